@@ -1,0 +1,197 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/failures.h"
+
+namespace platform {
+namespace {
+
+std::string CannotOpen(const std::string& path, int errnum) {
+  return "Cannot open file \"" + AbsolutePath(path) + "\". " + SystemErrorText(errnum);
+}
+
+std::string CannotCreate(const std::string& path, int errnum) {
+  return "Cannot create file \"" + AbsolutePath(path) + "\". " + SystemErrorText(errnum);
+}
+
+constexpr const char* kStreamWriteError = "Stream write error";
+
+// Closes a descriptor when it goes out of scope.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now and reports whether the close succeeded (it can report a late write error).
+  bool Close() {
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Writes everything, going on after short writes; false with errno set on failure.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (written == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string AbsolutePath(std::string_view path) {
+  if (path.empty()) return std::string();
+  std::string joined;
+  if (path.front() != '/') {
+    std::vector<char> buffer(4096);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+      if (errno != ERANGE) return std::string(path);
+      buffer.resize(buffer.size() * 2);
+    }
+    joined = buffer.data();
+    joined += '/';
+  }
+  joined += path;
+
+  // Fold ".", ".." and repeated slashes by text.
+  std::vector<std::string_view> parts;
+  std::string_view rest(joined);
+  while (!rest.empty()) {
+    std::size_t slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string result;
+  for (std::string_view part : parts) {
+    result += '/';
+    result += part;
+  }
+  if (result.empty()) result = "/";
+  if (joined.back() == '/' && result != "/") result += '/';
+  return result;
+}
+
+std::string SystemErrorText(int errnum) {
+  std::string text = std::strerror(errnum);
+  while (!text.empty()) {
+    char last = text.back();
+    if (last == ' ' || last == '\t' || last == '\r' || last == '\n' || last == '.') {
+      text.pop_back();
+    } else {
+      break;
+    }
+  }
+  return text;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) throw EFOpenError(CannotOpen(path, errno));
+  struct stat info;
+  if (::fstat(file.get(), &info) != 0) throw EFOpenError(CannotOpen(path, errno));
+  if (S_ISDIR(info.st_mode)) throw EFOpenError(CannotOpen(path, EISDIR));
+
+  // One allocation for a regular file; the extra byte lets the final read see the end.
+  // Read to the end rather than trusting the size: files in /proc and pipes report 0.
+  std::string bytes;
+  std::size_t expected = S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+  bytes.resize(expected > 0 ? expected + 1 : 65536);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+    ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw EReadError("Cannot read file \"" + AbsolutePath(path) + "\". " + SystemErrorText(errno));
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+void WriteWholeFile(const std::string& path, std::string_view bytes) {
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (file.get() < 0) throw EFCreateError(CannotCreate(path, errno));
+  if (!WriteAll(file.get(), bytes) || !file.Close()) throw EWriteError(kStreamWriteError);
+}
+
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+  // A folder under the target's name would otherwise be reported as a failed rename.
+  struct stat existing;
+  bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) throw EFCreateError(CannotCreate(path, EISDIR));
+
+  std::string pattern = FolderOf(path) + "/." + path.substr(path.rfind('/') + 1) + ".XXXXXX";
+  std::vector<char> temp(pattern.begin(), pattern.end());
+  temp.push_back('\0');
+  FileDescriptor file(::mkostemp(temp.data(), O_CLOEXEC));
+  if (file.get() < 0) throw EFCreateError(CannotCreate(path, errno));
+  std::string tempPath(temp.data());
+
+  // mkstemp makes the file 0600; give it what a plain create would, or the old file's bits.
+  mode_t mode = 0;
+  if (exists) {
+    mode = existing.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool ok = ::fchmod(file.get(), mode) == 0 && WriteAll(file.get(), bytes) &&
+            ::fsync(file.get()) == 0 && file.Close();
+  if (!ok) {
+    ::unlink(tempPath.c_str());
+    throw EWriteError(kStreamWriteError);
+  }
+  if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+    int errnum = errno;
+    ::unlink(tempPath.c_str());
+    throw EFCreateError(CannotCreate(path, errnum));
+  }
+}
+
+}  // namespace platform

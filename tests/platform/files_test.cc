@@ -1,0 +1,141 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/failures.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) / ("files_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir_);
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  static std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::size_t EntriesInDir() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+  }
+  fs::path dir_;
+};
+
+template <typename Failure, typename Action>
+std::string MessageOf(Action&& action) {
+  try {
+    action();
+  } catch (const Failure& failure) {
+    return failure.Message();
+  }
+  return "(nothing raised)";
+}
+
+TEST(AbsolutePath, FoldsDotsByText) {
+  EXPECT_EQ(AbsolutePath("/a/./b/../c"), "/a/c");
+  EXPECT_EQ(AbsolutePath("/a//b/"), "/a/b/");
+  EXPECT_EQ(AbsolutePath("/.."), "/");
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(AbsolutePath("x.xml"), std::string(cwd) + "/x.xml");
+}
+
+TEST(SystemErrorText, DropsTrailingFullStopsAndBlanks) {
+  EXPECT_EQ(SystemErrorText(ENOENT), "No such file or directory");
+  for (int errnum : {EACCES, ENOSPC, EISDIR, EROFS}) {
+    std::string text = SystemErrorText(errnum);
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.back(), '.');
+    EXPECT_NE(text.back(), ' ');
+  }
+}
+
+TEST_F(FilesTest, ReadsWhatWasWritten) {
+  std::string bytes("a\0b\r\n\xFF", 6);
+  WriteWholeFile(Path("f"), bytes);
+  EXPECT_EQ(ReadWholeFile(Path("f")), bytes);
+  WriteWholeFile(Path("f"), "short");
+  EXPECT_EQ(ReadWholeFile(Path("f")), "short");  // an existing file is emptied first
+}
+
+TEST_F(FilesTest, OpenFailuresNameTheAbsolutePathAndTheReason) {
+  EXPECT_EQ(MessageOf<EFOpenError>([&] { ReadWholeFile(Path("missing")); }),
+            "Cannot open file \"" + Path("missing") + "\". No such file or directory");
+  EXPECT_EQ(MessageOf<EFOpenError>([&] { ReadWholeFile(dir_.string()); }),
+            "Cannot open file \"" + dir_.string() + "\". Is a directory");
+  EXPECT_FALSE(FileExists(Path("missing")));
+  EXPECT_FALSE(FileExists(dir_.string()));
+}
+
+TEST_F(FilesTest, CreateFailuresNameTheAbsolutePathAndTheReason) {
+  EXPECT_EQ(MessageOf<EFCreateError>([&] { WriteWholeFile(Path("no/such/folder"), "x"); }),
+            "Cannot create file \"" + Path("no/such/folder") + "\". No such file or directory");
+  EXPECT_EQ(MessageOf<EFCreateError>([&] { ReplaceFileAtomically(Path("no/f"), "x"); }),
+            "Cannot create file \"" + Path("no/f") + "\". No such file or directory");
+  EXPECT_EQ(MessageOf<EFCreateError>([&] { ReplaceFileAtomically(dir_.string(), "x"); }),
+            "Cannot create file \"" + dir_.string() + "\". Is a directory");
+}
+
+TEST_F(FilesTest, FullDiskIsAStreamWriteError) {
+  EXPECT_EQ(MessageOf<EWriteError>([] { WriteWholeFile("/dev/full", "x"); }), "Stream write error");
+}
+
+TEST_F(FilesTest, AtomicReplaceKeepsPermissionsAndLeavesNoTemporaryFile) {
+  WriteWholeFile(Path("t.xml"), "old");
+  ::chmod(Path("t.xml").c_str(), 0640);
+  ReplaceFileAtomically(Path("t.xml"), "new contents");
+  EXPECT_EQ(Contents(Path("t.xml")), "new contents");
+  struct stat info;
+  ASSERT_EQ(::stat(Path("t.xml").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+TEST_F(FilesTest, FailedAtomicReplaceLeavesThePreviousFileWhole) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  WriteWholeFile(Path("t.xml"), "previous");
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_THROW(ReplaceFileAtomically(Path("t.xml"), "new"), EFCreateError);
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(Contents(Path("t.xml")), "previous");
+  EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+TEST_F(FilesTest, WriteFailurePartWayLeavesThePreviousFileWholeAndNoTemporaryFile) {
+  // A file size limit fails the write part-way, for root too.
+  WriteWholeFile(Path("t.xml"), "previous");
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message = MessageOf<EWriteError>([&] { ReplaceFileAtomically(Path("t.xml"), std::string(100000, 'x')); });
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(message, "Stream write error");
+  EXPECT_EQ(Contents(Path("t.xml")), "previous");
+  EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+}  // namespace
+}  // namespace platform
