@@ -1,0 +1,324 @@
+#include "editor/ui/ParlivoMainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "editor/logic/catalogues.h"
+#include "editor/logic/resource_export.h"
+#include "editor/logic/resource_import.h"
+#include "editor/logic/settings_file.h"
+#include "editor/logic/suspended_views.h"
+#include "editor/ui/filter_header.h"
+#include "editor/ui/qt_text.h"
+#include "editor/ui/resource_grid.h"
+#include "editor/ui/resource_grid_model.h"
+#include "platform/files.h"
+#include "platform/program_path.h"
+
+namespace editor {
+namespace {
+
+constexpr int kHeadHeight = 29;
+constexpr const char* kCaption = "Vellumtide Resource Tanslating";
+constexpr const char* kSortTranslatedCaption = "&1.按翻译排序";
+constexpr const char* kCopyOriginalCaption = "&2.空白处复制原文";
+
+QLabel* MakeLabel(QWidget* parent, const char* caption, int left, int width) {
+  auto* label = new QLabel(QString::fromUtf8(caption), parent);
+  // Labels size themselves to their caption, so a wider font never clips it.
+  label->setGeometry(left, 6, std::max(width, label->sizeHint().width()), 17);
+  return label;
+}
+
+QComboBox* MakeCombo(QWidget* parent, const char* name, int left, int width) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(QString::fromUtf8(name));
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  combo->setMaxVisibleItems(8);
+  combo->setGeometry(left, 2, width, 25);
+  // Typed text completes inline to the first matching entry, whatever its case.
+  auto* completer = new QCompleter(combo->model(), combo);
+  completer->setCompletionMode(QCompleter::InlineCompletion);
+  completer->setCaseSensitivity(Qt::CaseInsensitive);
+  combo->setCompleter(completer);
+  return combo;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(const std::string& programPath, platform::MessageBoxes& boxes, QWidget* parent)
+    : QMainWindow(parent), boxes_(boxes), programPath_(programPath) {
+  try {
+    BuildWindow();
+    StartUp();
+  } catch (...) {
+    // What was built so far is saved as a normal close would save it.
+    try {
+      ShutDown();
+    } catch (...) {
+      // The failure that stopped the start is the one to report.
+    }
+    throw;
+  }
+}
+
+TMainForm::~TMainForm() = default;
+
+std::string TMainForm::TableFilePath() const { return platform::WithExtension(programPath_, ".XML"); }
+
+std::string TMainForm::SettingsFilePath() const { return platform::WithExtension(programPath_, ".INI"); }
+
+void TMainForm::BuildWindow() {
+  setWindowTitle(QString::fromUtf8(kCaption));
+  QFont font(QStringLiteral("Times New Roman"));
+  font.setPixelSize(15);
+  setFont(font);
+  move(227, 133);
+  resize(778, 480);
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  setCentralWidget(central);
+
+  BuildHeadBar();
+  layout->addWidget(pnlHead);
+  BuildGrid();
+  layout->addWidget(DBGrid, 1);
+  BuildStatusBar();
+  BuildContextMenu();
+
+  setTabOrder(cmbOriginal, cmbTranslated);
+  setTabOrder(cmbTranslated, btnSave);
+  setTabOrder(btnSave, cmbFile);
+  setTabOrder(cmbFile, chkNoBOM);
+  setTabOrder(chkNoBOM, DBGrid);
+  WireHandlers();
+}
+
+void TMainForm::BuildHeadBar() {
+  pnlHead = new QWidget(this);
+  pnlHead->setObjectName(QStringLiteral("pnlHead"));
+  pnlHead->setFixedHeight(kHeadHeight);
+  Label3 = MakeLabel(pnlHead, "File:", 3, 24);
+  cmbFile = MakeCombo(pnlHead, "cmbFile", 30, 107);
+  Label1 = MakeLabel(pnlHead, "Original:", 144, 49);
+  cmbOriginal = MakeCombo(pnlHead, "cmbOriginal", 197, 140);
+  Label2 = MakeLabel(pnlHead, "Translated:", 352, 64);
+  cmbTranslated = MakeCombo(pnlHead, "cmbTranslated", 424, 140);
+  chkNoBOM = new QCheckBox(QStringLiteral("NoBOM"), pnlHead);
+  chkNoBOM->setObjectName(QStringLiteral("chkNoBOM"));
+  chkNoBOM->setGeometry(576, 5, 73, 19);
+  chkNoBOM->setChecked(true);
+  btnSave = new QPushButton(QStringLiteral("Save"), pnlHead);
+  btnSave->setObjectName(QStringLiteral("btnSave"));
+  btnSave->setGeometry(664, 5, 51, 19);
+}
+
+void TMainForm::BuildGrid() {
+  model_ = std::make_unique<ResourceGridModel>(tblResource, palette());
+  DBGrid = new ResourceGrid(tblResource, *model_, boxes_, this);
+  DBGrid->setObjectName(QStringLiteral("DBGrid"));
+  FilterRow = new FilterHeader(DBGrid);
+  DBGrid->setHorizontalHeader(FilterRow);
+  FilterRow->CreateCells(ResourceGridModel::kColumnCount);
+  const int widths[] = {86, 96, 225, 308};
+  for (int column = 0; column < ResourceGridModel::kColumnCount; ++column) DBGrid->setColumnWidth(column, widths[column]);
+  DBGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void TMainForm::BuildStatusBar() {
+  StatusPanel1 = new QLabel(this);
+  StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
+  StatusPanel1->setFixedWidth(100);
+  StatusPanel1->setAlignment(Qt::AlignCenter);
+  StatusPanel2 = new QLabel(this);
+  StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
+  StatusPanel2->setFixedWidth(50);
+  statusBar()->setObjectName(QStringLiteral("StatusBar"));
+  statusBar()->setFixedHeight(19);
+  statusBar()->addWidget(StatusPanel1);
+  statusBar()->addWidget(StatusPanel2);
+}
+
+void TMainForm::BuildContextMenu() {
+  pmContext = new QMenu(this);
+  pmContext->setObjectName(QStringLiteral("pmContext"));
+  miSortTranslated = pmContext->addAction(QString::fromUtf8(kSortTranslatedCaption));
+  miSortTranslated->setObjectName(QStringLiteral("miSortTranslated"));
+  miSortTranslated->setCheckable(true);
+  miSortTranslated->setChecked(false);
+  miCopyOriginal = pmContext->addAction(QString::fromUtf8(kCopyOriginalCaption));
+  miCopyOriginal->setObjectName(QStringLiteral("miCopyOriginal"));
+}
+
+void TMainForm::WireHandlers() {
+  connect(cmbFile, &QComboBox::currentTextChanged, this, [this] {
+    if (!quiet_) cmbFileChange();
+  });
+  connect(cmbOriginal, &QComboBox::currentTextChanged, this, [this] {
+    if (!quiet_) cmbLanguageChange(cmbOriginal);
+  });
+  connect(cmbTranslated, &QComboBox::currentTextChanged, this, [this] {
+    if (!quiet_) cmbLanguageChange(cmbTranslated);
+  });
+  connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+  // The menu item's own toggle is undone: the handler turns the mark over itself.
+  connect(miSortTranslated, &QAction::triggered, this, [this](bool checked) {
+    miSortTranslated->setChecked(!checked);
+    miSortTranslatedClick();
+  });
+  connect(miCopyOriginal, &QAction::triggered, this, [this] { miCopyOriginalClick(); });
+  connect(DBGrid, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { pmContext->popup(DBGrid->viewport()->mapToGlobal(at)); });
+  tblResource.SetAfterScroll([this] { tblResourceAfterScroll(); });
+}
+
+void TMainForm::SelectQuietly(QComboBox* combo, int index) {
+  quiet_ = true;
+  combo->setCurrentIndex(index);
+  if (index < 0) combo->setEditText(QString());
+  quiet_ = false;
+}
+
+template <typename Work>
+void TMainForm::WithHourglass(Work&& work) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  struct Restore {
+    ~Restore() { QApplication::restoreOverrideCursor(); }
+  } restore;
+  work();
+}
+
+void TMainForm::StartUp() {
+  quiet_ = true;
+  cmbFile->addItem(ToQString(kAllFiles));
+  for (std::string_view name : ResourceFiles) cmbFile->addItem(ToQString(name));
+  cmbFile->setCurrentIndex(0);
+
+  FLanguages = LanguageEntries();
+  cmbOriginal->clear();
+  for (const text::Text& name : LanguageNames()) cmbOriginal->addItem(ToQString(name));
+  for (int i = 0; i < cmbOriginal->count(); ++i) cmbTranslated->addItem(cmbOriginal->itemText(i));
+  cmbOriginal->setCurrentIndex(-1);
+  cmbTranslated->setCurrentIndex(-1);
+  quiet_ = false;
+
+  FAppDir = platform::FolderOf(programPath_);
+
+  if (platform::FileExists(TableFilePath())) {
+    LoadSettings();
+    tblResource.OpenFromFile(TableFilePath());
+  } else {
+    tblResource.CreateEmpty();
+  }
+
+  if (tblResource.AtEnd()) {
+    SelectQuietly(cmbOriginal, cmbOriginal->findText(QStringLiteral("English")));
+    cmbLanguageChange(cmbOriginal);
+    SelectQuietly(cmbTranslated, cmbTranslated->findText(QStringLiteral("Chinese")));
+    cmbLanguageChange(cmbTranslated);
+  }
+}
+
+void TMainForm::ShutDown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  // A table that never opened has nothing to save, and its file must stay as it is.
+  if (!tblResource.IsOpen()) return;
+  if (DBGrid) DBGrid->PostPendingEdit();
+  tblResource.SetFiltered(false);
+  tblResource.SaveToXml(TableFilePath());
+  SaveSettings();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) { QMainWindow::closeEvent(event); }
+
+void TMainForm::LoadSettings() {
+  std::optional<LanguagePair> pair = ReadSettingsFile(SettingsFilePath());
+  if (!pair) return;
+  text::TextList names = LanguageNames();
+  SelectQuietly(cmbOriginal, FindLanguage(names, pair->original));
+  SelectQuietly(cmbTranslated, FindLanguage(names, pair->translated));
+}
+
+void TMainForm::SaveSettings() {
+  WriteSettingsFile(SettingsFilePath(), {FromQString(cmbOriginal->currentText()), FromQString(cmbTranslated->currentText())});
+}
+
+void TMainForm::cmbLanguageChange(QComboBox* sender) {
+  const char* column = sender == cmbOriginal ? "Original" : "Translated";
+  const text::Text language = FromQString(sender->currentText());
+  WithHourglass([&] { ImportLanguage(tblResource, FAppDir, language, column); });
+}
+
+void TMainForm::btnSaveClick() {
+  miSortTranslated->setChecked(false);
+  const text::Text language = FromQString(cmbTranslated->currentText());
+  const text::Text codePage = text::ValueOfName(FLanguages, language);
+  const bool withBom = !chkNoBOM->isChecked();
+  DBGrid->PostPendingEdit();
+  WithHourglass([&] { ExportLanguage(tblResource, FAppDir, language, codePage, withBom); });
+}
+
+void TMainForm::cmbFileChange() {
+  FilterRow->ClearCells();
+  // A typed text that names no entry counts as no selection.
+  const QString chosen = cmbFile->currentText();
+  const int index = cmbFile->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  text::Text filter;
+  if (index > 0) {
+    text::Text name = FromQString(chosen);
+    filter = "ResFile='";
+    for (char c : name) {
+      filter += c;
+      if (c == '\'') filter += '\'';
+    }
+    filter += "'";
+  }
+  tblResource.SetFilter(filter);
+  tblResource.SetFiltered(!filter.empty());
+}
+
+void TMainForm::tblResourceAfterScroll() {
+  StatusPanel1->setText(QString::number(tblResource.RowNumber()) + QLatin1Char('/') +
+                        QString::number(tblResource.RowCount()));
+}
+
+void TMainForm::miSortTranslatedClick() {
+  miSortTranslated->setChecked(!miSortTranslated->isChecked());
+  // A cell typed but not posted is posted first, so the new order loses nothing.
+  DBGrid->PostPendingEdit();
+  tblResource.SetIndexFieldNames(miSortTranslated->isChecked() ? "Translated;ResFile;ResId" : "ResFile;ResId");
+}
+
+void TMainForm::miCopyOriginalClick() {
+  miSortTranslated->setChecked(false);
+  DBGrid->PostPendingEdit();
+  tblResource.SetIndexFieldNames("ResFile;ResId");
+  SuspendedViews suspended(tblResource);
+  tblResource.MoveToFirst();
+  while (!tblResource.AtEnd()) {
+    if (tblResource.FieldText("Translated").empty()) {
+      tblResource.BeginEdit();
+      tblResource.SetFieldText("Translated", tblResource.FieldText("Original"));
+      tblResource.PostRow();
+    }
+    tblResource.MoveToNext();
+  }
+  tblResource.MoveToFirst();
+}
+
+}  // namespace editor

@@ -1,0 +1,103 @@
+// The editor's main window, TMainForm: the head bar with the file filter, the two
+// language combo boxes, "NoBOM" and "Save"; the grid over the working table; the
+// status bar; the grid's context menu. Its handlers only wire widgets to the editor's
+// logic (editor/logic) and to the working table.
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+
+#include "editor/table/resource_table.h"
+#include "platform/message_box.h"
+#include "text/text_list.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace editor {
+
+class FilterHeader;
+class ResourceGrid;
+class ResourceGridModel;
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Builds the window and runs the start-up sequence for a program at `programPath`:
+  // the table file and the settings file lie beside it, and so do the language
+  // folders. A failure runs the shut-down steps on what was built and propagates.
+  TMainForm(const std::string& programPath, platform::MessageBoxes& boxes, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // The shut-down sequence: filter off, the table saved to the table file, the
+  // language pair saved to the settings file. Runs once; later calls do nothing.
+  void ShutDown();
+
+  // Handlers, by the names the window's events are known by.
+  void cmbLanguageChange(QComboBox* sender);
+  void cmbFileChange();
+  void btnSaveClick();
+  void tblResourceAfterScroll();
+  void miSortTranslatedClick();
+  void miCopyOriginalClick();
+
+  void LoadSettings();
+  void SaveSettings();
+
+  TResourceTable& Table() { return tblResource; }
+  const std::string& AppDir() const { return FAppDir; }
+  std::string TableFilePath() const;
+  std::string SettingsFilePath() const;
+
+  // The widgets, for the handlers' wiring and for tests that drive the window.
+  QWidget* pnlHead = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QComboBox* cmbFile = nullptr;
+  QComboBox* cmbOriginal = nullptr;
+  QComboBox* cmbTranslated = nullptr;
+  QCheckBox* chkNoBOM = nullptr;
+  QPushButton* btnSave = nullptr;
+  ResourceGrid* DBGrid = nullptr;
+  FilterHeader* FilterRow = nullptr;
+  QLabel* StatusPanel1 = nullptr;
+  QLabel* StatusPanel2 = nullptr;
+  QMenu* pmContext = nullptr;
+  QAction* miSortTranslated = nullptr;
+  QAction* miCopyOriginal = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildWindow();
+  void BuildHeadBar();
+  void BuildGrid();
+  void BuildStatusBar();
+  void BuildContextMenu();
+  void WireHandlers();
+  void StartUp();
+  // Selects `index` in a combo box without raising its change handler.
+  void SelectQuietly(QComboBox* combo, int index);
+  // Runs `work` with the hourglass cursor, restoring the cursor however it ends.
+  template <typename Work>
+  void WithHourglass(Work&& work);
+
+  platform::MessageBoxes& boxes_;
+  std::string programPath_;
+  std::string FAppDir;
+  text::TextList FLanguages;
+  TResourceTable tblResource;
+  std::unique_ptr<ResourceGridModel> model_;
+  bool quiet_ = false;  // combo selections made by the program raise no handler
+  bool shutDown_ = false;
+};
+
+}  // namespace editor

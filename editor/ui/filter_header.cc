@@ -1,0 +1,100 @@
+#include "editor/ui/filter_header.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+
+namespace editor {
+
+FilterHeader::FilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+  setSectionsMovable(true);
+  setSectionsClickable(false);
+  connect(this, &QHeaderView::sectionResized, this, [this] { PlaceCells(); });
+  connect(this, &QHeaderView::sectionMoved, this, [this] { PlaceCells(); });
+}
+
+QStringList FilterHeader::DropDownEntries() {
+  return {QString::fromUtf8("(取消过滤)"), QString::fromUtf8("(自定义...)"), QString::fromUtf8("(全部)"),
+          QString::fromUtf8("(非空)"), QString::fromUtf8("(空)")};
+}
+
+void FilterHeader::CreateCells(int count) {
+  for (QComboBox* cell : cells_) delete cell;
+  cells_.clear();
+  for (int i = 0; i < count; ++i) {
+    auto* cell = new QComboBox(this);
+    cell->setObjectName(QStringLiteral("FilterCell%1").arg(i));
+    cell->setEditable(true);
+    cell->setInsertPolicy(QComboBox::NoInsert);
+    cell->addItems(DropDownEntries());
+    cell->setCurrentIndex(-1);
+    cell->setEditText(QString());
+    cell->lineEdit()->installEventFilter(this);
+    connect(cell, qOverload<int>(&QComboBox::activated), this, [this, i](int entry) { emit entryPicked(i, entry); });
+    cells_.push_back(cell);
+  }
+  if (auto* view = qobject_cast<QAbstractItemView*>(parentWidget())) {
+    // The cells follow the titles when the grid scrolls sideways.
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceCells(); });
+  }
+  updateGeometries();
+}
+
+QString FilterHeader::CellText(int logicalIndex) const { return Cell(logicalIndex)->currentText(); }
+
+void FilterHeader::SetCellText(int logicalIndex, const QString& text) {
+  QComboBox* cell = Cell(logicalIndex);
+  cell->setCurrentIndex(-1);
+  cell->setEditText(text);
+}
+
+void FilterHeader::ClearCells() {
+  for (int i = 0; i < CellCount(); ++i) SetCellText(i, QString());
+}
+
+int FilterHeader::CellHeight() const { return fontMetrics().height() + 8; }
+
+QSize FilterHeader::sizeHint() const {
+  QSize size = QHeaderView::sizeHint();
+  size.setHeight(size.height() + CellHeight());
+  return size;
+}
+
+void FilterHeader::updateGeometries() {
+  // The titles keep the top; the cells stand in the margin below them.
+  setViewportMargins(0, 0, 0, cells_.empty() ? 0 : CellHeight());
+  QHeaderView::updateGeometries();
+  PlaceCells();
+}
+
+void FilterHeader::PlaceCells() {
+  const int top = viewport()->height();
+  for (int i = 0; i < CellCount(); ++i) {
+    QComboBox* cell = Cell(i);
+    if (isSectionHidden(i)) {
+      cell->hide();
+      continue;
+    }
+    cell->setGeometry(sectionViewportPosition(i), top, sectionSize(i), CellHeight());
+    cell->show();
+  }
+}
+
+bool FilterHeader::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      for (int i = 0; i < CellCount(); ++i) {
+        if (Cell(i)->lineEdit() == watched) {
+          emit applyRequested(i);
+          return true;
+        }
+      }
+    }
+  }
+  return QHeaderView::eventFilter(watched, event);
+}
+
+}  // namespace editor
