@@ -5,9 +5,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCompleter>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -47,12 +47,23 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, int left, int width) {
   combo->setInsertPolicy(QComboBox::NoInsert);
   combo->setMaxVisibleItems(8);
   combo->setGeometry(left, 2, width, 25);
-  // Typed text completes inline to the first matching entry, whatever its case.
-  auto* completer = new QCompleter(combo->model(), combo);
-  completer->setCompletionMode(QCompleter::InlineCompletion);
-  completer->setCaseSensitivity(Qt::CaseInsensitive);
-  combo->setCompleter(completer);
+  // Completion is done by the window itself, before the change handler runs.
+  combo->setCompleter(nullptr);
   return combo;
+}
+
+// Completes typed text inline to the first entry that starts with it, whatever its
+// case, selecting the completed part; deleting never completes.
+void CompleteInline(QComboBox* combo, const QString& typed, const QString& before) {
+  if (typed.isEmpty() || typed.size() <= before.size()) return;
+  for (int i = 0; i < combo->count(); ++i) {
+    const QString entry = combo->itemText(i);
+    if (entry.startsWith(typed, Qt::CaseInsensitive)) {
+      combo->lineEdit()->setText(entry);
+      combo->lineEdit()->setSelection(static_cast<int>(typed.size()), static_cast<int>(entry.size() - typed.size()));
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -165,15 +176,21 @@ void TMainForm::BuildContextMenu() {
 }
 
 void TMainForm::WireHandlers() {
-  connect(cmbFile, &QComboBox::currentTextChanged, this, [this] {
-    if (!quiet_) cmbFileChange();
-  });
-  connect(cmbOriginal, &QComboBox::currentTextChanged, this, [this] {
-    if (!quiet_) cmbLanguageChange(cmbOriginal);
-  });
-  connect(cmbTranslated, &QComboBox::currentTextChanged, this, [this] {
-    if (!quiet_) cmbLanguageChange(cmbTranslated);
-  });
+  // A combo box's change event: the user picks an entry, or types (once per keystroke,
+  // after completion). Both signals come from the user only, so selections made by
+  // the program raise nothing.
+  auto onChange = [this](QComboBox* combo, auto handler) {
+    connect(combo, qOverload<int>(&QComboBox::activated), this, handler);
+    auto before = std::make_shared<QString>();
+    connect(combo->lineEdit(), &QLineEdit::textEdited, this, [combo, handler, before](const QString& typed) {
+      CompleteInline(combo, typed, *before);
+      *before = typed;
+      handler();
+    });
+  };
+  onChange(cmbFile, [this] { cmbFileChange(); });
+  onChange(cmbOriginal, [this] { cmbLanguageChange(cmbOriginal); });
+  onChange(cmbTranslated, [this] { cmbLanguageChange(cmbTranslated); });
   connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
   // The menu item's own toggle is undone: the handler turns the mark over itself.
   connect(miSortTranslated, &QAction::triggered, this, [this](bool checked) {
@@ -186,11 +203,9 @@ void TMainForm::WireHandlers() {
   tblResource.SetAfterScroll([this] { tblResourceAfterScroll(); });
 }
 
-void TMainForm::SelectQuietly(QComboBox* combo, int index) {
-  quiet_ = true;
+void TMainForm::Select(QComboBox* combo, int index) {
   combo->setCurrentIndex(index);
   if (index < 0) combo->setEditText(QString());
-  quiet_ = false;
 }
 
 template <typename Work>
@@ -203,7 +218,6 @@ void TMainForm::WithHourglass(Work&& work) {
 }
 
 void TMainForm::StartUp() {
-  quiet_ = true;
   cmbFile->addItem(ToQString(kAllFiles));
   for (std::string_view name : ResourceFiles) cmbFile->addItem(ToQString(name));
   cmbFile->setCurrentIndex(0);
@@ -214,7 +228,6 @@ void TMainForm::StartUp() {
   for (int i = 0; i < cmbOriginal->count(); ++i) cmbTranslated->addItem(cmbOriginal->itemText(i));
   cmbOriginal->setCurrentIndex(-1);
   cmbTranslated->setCurrentIndex(-1);
-  quiet_ = false;
 
   FAppDir = platform::FolderOf(programPath_);
 
@@ -226,9 +239,9 @@ void TMainForm::StartUp() {
   }
 
   if (tblResource.AtEnd()) {
-    SelectQuietly(cmbOriginal, cmbOriginal->findText(QStringLiteral("English")));
+    Select(cmbOriginal, cmbOriginal->findText(QStringLiteral("English")));
     cmbLanguageChange(cmbOriginal);
-    SelectQuietly(cmbTranslated, cmbTranslated->findText(QStringLiteral("Chinese")));
+    Select(cmbTranslated, cmbTranslated->findText(QStringLiteral("Chinese")));
     cmbLanguageChange(cmbTranslated);
   }
 }
@@ -250,8 +263,8 @@ void TMainForm::LoadSettings() {
   std::optional<LanguagePair> pair = ReadSettingsFile(SettingsFilePath());
   if (!pair) return;
   text::TextList names = LanguageNames();
-  SelectQuietly(cmbOriginal, FindLanguage(names, pair->original));
-  SelectQuietly(cmbTranslated, FindLanguage(names, pair->translated));
+  Select(cmbOriginal, FindLanguage(names, pair->original));
+  Select(cmbTranslated, FindLanguage(names, pair->translated));
 }
 
 void TMainForm::SaveSettings() {

@@ -84,8 +84,9 @@ class TMainForm : public QMainWindow {
   void BuildContextMenu();
   void WireHandlers();
   void StartUp();
-  // Selects `index` in a combo box without raising its change handler.
-  void SelectQuietly(QComboBox* combo, int index);
+  // Selects `index` in a combo box (no selection and no text for -1); selections
+  // made by the program raise no change handler.
+  void Select(QComboBox* combo, int index);
   // Runs `work` with the hourglass cursor, restoring the cursor however it ends.
   template <typename Work>
   void WithHourglass(Work&& work);
@@ -96,7 +97,6 @@ class TMainForm : public QMainWindow {
   text::TextList FLanguages;
   TResourceTable tblResource;
   std::unique_ptr<ResourceGridModel> model_;
-  bool quiet_ = false;  // combo selections made by the program raise no handler
   bool shutDown_ = false;
 };
 

@@ -1,0 +1,136 @@
+// Import and export through the real window: choosing and typing languages, the
+// missing-file message, "Save" byte for byte with and without the mark, the round trip.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+
+#include "editor/ui/ParlivoMainForm.h"
+#include "editor/ui/parlivo_application.h"
+#include "editor/ui/resource_grid.h"
+#include "platform/failures.h"
+#include "ui_test_support.h"
+
+namespace editor {
+namespace {
+
+using testing_support::ApplicationBoxes;
+using testing_support::ProgramFolder;
+
+class ImportExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ApplicationBoxes().shown.clear();
+    form_ = folder_.Start(boxes_);
+  }
+  std::string TextOf(const std::string& file, const std::string& id, const char* field) {
+    TResourceTable& table = form_->Table();
+    EXPECT_TRUE(table.FindRow(file, id)) << id;
+    return table.FieldText(field);
+  }
+  // Chooses an entry the way a user does, through the drop-down list.
+  void Choose(QComboBox* combo, const QString& entry) {
+    int index = combo->findText(entry);
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+  }
+
+  ProgramFolder folder_{{"English", "Chinese", "German", "French"}};
+  platform::RecordingMessageBoxes boxes_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+TEST_F(ImportExportTest, ChoosingALanguageOverwritesItsColumnAndKeepsEveryRow) {
+  const int rows = form_->DBGrid->model()->rowCount();
+  const std::string chinese = TextOf("vltrcClass", "clsAuthorName", "Translated");
+  Choose(form_->cmbOriginal, "German");
+  EXPECT_EQ(TextOf("vltrcClass", "clsAuthorName", "Original"), "Name des Autors");
+  EXPECT_EQ(TextOf("vltrcClass", "clsAuthorName", "Translated"), chinese);
+  EXPECT_EQ(form_->DBGrid->model()->rowCount(), rows);
+  Choose(form_->cmbOriginal, "German");  // the same language again changes nothing
+  EXPECT_EQ(form_->DBGrid->model()->rowCount(), rows);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ImportExportTest, TypingANameWithoutAFolderShowsTheMissingFileMessage) {
+  form_->show();
+  form_->cmbTranslated->lineEdit()->selectAll();
+  QTest::keyClicks(form_->cmbTranslated->lineEdit(), "ar");  // completes to "Arabic"
+  EXPECT_EQ(form_->cmbTranslated->currentText().toStdString(), "Arabic");
+  ASSERT_FALSE(ApplicationBoxes().shown.empty());
+  const platform::MessageBoxRequest& box = ApplicationBoxes().shown.back();
+  EXPECT_EQ(box.title, static_cast<ParlivoApplication*>(qApp)->Title());
+  EXPECT_EQ(box.icon, platform::MessageIcon::Error);
+  EXPECT_EQ(box.text, "Cannot open file \"" + folder_.Path("Arabic/vltrcClass.XML") + "\". No such file or directory.");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_FALSE(form_->Table().ViewsSuspended());
+  EXPECT_TRUE(form_->isVisible());
+}
+
+TEST_F(ImportExportTest, SaveWritesTheFilesByteForByteWithoutAndWithTheMark) {
+  std::filesystem::remove_all(folder_.Path("Chinese"));
+  std::filesystem::create_directories(folder_.Path("Chinese"));
+  QTest::mouseClick(form_->btnSave, Qt::LeftButton);
+  for (const char* file : {"vltrcClass", "vltrcDesgn", "vltrcExports", "vltrcInsp"}) {
+    std::string name = std::string("Chinese/") + file + ".XML";
+    std::string expected;
+    std::ifstream in(testing_support::SamplesDir() / name, std::ios::binary);
+    expected.assign(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(folder_.Read(name), expected) << name;
+  }
+  form_->chkNoBOM->setChecked(false);
+  QTest::mouseClick(form_->btnSave, Qt::LeftButton);
+  std::string withMark = folder_.Read("Chinese/vltrcInsp.XML");
+  EXPECT_TRUE(withMark.starts_with("\xEF\xBB\xBF<?xml version=\"1.1\" encoding=\"utf-8\"?>\r\n<Resources CodePage=\"936\">\r\n"));
+}
+
+TEST_F(ImportExportTest, FilesWithTheMarkImportTheSameWhateverNoBomSays) {
+  form_->chkNoBOM->setChecked(false);
+  QTest::mouseClick(form_->btnSave, Qt::LeftButton);  // Chinese now carries the mark
+  const std::string before = TextOf("vltrcInsp", "insTitle", "Translated");
+  for (bool noBom : {true, false}) {
+    form_->chkNoBOM->setChecked(noBom);
+    Choose(form_->cmbTranslated, "French");
+    Choose(form_->cmbTranslated, "Chinese");
+    EXPECT_EQ(TextOf("vltrcInsp", "insTitle", "Translated"), before) << noBom;
+  }
+}
+
+TEST_F(ImportExportTest, SaveAfterEditsThenImportGivesTheEditsBack) {
+  Choose(form_->cmbTranslated, "German");
+  TResourceTable& table = form_->Table();
+  ASSERT_TRUE(table.FindRow("vltrcDesgn", "dsgAlignLeft"));
+  table.BeginEdit();
+  table.SetFieldText("Translated", "Links ausrichten & 'so' \xC3\xA4");
+  table.PostRow();
+  ASSERT_TRUE(table.FindRow("vltrcDesgn", "dsgAlignRight"));
+  table.BeginEdit();
+  table.SetFieldText("Translated", "Sag \"rechts\"");
+  table.PostRow();
+  QTest::mouseClick(form_->btnSave, Qt::LeftButton);
+  Choose(form_->cmbTranslated, "French");
+  Choose(form_->cmbTranslated, "German");
+  EXPECT_EQ(TextOf("vltrcDesgn", "dsgAlignLeft", "Translated"), "Links ausrichten & 'so' \xC3\xA4");
+  // The reader takes the text up to the next double quote.
+  EXPECT_EQ(TextOf("vltrcDesgn", "dsgAlignRight", "Translated"), "Sag ");
+}
+
+TEST_F(ImportExportTest, SaveIntoAMissingFolderShowsTheCreateMessage) {
+  form_->show();
+  std::filesystem::remove_all(folder_.Path("Chinese"));
+  QTest::mouseClick(form_->btnSave, Qt::LeftButton);
+  ASSERT_FALSE(ApplicationBoxes().shown.empty());
+  EXPECT_EQ(ApplicationBoxes().shown.back().text,
+            "Cannot create file \"" + folder_.Path("Chinese/vltrcClass.XML") + "\". No such file or directory.");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_FALSE(form_->Table().ViewsSuspended());
+}
+
+}  // namespace
+}  // namespace editor
