@@ -87,7 +87,7 @@ void ResourceGrid::FollowTable() {
 
 void ResourceGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
-  if (following_ || !current.isValid() || !table_.IsOpen()) return;
+  if (following_ || model_.PassingOnTableChange() || !current.isValid() || !table_.IsOpen()) return;
   const auto row = static_cast<std::size_t>(current.row());
   if (table_.CurrentPosition() == row) return;
   try {

@@ -85,7 +85,21 @@ bool ResourceGridModel::setData(const QModelIndex& index, const QVariant& value,
   return true;
 }
 
+namespace {
+
+class PassingOn {
+ public:
+  explicit PassingOn(int& depth) : depth_(depth) { ++depth_; }
+  ~PassingOn() { --depth_; }
+
+ private:
+  int& depth_;
+};
+
+}  // namespace
+
 void ResourceGridModel::ViewReset() {
+  PassingOn passing(passingOn_);
   beginResetModel();
   BindColumns();
   endResetModel();
@@ -100,6 +114,7 @@ void ResourceGridModel::RowChanged(std::size_t position) {
 }
 
 void ResourceGridModel::RowInserted(std::size_t position) {
+  PassingOn passing(passingOn_);
   const int row = static_cast<int>(position);
   beginInsertRows(QModelIndex(), row, row);
   ++rows_;
@@ -109,6 +124,7 @@ void ResourceGridModel::RowInserted(std::size_t position) {
 void ResourceGridModel::RowRemoved(std::size_t position) {
   const int row = static_cast<int>(position);
   if (row >= rows_) return;
+  PassingOn passing(passingOn_);
   beginRemoveRows(QModelIndex(), row, row);
   --rows_;
   endRemoveRows();

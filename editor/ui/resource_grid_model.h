@@ -36,6 +36,10 @@ class ResourceGridModel : public QAbstractTableModel, public TableViewObserver {
   // Makes the row current if it is not, then assigns Translated as a pending edit.
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+  // True while the model passes a change of the table on to its views: moves the
+  // views make then follow the table and must not move it.
+  bool PassingOnTableChange() const { return passingOn_ > 0; }
+
   // TableViewObserver
   void ViewReset() override;
   void RowChanged(std::size_t position) override;
@@ -55,6 +59,7 @@ class ResourceGridModel : public QAbstractTableModel, public TableViewObserver {
   int rows_ = 0;
   std::array<std::optional<std::size_t>, kColumnCount> fieldOfColumn_{};
   std::optional<std::size_t> indicatorRow_;
+  int passingOn_ = 0;
 };
 
 }  // namespace editor

@@ -1,0 +1,228 @@
+// The window's commands and the grid's keys, through the real window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "editor/ui/ParlivoMainForm.h"
+#include "editor/ui/resource_grid.h"
+#include "ui_test_support.h"
+
+namespace editor {
+namespace {
+
+using testing_support::ProgramFolder;
+
+constexpr int kSampleStrings = 296;
+
+class GridCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form_ = folder_.Start(boxes_);
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    form_->DBGrid->setFocus();
+  }
+  TResourceTable& Table() { return form_->Table(); }
+  int Rows() { return form_->DBGrid->model()->rowCount(); }
+  std::string Status() { return form_->StatusPanel1->text().toStdString(); }
+  std::string Cell(int row, int column) {
+    return form_->DBGrid->model()->index(row, column).data().toString().toStdString();
+  }
+  void ChooseFile(const QString& entry) {
+    int index = form_->cmbFile->findText(entry);
+    form_->cmbFile->setCurrentIndex(index);
+    emit form_->cmbFile->activated(index);
+  }
+  void GoTo(int row, int column) {
+    form_->DBGrid->setCurrentIndex(form_->DBGrid->model()->index(row, column));
+  }
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form_->DBGrid;
+    QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+    QCoreApplication::processEvents();  // editors commit through queued calls
+  }
+  void Type(const char* text) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form_->DBGrid;
+    QTest::keyClicks(target, text);
+  }
+  void Blank(const char* file, const char* id) {
+    ASSERT_TRUE(Table().FindRow(file, id));
+    Table().BeginEdit();
+    Table().SetFieldText("Translated", "");
+    Table().PostRow();
+  }
+
+  ProgramFolder folder_;
+  platform::RecordingMessageBoxes boxes_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+TEST_F(GridCommandsTest, FileFilterShowsOneFileAndAllShowsEverything) {
+  ChooseFile("vltrcInsp");
+  EXPECT_EQ(Table().Filter(), "ResFile='vltrcInsp'");
+  EXPECT_TRUE(Table().Filtered());
+  EXPECT_EQ(Rows(), 76);
+  EXPECT_EQ(Status(), "1/76");
+  EXPECT_EQ(Cell(0, 0), "vltrcInsp");
+  ChooseFile("<All>");
+  EXPECT_FALSE(Table().Filtered());
+  EXPECT_EQ(Rows(), kSampleStrings);
+}
+
+TEST_F(GridCommandsTest, FileFilterThatNoRowMeetsShowsMinusOneOfNone) {
+  ChooseFile("vltrcInsp");
+  while (Table().RowCount() > 0) Table().DeleteRow();
+  ChooseFile("vltrcDesgn");
+  ChooseFile("vltrcInsp");
+  EXPECT_EQ(Rows(), 0);
+  EXPECT_EQ(Status(), "-1/0");
+}
+
+TEST_F(GridCommandsTest, CopyOriginalFillsTheBlanksOfTheChosenFileOnly) {
+  Blank("vltrcClass", "clsAuthorName");
+  Blank("vltrcDesgn", "dsgAlignLeft");
+  ChooseFile("vltrcClass");
+  form_->miCopyOriginal->trigger();
+  Table().SetFiltered(false);
+  ASSERT_TRUE(Table().FindRow("vltrcClass", "clsAuthorName"));
+  EXPECT_EQ(Table().FieldText("Translated"), "Author's name");
+  ASSERT_TRUE(Table().FindRow("vltrcDesgn", "dsgAlignLeft"));
+  EXPECT_EQ(Table().FieldText("Translated"), "");
+}
+
+TEST_F(GridCommandsTest, SortByTranslationTwiceAndSaveReturnToKeyOrder) {
+  form_->miSortTranslated->trigger();
+  EXPECT_TRUE(form_->miSortTranslated->isChecked());
+  EXPECT_EQ(Table().IndexFieldNames(), "Translated;ResFile;ResId");
+  form_->miSortTranslated->trigger();
+  EXPECT_FALSE(form_->miSortTranslated->isChecked());
+  EXPECT_EQ(Table().IndexFieldNames(), "ResFile;ResId");
+  form_->miSortTranslated->trigger();
+  QTest::mouseClick(form_->btnSave, Qt::LeftButton);
+  EXPECT_FALSE(form_->miSortTranslated->isChecked());
+  EXPECT_EQ(Table().IndexFieldNames(), "ResFile;ResId");
+}
+
+TEST_F(GridCommandsTest, SaveShowsAllRowsWhileTheFileChoiceStays) {
+  ChooseFile("vltrcDesgn");
+  QTest::mouseClick(form_->btnSave, Qt::LeftButton);
+  EXPECT_EQ(form_->cmbFile->currentText().toStdString(), "vltrcDesgn");
+  EXPECT_EQ(Rows(), kSampleStrings);
+}
+
+TEST_F(GridCommandsTest, DeleteAsksAndDeletesOnlyOnOk) {
+  GoTo(3, 1);
+  const std::string id = Cell(3, 1);
+  boxes_.answers = {platform::MessageResult::Cancel, platform::MessageResult::Ok};
+  Key(Qt::Key_Delete, Qt::ControlModifier);
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_EQ(boxes_.shown[0].text, "Delete record?");
+  EXPECT_EQ(boxes_.shown[0].title, "Confirm");
+  EXPECT_EQ(boxes_.shown[0].icon, platform::MessageIcon::Question);
+  EXPECT_EQ(boxes_.shown[0].buttons, platform::MessageButtons::OkCancel);
+  EXPECT_EQ(boxes_.shown[0].defaultButton, platform::MessageResult::Ok);
+  EXPECT_EQ(Rows(), kSampleStrings);
+  Key(Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(Rows(), kSampleStrings - 1);
+  EXPECT_NE(Cell(3, 1), id);
+  EXPECT_EQ(Status(), "4/" + std::to_string(kSampleStrings - 1));
+}
+
+TEST_F(GridCommandsTest, InsertAndDownOnTheLastRowAddNothing) {
+  GoTo(kSampleStrings - 1, 3);
+  Key(Qt::Key_Insert);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(Rows(), kSampleStrings);
+  EXPECT_EQ(Table().State(), RowState::Browse);
+  EXPECT_EQ(Table().RowNumber(), kSampleStrings);
+}
+
+TEST_F(GridCommandsTest, TypingInReadOnlyColumnsChangesNothing) {
+  for (int column = 0; column < 3; ++column) {
+    GoTo(0, column);
+    const std::string before = Cell(0, column);
+    Type("xyz");
+    Key(Qt::Key_F2);
+    Type("q");
+    EXPECT_EQ(Cell(0, column), before);
+  }
+  EXPECT_EQ(Table().State(), RowState::Browse);
+}
+
+TEST_F(GridCommandsTest, AnEditIsPendingUntilTheRowChangesThenPosted) {
+  GoTo(0, 3);
+  Key(Qt::Key_F2);
+  QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  Type("Neu");
+  Key(Qt::Key_Return);  // hands the text to the row: pending, not posted
+  EXPECT_EQ(Table().State(), RowState::Edit);
+  GoTo(1, 3);
+  EXPECT_EQ(Table().State(), RowState::Browse);
+  ASSERT_TRUE(Table().FindRow("vltrcClass", "clsAuthorName"));
+  EXPECT_EQ(Table().FieldText("Translated"), "Neu");
+}
+
+TEST_F(GridCommandsTest, EscapeRevertsTheCellThenDropsThePendingEdit) {
+  const std::string before = Cell(0, 3);
+  GoTo(0, 3);
+  Key(Qt::Key_F2);
+  qobject_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+  Type("first");
+  Key(Qt::Key_Return);  // the row holds "first" as a pending edit
+  EXPECT_EQ(Table().State(), RowState::Edit);
+  EXPECT_EQ(Cell(0, 3), "first");
+  EXPECT_EQ(QApplication::focusWidget(), form_->DBGrid);
+  Key(Qt::Key_F2);
+  Type(" and more");
+  Key(Qt::Key_Escape);  // reverts the typing
+  EXPECT_EQ(Cell(0, 3), "first");
+  Key(Qt::Key_Escape);  // drops the row's pending edit
+  EXPECT_EQ(Table().State(), RowState::Browse);
+  EXPECT_EQ(Cell(0, 3), before);
+}
+
+TEST_F(GridCommandsTest, CtrlApostropheCopiesTheRowAboveExceptOnTheTopRow) {
+  GoTo(0, 3);
+  const std::string top = Cell(0, 3);
+  Key(Qt::Key_Apostrophe, Qt::ControlModifier);
+  EXPECT_EQ(Table().State(), RowState::Browse);
+  EXPECT_EQ(Cell(0, 3), top);
+  GoTo(1, 3);
+  Key(Qt::Key_Apostrophe, Qt::ControlModifier);
+  EXPECT_EQ(Cell(1, 3), top);
+  EXPECT_EQ(Table().State(), RowState::Edit);
+  GoTo(2, 2);  // only in Translated
+  const std::string original = Cell(2, 2);
+  Key(Qt::Key_Apostrophe, Qt::ControlModifier);
+  EXPECT_EQ(Cell(2, 2), original);
+}
+
+TEST_F(GridCommandsTest, AnEditTypedButNotPostedSurvivesASortAndASave) {
+  GoTo(0, 3);
+  Key(Qt::Key_F2);
+  qobject_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+  Type("kept");
+  form_->miSortTranslated->trigger();  // the editor is still open
+  ASSERT_TRUE(Table().FindRow("vltrcClass", "clsAuthorName"));
+  EXPECT_EQ(Table().FieldText("Translated"), "kept");
+}
+
+TEST_F(GridCommandsTest, MovesOfTheTableMoveTheGrid) {
+  ASSERT_TRUE(Table().FindRow("vltrcInsp", "insTitle"));
+  EXPECT_EQ(form_->DBGrid->currentIndex().row() + 1, Table().RowNumber());
+  GoTo(5, 3);
+  EXPECT_EQ(Table().RowNumber(), 6);
+  EXPECT_EQ(Status(), "6/" + std::to_string(kSampleStrings));
+}
+
+}  // namespace
+}  // namespace editor
