@@ -1,0 +1,154 @@
+// The editor's window against the working table alone, on the same data in the same
+// run: the first start's import of two languages of four files with many strings
+// each, the file filter, sorting by translation, copying into blank translations and
+// scrolling the grid from top to bottom. Prints seconds and the ratio to the table's
+// own cost.   window_bench [strings per file = 250000]
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QScrollBar>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "editor/logic/catalogues.h"
+#include "editor/logic/resource_import.h"
+#include "editor/logic/suspended_views.h"
+#include "editor/ui/ParlivoMainForm.h"
+#include "editor/ui/resource_grid.h"
+#include "platform/recording_message_boxes.h"
+#include "text/code_page.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double Seconds(const std::function<void()>& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Deterministic resource files: identifiers of realistic length, texts of 10 to 60
+// bytes, the Chinese ones in CJK characters; every 50th translation blank.
+void WriteLanguage(const fs::path& dir, const char* language, std::size_t strings) {
+  fs::create_directories(dir / language);
+  const bool chinese = std::string(language) == "Chinese";
+  for (std::string_view file : editor::ResourceFiles) {
+    std::ofstream out(dir / language / (std::string(file) + ".XML"), std::ios::binary);
+    out << "<?xml version=\"1.1\" encoding=\"utf-8\"?>\r\n<Resources CodePage=\"" << (chinese ? 936 : 1252)
+        << "\">\r\n";
+    for (std::size_t i = 0; i < strings; ++i) {
+      std::string text;
+      std::size_t length = 10 + (i * 7919) % 50;
+      if (chinese) {
+        if (i % 50 == 0) length = 0;
+        for (std::size_t k = 0; k < length / 3; ++k) text += "\xE6\x96\x87";
+      } else {
+        for (std::size_t k = 0; k < length; ++k) text += static_cast<char>('a' + (i + k * 13) % 26);
+      }
+      out << "  <StrRes Name=\"" << file.substr(5) << "Str" << i << "\" Text=\"" << text << "\"/>\r\n";
+    }
+    out << "</Resources>\r\n";
+  }
+}
+
+void Row(const char* what, double table, double window) {
+  std::printf("%-34s table %8.3f s   window %8.3f s   ratio %5.2f\n", what, table, window, window / table);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::size_t strings = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 250000;
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  text::SetCodePage("UTF-8");
+  QApplication application(argc, argv);
+
+  fs::path dir = fs::temp_directory_path() / ("window_bench_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  WriteLanguage(dir, "English", strings);
+  WriteLanguage(dir, "Chinese", strings);
+  const std::string appDir = dir.string() + "/";
+  std::printf("%zu strings per file, %zu rows\n", strings, strings * 4);
+
+  editor::TResourceTable table;
+  double tableImport = Seconds([&] {
+    table.CreateEmpty();
+    editor::ImportLanguage(table, appDir, "English", "Original");
+    editor::ImportLanguage(table, appDir, "Chinese", "Translated");
+  });
+  double tableFilter = Seconds([&] {
+    table.SetFilter("ResFile='vltrcInsp'");
+    table.SetFiltered(true);
+  });
+  table.SetFilter("");
+  table.SetFiltered(false);
+  double tableSort = Seconds([&] { table.SetIndexFieldNames("Translated;ResFile;ResId"); });
+  double tableCopy = Seconds([&] {
+    table.SetIndexFieldNames("ResFile;ResId");
+    editor::SuspendedViews suspended(table);
+    for (table.MoveToFirst(); !table.AtEnd(); table.MoveToNext()) {
+      if (table.FieldText("Translated").empty()) {
+        table.BeginEdit();
+        table.SetFieldText("Translated", table.FieldText("Original"));
+        table.PostRow();
+      }
+    }
+    table.MoveToFirst();
+  });
+  double tableWalk = Seconds([&] {
+    std::size_t bytes = 0;
+    for (table.MoveToFirst(); !table.AtEnd(); table.MoveToNext()) bytes += table.FieldText("Translated").size();
+    if (bytes == 0) std::puts("");
+  });
+
+  platform::RecordingMessageBoxes boxes;
+  std::unique_ptr<editor::TMainForm> form;
+  double windowStart = Seconds([&] { form = std::make_unique<editor::TMainForm>(appDir + "Parlivo", boxes); });
+  form->show();
+  QApplication::processEvents();
+  double windowFilter = Seconds([&] {
+    int index = form->cmbFile->findText("vltrcInsp");
+    form->cmbFile->setCurrentIndex(index);
+    emit form->cmbFile->activated(index);
+    QApplication::processEvents();
+  });
+  form->cmbFile->setCurrentIndex(0);
+  emit form->cmbFile->activated(0);
+  double windowSort = Seconds([&] {
+    form->miSortTranslated->trigger();
+    QApplication::processEvents();
+  });
+  double windowCopy = Seconds([&] {
+    form->miCopyOriginal->trigger();
+    QApplication::processEvents();
+  });
+  // Scrolling: a thousand page steps across the whole grid, each one painted.
+  QScrollBar* bar = form->DBGrid->verticalScrollBar();
+  double windowScroll = Seconds([&] {
+    for (int step = 0; step <= 1000; ++step) {
+      bar->setValue(static_cast<int>(static_cast<long long>(bar->maximum()) * step / 1000));
+      form->DBGrid->viewport()->repaint();
+    }
+  });
+
+  Row("first start, two languages", tableImport, windowStart);
+  Row("file filter", tableFilter, windowFilter);
+  Row("sort by translation", tableSort, windowSort);
+  Row("copy into blanks", tableCopy, windowCopy);
+  std::printf("%-34s walk  %8.3f s   window %8.3f s   (%.2f ms a painted step)\n", "scroll 1000 pages", tableWalk,
+              windowScroll, windowScroll);
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak memory %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);
+  form.reset();
+  fs::remove_all(dir);
+  return 0;
+}
