@@ -13,12 +13,16 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "editor/filter_row/filter_dropdown.h"
+#include "editor/filter_row/filter_row_expression.h"
 #include "editor/logic/catalogues.h"
 #include "editor/logic/resource_export.h"
 #include "editor/logic/resource_import.h"
 #include "editor/logic/settings_file.h"
 #include "editor/logic/suspended_views.h"
+#include "editor/ui/custom_filter_dialog.h"
 #include "editor/ui/filter_header.h"
+#include "editor/ui/find_dialog.h"
 #include "editor/ui/qt_text.h"
 #include "editor/ui/resource_grid.h"
 #include "editor/ui/resource_grid_model.h"
@@ -198,9 +202,13 @@ void TMainForm::WireHandlers() {
     miSortTranslatedClick();
   });
   connect(miCopyOriginal, &QAction::triggered, this, [this] { miCopyOriginalClick(); });
+  connect(FilterRow, &FilterHeader::applyRequested, this, [this] { ApplyFilterRow(); });
+  connect(FilterRow, &FilterHeader::entryPicked, this, [this](int column, int entry) { FilterEntryPicked(column, entry); });
+  connect(DBGrid, &ResourceGrid::findRequested, this, [this] { OpenFindDialog(); });
   connect(DBGrid, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { pmContext->popup(DBGrid->viewport()->mapToGlobal(at)); });
   tblResource.SetAfterScroll([this] { tblResourceAfterScroll(); });
+  connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] { ShowPendingStatus(); });
 }
 
 void TMainForm::Select(QComboBox* combo, int index) {
@@ -259,6 +267,51 @@ void TMainForm::ShutDown() {
 
 void TMainForm::closeEvent(QCloseEvent* event) { QMainWindow::closeEvent(event); }
 
+void TMainForm::ApplyFilterRow() {
+  std::vector<FilterRowCell> cells;
+  for (int visual = 0; visual < FilterRow->count(); ++visual) {
+    const int logical = FilterRow->logicalIndex(visual);
+    cells.push_back({ResourceGridModel::ColumnField(logical), FromQString(FilterRow->CellText(logical))});
+  }
+  const FilterRowExpression built = BuildFilterRowExpression(cells);
+  if (!built.ok()) {
+    platform::MessageBoxRequest refusal;
+    refusal.text = built.error;
+    refusal.title = platform::ApplicationTitle(platform::FileNameOf(programPath_));
+    refusal.icon = platform::MessageIcon::Error;
+    boxes_.Show(refusal);
+    return;
+  }
+  DBGrid->PostPendingEdit();
+  tblResource.SetFilter(built.expression);
+  tblResource.SetFiltered(true);
+}
+
+void TMainForm::FilterEntryPicked(int column, int entry) {
+  std::vector<text::Text> cells;
+  for (int i = 0; i < FilterRow->CellCount(); ++i) cells.push_back(FromQString(FilterRow->CellText(i)));
+  FilterDropDownEffect effect = PickFilterDropDownEntry(entry, static_cast<std::size_t>(column), cells);
+  switch (effect.action) {
+    case FilterDropDownAction::None:
+      return;
+    case FilterDropDownAction::OpenCustomDialog: {
+      CustomFilterDialog dialog(cells[static_cast<std::size_t>(column)], this);
+      if (dialog.exec() != QDialog::Accepted) return;
+      FilterRow->SetCellText(column, ToQString(dialog.CellText()));
+      break;
+    }
+    case FilterDropDownAction::ApplyRow:
+      for (int i = 0; i < FilterRow->CellCount(); ++i) FilterRow->SetCellText(i, ToQString(effect.cells[static_cast<std::size_t>(i)]));
+      break;
+  }
+  ApplyFilterRow();
+}
+
+void TMainForm::OpenFindDialog() {
+  FindDialog dialog(*DBGrid, findHistory_, this);
+  dialog.exec();
+}
+
 void TMainForm::LoadSettings() {
   std::optional<LanguagePair> pair = ReadSettingsFile(SettingsFilePath());
   if (!pair) return;
@@ -306,8 +359,23 @@ void TMainForm::cmbFileChange() {
 }
 
 void TMainForm::tblResourceAfterScroll() {
-  StatusPanel1->setText(QString::number(tblResource.RowNumber()) + QLatin1Char('/') +
-                        QString::number(tblResource.RowCount()));
+  const int number = tblResource.RowNumber();
+  const int count = tblResource.RowCount();
+  // While the views are suspended nothing is painted: the panel takes the last
+  // position when they resume, instead of being rewritten at every step of a walk.
+  if (tblResource.ViewsSuspended()) {
+    pendingStatus_ = {number, count};
+    return;
+  }
+  pendingStatus_.reset();
+  StatusPanel1->setText(QString::number(number) + QLatin1Char('/') + QString::number(count));
+}
+
+void TMainForm::ShowPendingStatus() {
+  if (!pendingStatus_ || tblResource.ViewsSuspended()) return;
+  StatusPanel1->setText(QString::number(pendingStatus_->first) + QLatin1Char('/') +
+                        QString::number(pendingStatus_->second));
+  pendingStatus_.reset();
 }
 
 void TMainForm::miSortTranslatedClick() {

@@ -6,8 +6,11 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 
+#include "editor/filter_row/find_history.h"
 #include "editor/table/resource_table.h"
 #include "platform/message_box.h"
 #include "text/text_list.h"
@@ -47,6 +50,15 @@ class TMainForm : public QMainWindow {
   void miSortTranslatedClick();
   void miCopyOriginalClick();
 
+  // Applies the filter row: the conditions of all cells, in column order, become the
+  // table's filter; a cell that cannot be read is refused with a message and nothing
+  // changes.
+  void ApplyFilterRow();
+  // A drop-down entry of a filter cell was picked.
+  void FilterEntryPicked(int column, int entry);
+  // Ctrl+F in the grid.
+  void OpenFindDialog();
+
   void LoadSettings();
   void SaveSettings();
 
@@ -84,6 +96,7 @@ class TMainForm : public QMainWindow {
   void BuildContextMenu();
   void WireHandlers();
   void StartUp();
+  void ShowPendingStatus();
   // Selects `index` in a combo box (no selection and no text for -1); selections
   // made by the program raise no change handler.
   void Select(QComboBox* combo, int index);
@@ -97,7 +110,9 @@ class TMainForm : public QMainWindow {
   text::TextList FLanguages;
   TResourceTable tblResource;
   std::unique_ptr<ResourceGridModel> model_;
+  FindHistory findHistory_;  // the find dialog's remembered texts, for the whole run
   bool shutDown_ = false;
+  std::optional<std::pair<int, int>> pendingStatus_;  // row number and count not yet shown
 };
 
 }  // namespace editor

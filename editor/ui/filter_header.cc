@@ -23,6 +23,7 @@ QStringList FilterHeader::DropDownEntries() {
 void FilterHeader::CreateCells(int count) {
   for (QComboBox* cell : cells_) delete cell;
   cells_.clear();
+  texts_.assign(static_cast<std::size_t>(count), QString());
   for (int i = 0; i < count; ++i) {
     auto* cell = new QComboBox(this);
     cell->setObjectName(QStringLiteral("FilterCell%1").arg(i));
@@ -32,7 +33,13 @@ void FilterHeader::CreateCells(int count) {
     cell->setCurrentIndex(-1);
     cell->setEditText(QString());
     cell->lineEdit()->installEventFilter(this);
-    connect(cell, qOverload<int>(&QComboBox::activated), this, [this, i](int entry) { emit entryPicked(i, entry); });
+    connect(cell->lineEdit(), &QLineEdit::textEdited, this,
+            [this, i](const QString& typed) { texts_[static_cast<std::size_t>(i)] = typed; });
+    connect(cell, qOverload<int>(&QComboBox::activated), this, [this, i](int entry) {
+      // The list's caption does not stay in the cell: the entry's effect decides.
+      SetCellText(i, texts_[static_cast<std::size_t>(i)]);
+      emit entryPicked(i, entry);
+    });
     cells_.push_back(cell);
   }
   if (auto* view = qobject_cast<QAbstractItemView*>(parentWidget())) {
@@ -42,9 +49,10 @@ void FilterHeader::CreateCells(int count) {
   updateGeometries();
 }
 
-QString FilterHeader::CellText(int logicalIndex) const { return Cell(logicalIndex)->currentText(); }
+QString FilterHeader::CellText(int logicalIndex) const { return texts_[static_cast<std::size_t>(logicalIndex)]; }
 
 void FilterHeader::SetCellText(int logicalIndex, const QString& text) {
+  texts_[static_cast<std::size_t>(logicalIndex)] = text;
   QComboBox* cell = Cell(logicalIndex);
   cell->setCurrentIndex(-1);
   cell->setEditText(text);

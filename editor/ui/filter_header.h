@@ -25,6 +25,7 @@ class FilterHeader : public QHeaderView {
   void CreateCells(int count);
   int CellCount() const { return static_cast<int>(cells_.size()); }
   QComboBox* Cell(int logicalIndex) const { return cells_[static_cast<std::size_t>(logicalIndex)]; }
+  // The condition in a cell: what was typed or set, never a drop-down caption.
   QString CellText(int logicalIndex) const;
   void SetCellText(int logicalIndex, const QString& text);
   // Empties every cell; applies nothing.
@@ -47,6 +48,7 @@ class FilterHeader : public QHeaderView {
   int CellHeight() const;
 
   std::vector<QComboBox*> cells_;
+  std::vector<QString> texts_;  // each cell's condition; a picked entry never replaces it
 };
 
 }  // namespace editor
