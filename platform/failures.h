@@ -5,15 +5,14 @@
 
 #include <cstdint>
 #include <exception>
-#include <source_location>
 #include <string>
 
 namespace platform {
 
 class Exception : public std::exception {
  public:
-  explicit Exception(std::string message,
-                     std::source_location where = std::source_location::current());
+  // The default arguments take the file and line of the expression that raises.
+  explicit Exception(std::string message, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
   const char* what() const noexcept override { return message_.c_str(); }
   const std::string& Message() const noexcept { return message_; }
