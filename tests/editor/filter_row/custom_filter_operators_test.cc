@@ -97,34 +97,33 @@ TEST_P(CustomFilterSplitTest, WritesBackTheSameConditions) {
   EXPECT_EQ(after.cell, before.cell);
 }
 
-const CustomFilterRow kNone{};
 
-INSTANTIATE_TEST_SUITE_P(
-    Cells, CustomFilterSplitTest,
-    ::testing::Values(
-        SplitCase{"", {}}, SplitCase{"  ", {}},
-        SplitCase{"=a", {{Op::Equal, "a"}, kNone, FilterJoin::And}},
-        SplitCase{"!=a", {{Op::NotEqual, "a"}, kNone, FilterJoin::And}},
+const SplitCase kSplitCases[] = {
+        SplitCase{"", CustomFilter{}}, SplitCase{"  ", CustomFilter{}},
+        SplitCase{"=a", {{Op::Equal, "a"}, CustomFilterRow{}, FilterJoin::And}},
+        SplitCase{"!=a", {{Op::NotEqual, "a"}, CustomFilterRow{}, FilterJoin::And}},
         SplitCase{">=1 AND <=9", {{Op::GreaterOrEqual, "1"}, {Op::LessOrEqual, "9"}, FilterJoin::And}},
-        SplitCase{"~ab%", {{Op::BeginsWith, "ab"}, kNone, FilterJoin::And}},
-        SplitCase{"!~ab%", {{Op::NotBeginsWith, "ab"}, kNone, FilterJoin::And}},
-        SplitCase{"~%ab", {{Op::EndsWith, "ab"}, kNone, FilterJoin::And}},
-        SplitCase{"!~%ab", {{Op::NotEndsWith, "ab"}, kNone, FilterJoin::And}},
-        SplitCase{"~%ab%", {{Op::Contains, "ab"}, kNone, FilterJoin::And}},
-        SplitCase{"not like %ab%", {{Op::NotContains, "ab"}, kNone, FilterJoin::And}},
-        SplitCase{"~%", {{Op::Like, "%"}, kNone, FilterJoin::And}},
-        SplitCase{"~%%", {{Op::BeginsWith, "%"}, kNone, FilterJoin::And}},
-        SplitCase{"ab", {{Op::Like, "ab"}, kNone, FilterJoin::And}},
-        SplitCase{"!~a_b", {{Op::NotLike, "a_b"}, kNone, FilterJoin::And}},
-        SplitCase{"='a AND b'", {{Op::Equal, "a AND b"}, kNone, FilterJoin::And}},
-        SplitCase{"~'%x|y%'", {{Op::Contains, "x|y"}, kNone, FilterJoin::And}},
+        SplitCase{"~ab%", {{Op::BeginsWith, "ab"}, CustomFilterRow{}, FilterJoin::And}},
+        SplitCase{"!~ab%", {{Op::NotBeginsWith, "ab"}, CustomFilterRow{}, FilterJoin::And}},
+        SplitCase{"~%ab", {{Op::EndsWith, "ab"}, CustomFilterRow{}, FilterJoin::And}},
+        SplitCase{"!~%ab", {{Op::NotEndsWith, "ab"}, CustomFilterRow{}, FilterJoin::And}},
+        SplitCase{"~%ab%", {{Op::Contains, "ab"}, CustomFilterRow{}, FilterJoin::And}},
+        SplitCase{"not like %ab%", {{Op::NotContains, "ab"}, CustomFilterRow{}, FilterJoin::And}},
+        SplitCase{"~%", {{Op::Like, "%"}, CustomFilterRow{}, FilterJoin::And}},
+        SplitCase{"~%%", {{Op::BeginsWith, "%"}, CustomFilterRow{}, FilterJoin::And}},
+        SplitCase{"ab", {{Op::Like, "ab"}, CustomFilterRow{}, FilterJoin::And}},
+        SplitCase{"!~a_b", {{Op::NotLike, "a_b"}, CustomFilterRow{}, FilterJoin::And}},
+        SplitCase{"='a AND b'", {{Op::Equal, "a AND b"}, CustomFilterRow{}, FilterJoin::And}},
+        SplitCase{"~'%x|y%'", {{Op::Contains, "x|y"}, CustomFilterRow{}, FilterJoin::And}},
         SplitCase{"=Null OR =''", {{Op::IsNull, ""}, {Op::Equal, ""}, FilterJoin::Or}},
-        SplitCase{"<>null", {{Op::IsNotNull, ""}, kNone, FilterJoin::And}},
-        SplitCase{"in ('a, b', c)", {{Op::InList, "'a, b', c"}, kNone, FilterJoin::And}},
-        SplitCase{"in ('o''k', ' sp ')", {{Op::InList, "o'k, ' sp '"}, kNone, FilterJoin::And}},
-        SplitCase{"!in(a)", {{Op::NotInList, "a"}, kNone, FilterJoin::And}},
-        SplitCase{"'open", {{Op::None, "'open"}, kNone, FilterJoin::And}},
-        SplitCase{"a OR b OR c", {{Op::None, "a OR b OR c"}, kNone, FilterJoin::And}}));
+        SplitCase{"<>null", {{Op::IsNotNull, ""}, CustomFilterRow{}, FilterJoin::And}},
+        SplitCase{"in ('a, b', c)", {{Op::InList, "'a, b', c"}, CustomFilterRow{}, FilterJoin::And}},
+        SplitCase{"in ('o''k', ' sp ')", {{Op::InList, "o'k, ' sp '"}, CustomFilterRow{}, FilterJoin::And}},
+        SplitCase{"!in(a)", {{Op::NotInList, "a"}, CustomFilterRow{}, FilterJoin::And}},
+        SplitCase{"'open", {{Op::None, "'open"}, CustomFilterRow{}, FilterJoin::And}},
+        SplitCase{"a OR b OR c", {{Op::None, "a OR b OR c"}, CustomFilterRow{}, FilterJoin::And}}};
+
+INSTANTIATE_TEST_SUITE_P(Cells, CustomFilterSplitTest, ::testing::ValuesIn(kSplitCases));
 
 }  // namespace
 }  // namespace editor
