@@ -359,23 +359,25 @@ void TMainForm::cmbFileChange() {
 }
 
 void TMainForm::tblResourceAfterScroll() {
-  const int number = tblResource.RowNumber();
-  const int count = tblResource.RowCount();
-  // While the views are suspended nothing is painted: the panel takes the last
-  // position when they resume, instead of being rewritten at every step of a walk.
+  // While the views are suspended nothing is painted: the panel is written once when
+  // they resume, from the state of the last move, instead of at every step of a walk
+  // (working out a position costs more than the step itself).
   if (tblResource.ViewsSuspended()) {
-    pendingStatus_ = {number, count};
+    pendingStatus_ = PendingStatus{tblResource.State() == RowState::Insert, tblResource.RowCount()};
     return;
   }
   pendingStatus_.reset();
-  StatusPanel1->setText(QString::number(number) + QLatin1Char('/') + QString::number(count));
+  ShowStatus(tblResource.RowNumber(), tblResource.RowCount());
 }
 
 void TMainForm::ShowPendingStatus() {
   if (!pendingStatus_ || tblResource.ViewsSuspended()) return;
-  StatusPanel1->setText(QString::number(pendingStatus_->first) + QLatin1Char('/') +
-                        QString::number(pendingStatus_->second));
+  ShowStatus(pendingStatus_->inserting ? -1 : tblResource.RowNumber(), pendingStatus_->count);
   pendingStatus_.reset();
+}
+
+void TMainForm::ShowStatus(int number, int count) {
+  StatusPanel1->setText(QString::number(number) + QLatin1Char('/') + QString::number(count));
 }
 
 void TMainForm::miSortTranslatedClick() {

@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
 
 #include "editor/filter_row/find_history.h"
@@ -97,6 +96,7 @@ class TMainForm : public QMainWindow {
   void WireHandlers();
   void StartUp();
   void ShowPendingStatus();
+  void ShowStatus(int number, int count);
   // Selects `index` in a combo box (no selection and no text for -1); selections
   // made by the program raise no change handler.
   void Select(QComboBox* combo, int index);
@@ -112,7 +112,12 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<ResourceGridModel> model_;
   FindHistory findHistory_;  // the find dialog's remembered texts, for the whole run
   bool shutDown_ = false;
-  std::optional<std::pair<int, int>> pendingStatus_;  // row number and count not yet shown
+  // The status of the last move made while the views were suspended, not yet shown.
+  struct PendingStatus {
+    bool inserting;
+    int count;
+  };
+  std::optional<PendingStatus> pendingStatus_;
 };
 
 }  // namespace editor
