@@ -1,0 +1,227 @@
+// TResourceTable: the editor's working table of resource strings.
+//
+// An in-memory record set of nullable text fields (from the table file, or ResFile,
+// ResID, Original and Translated when created empty) with a view (the rows that
+// pass the filter, in the order of IndexFieldNames), a current row with end flags,
+// row states with a pending edit, a lookup cursor for FindRow, and views that are
+// told of changes unless suspended.
+//
+// Texts come and go as Text in the process's code page; an assignment is cut at
+// its first NUL and at the field's width in bytes without splitting a character,
+// and valid Text within the width reads back unchanged.
+//
+// "Posts first": every move, lookup, filter change and save first posts a pending
+// edit, or cancels it (as CancelRow) when none of its fields was assigned.
+// AfterScroll is raised where each operation says, also while views are suspended.
+//
+// Refusals raise EDatabaseError with these texts:
+//   "Cannot perform this operation on a closed dataset"  (an operation that needs an open table)
+//   "Cannot perform this operation on an open dataset"   (CreateEmpty on an open table)
+//   "Cannot modify a read-only dataset"                  (edits while ReadOnly)
+//   "Dataset not in edit or insert mode"                 (SetFieldText, PostRow in browse state)
+//   "Field '<name>' not found"                           (a name that no field has)
+//   "Cannot perform this operation on an empty dataset"  (DeleteRow on an empty view)
+// A table file or filter expression the table cannot take raises EOleException.
+//
+// Rows posted while a filter applies stay in the view until the filter changes,
+// whether they pass it or not; a posted row whose order fields changed moves to its
+// place at once. Single-threaded.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/table/field_set.h"
+#include "editor/table/filter_expression.h"
+#include "editor/table/lookup_cursor.h"
+#include "editor/table/row_order.h"
+#include "editor/table/row_store.h"
+#include "editor/table/table_view_observer.h"
+#include "editor/table/view_order.h"
+#include "text/code_page.h"
+
+namespace editor {
+
+enum class RowState { Browse, Edit, Insert };
+
+class TResourceTable {
+ public:
+  using Text = text::Text;
+
+  TResourceTable();
+  ~TResourceTable();
+  TResourceTable(const TResourceTable&) = delete;
+  TResourceTable& operator=(const TResourceTable&) = delete;
+
+  // ---- Opening, creating, saving -------------------------------------------------
+  // Closes the table, then opens it from a table file: its fields, widths and rows;
+  // the stored order and filter are applied and the first row of the view becomes
+  // current. On failure (EFOpenError, EReadError, EOleException) the table stays
+  // closed. No AfterScroll.
+  void OpenFromFile(const std::string& path);
+  // Opens the table with the four resource fields and no rows. No AfterScroll.
+  void CreateEmpty();
+  // Posts first, then writes every row of the table (whatever the filter) to the
+  // table file through a temporary file; the current row stays current.
+  void SaveToXml(const std::string& path);
+  // Drops rows, pending edit and lookup cursor. Order, filter and Filtered are kept.
+  void Close();
+  bool IsOpen() const { return open_; }
+
+  // ---- Fields ---------------------------------------------------------------------
+  std::size_t FieldCount() const { return fields_.Count(); }
+  Text FieldName(std::size_t field) const;
+  std::size_t FieldWidth(std::size_t field) const { return fields_[field].width; }
+  // The index of the field named `name` regardless of letter case.
+  std::size_t FieldIndex(std::string_view name) const;
+
+  // ---- Order and filter -----------------------------------------------------------
+  const std::string& IndexFieldNames() const { return indexFieldNames_; }
+  // Sets the order ("ResFile;ResID"); a text equal to the present one, letter case
+  // included, changes nothing. Does not post, move or raise AfterScroll.
+  void SetIndexFieldNames(std::string_view text);
+  const std::string& Filter() const { return filter_; }
+  // Stores the expression; while Filtered is on it applies at once: posts first,
+  // drops the lookup cursor and moves to the first row. A refused expression
+  // (EOleException) leaves the old one in force.
+  void SetFilter(std::string_view text);
+  bool Filtered() const { return filtered_; }
+  // Applies or removes the stored filter; a change posts first, drops the lookup
+  // cursor and moves to the first row.
+  void SetFiltered(bool on);
+
+  // ---- Lookup ---------------------------------------------------------------------
+  // Posts first, then makes the row whose ResFile and ResID equal `file` and `id`
+  // exactly (both cut as an assignment cuts them) current, among the rows of the
+  // view; the earliest added one when several have that key. Raises AfterScroll
+  // when found. Never raises for the search itself: a search that cannot be made
+  // reports false.
+  bool FindRow(std::string_view file, std::string_view id);
+
+  // ---- Editing --------------------------------------------------------------------
+  // The current row enters edit state; nothing in edit or insert state; on an empty
+  // view it acts as BeginInsert.
+  void BeginEdit();
+  // Posts first, then starts a new row whose fields are all null; AfterScroll.
+  void BeginInsert();
+  void SetFieldText(std::string_view field, std::string_view text);
+  // The field of the current row, or of the pending edit; null reads as empty Text.
+  Text FieldText(std::string_view field) const;
+  bool FieldIsNull(std::string_view field) const;
+  // Stores the pending edit; the row takes its place in the order. No AfterScroll.
+  void PostRow();
+  // Drops the pending edit; a dropped insert returns to the row that was current
+  // and raises AfterScroll.
+  void CancelRow();
+  // Deletes the current row; the row after it becomes current, or the one before it
+  // when it was the last. In insert state it cancels the insert. AfterScroll.
+  void DeleteRow();
+  RowState State() const { return state_; }
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+
+  // ---- Walking --------------------------------------------------------------------
+  // All post first. MoveToFirst and MoveToLast raise AfterScroll always;
+  // MoveToNext (MoveToPrior) raises it unless AtEnd (AtStart) was already set,
+  // and stepping past the last (first) row sets the flag and keeps that row current.
+  void MoveToFirst();
+  void MoveToNext();
+  void MoveToPrior();
+  void MoveToLast();
+  // Makes the row at 0-based `position` of the view current (the last row for a
+  // position past it); nothing when that row is current already or the view is
+  // empty; otherwise as MoveToNext.
+  void MoveToPosition(std::size_t position);
+  // True while the view is empty and after MoveToNext stepped past the last row.
+  bool AtEnd() const { return atEnd_; }
+  // True while the view is empty, after MoveToFirst and after MoveToPrior stepped
+  // before the first row.
+  bool AtStart() const { return atStart_; }
+  // The 1-based position of the current row in the view; -1 while the view is
+  // empty, a row is being inserted or the table is closed.
+  int RowNumber() const;
+  // The number of rows in the view; a row being inserted counts from its post.
+  int RowCount() const;
+
+  // ---- Reading the view for display -----------------------------------------------
+  // The 0-based position of the current row; none while the view is empty or a row
+  // is being inserted.
+  std::optional<std::size_t> CurrentPosition() const;
+  // A field of the row at 0-based `position` of the view, without moving; the
+  // current row shows its pending edit. EDatabaseError for a position or field
+  // outside the view.
+  Text ViewFieldText(std::size_t position, std::size_t field) const;
+  bool ViewFieldIsNull(std::size_t position, std::size_t field) const;
+
+  // ---- Views and events -----------------------------------------------------------
+  // Counted; while above zero the observers are told nothing. The ResumeViews that
+  // brings the count back to zero tells them ViewReset once.
+  void SuspendViews();
+  void ResumeViews();
+  bool ViewsSuspended() const { return suspended_ > 0; }
+  void AddObserver(TableViewObserver* observer);
+  void RemoveObserver(TableViewObserver* observer);
+  void SetAfterScroll(std::function<void()> handler) { afterScroll_ = std::move(handler); }
+
+ private:
+  void RequireOpen() const;
+  void Install(FieldSet fields, RowStore rows);
+  void ApplyFilter(const FilterExpression& filter);
+  void SortRows(std::vector<RowId>& rows) const;
+  void PostFirst();
+  void PostInsert();
+  void PostEdit();
+  void ClearPending();
+  bool AnyAssigned() const;
+  bool Changes(std::size_t field) const;
+  FieldValue CurrentValue(std::size_t field) const;
+  FieldValue ViewValue(std::size_t position, std::size_t field) const;
+  std::optional<RowId> Lookup(std::string_view file, std::string_view id);
+
+  ViewOrder::Cursor CurrentCursor() const;
+  void SetCurrentAt(ViewOrder::Cursor cursor);
+  void SetCurrent(RowId row);
+  void MoveAndTell();  // tells the views of a move and raises AfterScroll
+  void RaiseAfterScroll();
+  template <typename Call>
+  void Tell(Call call);
+
+  bool open_ = false;
+  bool readOnly_ = false;
+  FieldSet fields_;
+  RowStore rows_;
+  std::vector<std::size_t> orderFields_;
+  RowOrder order_;
+  mutable ViewOrder view_;  // places waiting rows when positions are asked for
+  std::unique_ptr<LookupCursor> lookup_;
+
+  std::string indexFieldNames_ = "ResFile;ResID";
+  std::string filter_;
+  bool filtered_ = false;
+  bool filterLimitsView_ = false;
+
+  std::optional<RowId> current_;
+  mutable ViewOrder::Cursor cursor_;
+  mutable std::uint64_t cursorVersion_ = ~std::uint64_t{0};
+  bool atEnd_ = true;
+  bool atStart_ = true;
+
+  RowState state_ = RowState::Browse;
+  std::vector<std::string> pending_;
+  std::vector<bool> assigned_;
+  std::optional<RowId> beforeInsert_;
+  bool beforeInsertAtEnd_ = false;
+  bool beforeInsertAtStart_ = false;
+
+  int suspended_ = 0;
+  std::vector<TableViewObserver*> observers_;
+  std::function<void()> afterScroll_;
+};
+
+}  // namespace editor

@@ -1,0 +1,48 @@
+// The order of the view: IndexFieldNames and the comparison of rows.
+//
+// Each order field compares as text without regard to ASCII letter case, with byte
+// order as the tie-break, so that equal texts always lie together and texts that
+// differ only in case still keep apart; a null field sorts as empty text. Rows
+// equal in every order field keep the order in which they were added.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "editor/table/field_set.h"
+#include "editor/table/row_store.h"
+
+namespace editor {
+
+// <0, 0 or >0 as `a` sorts before, with or after `b`.
+int CompareOrderText(std::string_view a, std::string_view b);
+
+// The fields named by an IndexFieldNames text, "ResFile;ResID": names separated
+// by ";", blanks around a name ignored, empty entries skipped. A name that no
+// field has fails with EDatabaseError "Field '<name>' not found", unless
+// `skipUnknown`, when it is left out.
+std::vector<std::size_t> ParseOrderFields(std::string_view text, const FieldSet& fields, bool skipUnknown);
+
+class RowOrder {
+ public:
+  RowOrder(const RowStore& rows, std::vector<std::size_t> fields) : rows_(&rows), fields_(std::move(fields)) {}
+
+  const std::vector<std::size_t>& Fields() const { return fields_; }
+  bool UsesField(std::size_t field) const;
+
+  int Compare(RowId a, RowId b) const;
+  bool Less(RowId a, RowId b) const { return Compare(a, b) < 0; }
+
+  // Sorts `rows` into this order. Each row gets a 24-byte key that compares like
+  // the row, so that most comparisons touch no row: the rank of its first field
+  // when that field has few distinct values (a file name), then the first bytes of
+  // the next field folded to lower case; rows whose keys tie are compared whole.
+  void Sort(std::vector<RowId>& rows) const;
+
+ private:
+  const RowStore* rows_;
+  std::vector<std::size_t> fields_;
+};
+
+}  // namespace editor

@@ -1,0 +1,227 @@
+#include "editor/table/row_store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+namespace editor {
+namespace {
+
+// A block starts with one format byte: 0 for 16-bit lengths, 1 for 32-bit lengths
+// (a value of 65535 bytes or more). The all-ones length marks a null value.
+constexpr std::uint16_t kNull16 = 0xFFFF;
+constexpr std::uint32_t kNull32 = 0xFFFFFFFF;
+
+// Slabs grow with the store, from 64 KiB to 1 MiB, so that small tables stay small.
+constexpr std::size_t kMinSlabBytes = 1 << 16;
+constexpr std::size_t kSlabBytes = 1 << 20;
+// Garbage below this is never worth a compaction.
+constexpr std::size_t kMinGarbage = 1 << 20;
+
+std::uint32_t LengthAt(const char* block, std::size_t field) {
+  if (block[0] == 0) {
+    std::uint16_t length;
+    std::memcpy(&length, block + 1 + 2 * field, 2);
+    return length == kNull16 ? kNull32 : length;
+  }
+  std::uint32_t length;
+  std::memcpy(&length, block + 1 + 4 * field, 4);
+  return length;
+}
+
+}  // namespace
+
+RowStore::RowStore(RowStore&& other) noexcept { *this = std::move(other); }
+
+RowStore& RowStore::operator=(RowStore&& other) noexcept {
+  if (this != &other) {
+    Clear();
+    fieldCount_ = other.fieldCount_;
+    rows_ = std::move(other.rows_);
+    slabOfRow_ = std::move(other.slabOfRow_);
+    slabs_ = std::move(other.slabs_);
+    freeSlabs_ = std::move(other.freeSlabs_);
+    current_ = std::exchange(other.current_, kNoSlab);
+    other.rows_.clear();
+    other.slabOfRow_.clear();
+    other.slabs_.clear();
+    other.freeSlabs_.clear();
+    liveCount_ = std::exchange(other.liveCount_, 0);
+    textBytes_ = std::exchange(other.textBytes_, 0);
+    liveBlockBytes_ = std::exchange(other.liveBlockBytes_, 0);
+    garbageBytes_ = std::exchange(other.garbageBytes_, 0);
+  }
+  return *this;
+}
+
+RowStore::~RowStore() { Clear(); }
+
+char* RowStore::Allocate(std::size_t bytes, RowId row) {
+  if (current_ == kNoSlab || slabs_[current_].size - slabs_[current_].used < bytes) {
+    if (freeSlabs_.empty()) {
+      current_ = static_cast<std::uint32_t>(slabs_.size());
+      slabs_.emplace_back();
+    } else {
+      current_ = freeSlabs_.back();
+      freeSlabs_.pop_back();
+    }
+    Slab& fresh = slabs_[current_];
+    fresh.size = std::max(bytes, std::clamp(liveBlockBytes_ / 4, kMinSlabBytes, kSlabBytes));
+    fresh.bytes = new char[fresh.size];
+    fresh.used = fresh.live = 0;
+  }
+  Slab& slab = slabs_[current_];
+  char* block = slab.bytes + slab.used;
+  slab.used += bytes;
+  slab.live += bytes;
+  slab.rows.push_back(row);
+  slabOfRow_[row] = current_;
+  liveBlockBytes_ += bytes;
+  return block;
+}
+
+char* RowStore::Encode(std::span<const FieldValue> values, RowId row, std::size_t& textBytes) {
+  bool wide = false;
+  std::size_t data = 0;
+  for (std::size_t f = 0; f < fieldCount_; ++f) {
+    if (!values[f]) continue;
+    data += values[f]->size();
+    if (values[f]->size() >= kNull16) wide = true;
+    if (values[f]->size() >= kNull32) throw std::length_error("A field value is too long");
+  }
+  std::size_t header = 1 + fieldCount_ * (wide ? 4 : 2);
+  char* block = Allocate(header + data, row);
+  block[0] = wide ? 1 : 0;
+  char* out = block + header;
+  for (std::size_t f = 0; f < fieldCount_; ++f) {
+    const FieldValue& value = values[f];
+    if (wide) {
+      std::uint32_t length = value ? static_cast<std::uint32_t>(value->size()) : kNull32;
+      std::memcpy(block + 1 + 4 * f, &length, 4);
+    } else {
+      std::uint16_t length = value ? static_cast<std::uint16_t>(value->size()) : kNull16;
+      std::memcpy(block + 1 + 2 * f, &length, 2);
+    }
+    if (value && !value->empty()) {
+      std::memcpy(out, value->data(), value->size());
+      out += value->size();
+    }
+  }
+  textBytes = data;
+  return block;
+}
+
+std::size_t RowStore::TextBytesOf(const char* block) const {
+  std::size_t bytes = 0;
+  for (std::size_t f = 0; f < fieldCount_; ++f) {
+    std::uint32_t length = LengthAt(block, f);
+    if (length != kNull32) bytes += length;
+  }
+  return bytes;
+}
+
+std::size_t RowStore::BlockSize(const char* block) const {
+  return 1 + fieldCount_ * (block[0] != 0 ? 4 : 2) + TextBytesOf(block);
+}
+
+void RowStore::Discard(const char* block, std::uint32_t slab) {
+  std::size_t size = BlockSize(block);
+  textBytes_ -= TextBytesOf(block);
+  liveBlockBytes_ -= size;
+  slabs_[slab].live -= size;
+  garbageBytes_ += size;
+  if (garbageBytes_ > kMinGarbage && garbageBytes_ > liveBlockBytes_ / 4) Compact();
+}
+
+// Empties the slabs with the most garbage until garbage is down to an eighth of
+// the live bytes; each byte of garbage costs a bounded amount of copying.
+void RowStore::Compact() {
+  std::vector<std::uint32_t> candidates;
+  for (std::uint32_t i = 0; i < slabs_.size(); ++i) {
+    if (slabs_[i].bytes != nullptr && i != current_) candidates.push_back(i);
+  }
+  auto garbage = [this](std::uint32_t i) { return slabs_[i].used - slabs_[i].live; };
+  std::sort(candidates.begin(), candidates.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return garbage(a) > garbage(b); });
+  for (std::uint32_t slab : candidates) {
+    if (garbageBytes_ <= liveBlockBytes_ / 8 || garbage(slab) == 0) break;
+    Evacuate(slab);
+  }
+}
+
+void RowStore::Evacuate(std::uint32_t slab) {
+  std::vector<RowId> placed = std::move(slabs_[slab].rows);
+  const char* begin = slabs_[slab].bytes;
+  const char* end = begin + slabs_[slab].used;
+  for (RowId row : placed) {
+    const char* block = rows_[row];
+    if (block == nullptr || slabOfRow_[row] != slab || block < begin || block >= end) continue;
+    std::size_t size = BlockSize(block);
+    char* moved = Allocate(size, row);  // may grow slabs_: no references into it are held
+    std::memcpy(moved, block, size);
+    rows_[row] = moved;
+    liveBlockBytes_ -= size;  // moved, not added
+  }
+  Slab& emptied = slabs_[slab];
+  garbageBytes_ -= emptied.used - emptied.live;
+  delete[] emptied.bytes;
+  emptied = Slab();
+  freeSlabs_.push_back(slab);
+}
+
+RowId RowStore::Add(std::span<const FieldValue> values) {
+  RowId row = static_cast<RowId>(rows_.size());
+  rows_.push_back(nullptr);
+  slabOfRow_.push_back(kNoSlab);
+  std::size_t bytes = 0;
+  rows_[row] = Encode(values, row, bytes);
+  ++liveCount_;
+  textBytes_ += bytes;
+  return row;
+}
+
+void RowStore::Replace(RowId row, std::span<const FieldValue> values) {
+  const char* old = rows_[row];
+  std::uint32_t oldSlab = slabOfRow_[row];
+  std::size_t bytes = 0;
+  rows_[row] = Encode(values, row, bytes);  // before discarding: the values may live in the old block
+  textBytes_ += bytes;
+  Discard(old, oldSlab);
+}
+
+void RowStore::Remove(RowId row) {
+  if (!IsLive(row)) return;
+  const char* old = rows_[row];
+  rows_[row] = nullptr;
+  --liveCount_;
+  Discard(old, slabOfRow_[row]);
+}
+
+void RowStore::Clear() {
+  for (Slab& slab : slabs_) delete[] slab.bytes;
+  slabs_.clear();
+  freeSlabs_.clear();
+  current_ = kNoSlab;
+  rows_.clear();
+  slabOfRow_.clear();
+  liveCount_ = 0;
+  textBytes_ = 0;
+  liveBlockBytes_ = 0;
+  garbageBytes_ = 0;
+}
+
+FieldValue RowStore::Get(RowId row, std::size_t field) const {
+  const char* block = rows_[row];
+  bool wide = block[0] != 0;
+  std::size_t offset = 1 + fieldCount_ * (wide ? 4 : 2);
+  for (std::size_t f = 0; f < field; ++f) {
+    std::uint32_t length = LengthAt(block, f);
+    if (length != kNull32) offset += length;
+  }
+  std::uint32_t length = LengthAt(block, field);
+  if (length == kNull32) return std::nullopt;
+  return std::string_view(block + offset, length);
+}
+
+}  // namespace editor

@@ -1,0 +1,100 @@
+// The rows of the working table, compactly.
+//
+// Each row is one block holding its field lengths and then its values (UTF-8, each
+// either null or a text, empty texts included). Blocks are packed into slabs of up
+// to a megabyte rather than allocated one by one; a replaced or removed row leaves its
+// old block behind as garbage, and once garbage passes a quarter of the live bytes
+// the slabs with the most garbage are emptied into the newest one and freed, so
+// that the store stays within about 1.25 times its live bytes. Row ids are dense
+// and never reused, so they also give the order in which rows were added.
+// Single-threaded.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace editor {
+
+using RowId = std::uint32_t;
+// A field's value: nullopt is null; otherwise the text, possibly empty.
+using FieldValue = std::optional<std::string_view>;
+
+class RowStore {
+ public:
+  explicit RowStore(std::size_t fieldCount = 0) : fieldCount_(fieldCount) {}
+  RowStore(RowStore&& other) noexcept;
+  RowStore& operator=(RowStore&& other) noexcept;
+  RowStore(const RowStore&) = delete;
+  RowStore& operator=(const RowStore&) = delete;
+  ~RowStore();
+
+  std::size_t FieldCount() const { return fieldCount_; }
+  // Ids run from 0 to SlotCount() - 1; removed rows leave their slot empty.
+  std::size_t SlotCount() const { return rows_.size(); }
+  std::size_t LiveCount() const { return liveCount_; }
+  bool IsLive(RowId row) const { return row < rows_.size() && rows_[row] != nullptr; }
+  // Sum of the byte lengths of all values held.
+  std::size_t TextBytes() const { return textBytes_; }
+
+  // `values` has FieldCount() entries; they may point into this store.
+  RowId Add(std::span<const FieldValue> values);
+  void Replace(RowId row, std::span<const FieldValue> values);
+  void Remove(RowId row);
+  void Clear();
+  void Reserve(std::size_t rows) {
+    rows_.reserve(rows);
+    slabOfRow_.reserve(rows);
+  }
+
+  // The value of a live row's field; valid until the next Add, Replace or Remove.
+  FieldValue Get(RowId row, std::size_t field) const;
+
+  // Hints that `row` will be read soon: walks in view order jump about the heap,
+  // and fetching a row ahead hides most of the wait.
+  // PrefetchSlot, a few rows further ahead, fetches the pointer Prefetch follows.
+  void Prefetch(RowId row) const {
+#if defined(__GNUC__)
+    if (row < rows_.size()) __builtin_prefetch(rows_[row]);
+#endif
+  }
+  void PrefetchSlot(RowId row) const {
+#if defined(__GNUC__)
+    if (row < rows_.size()) __builtin_prefetch(&rows_[row]);
+#endif
+  }
+
+ private:
+  struct Slab {
+    char* bytes = nullptr;  // null for a freed slab
+    std::size_t size = 0;
+    std::size_t used = 0;
+    std::size_t live = 0;     // bytes of the blocks still in use
+    std::vector<RowId> rows;  // rows whose blocks were placed here, some moved on since
+  };
+
+  char* Encode(std::span<const FieldValue> values, RowId row, std::size_t& textBytes);
+  char* Allocate(std::size_t bytes, RowId row);
+  std::size_t BlockSize(const char* block) const;
+  std::size_t TextBytesOf(const char* block) const;
+  void Discard(const char* block, std::uint32_t slab);
+  void Compact();
+  void Evacuate(std::uint32_t slab);
+
+  std::size_t fieldCount_ = 0;
+  std::vector<char*> rows_;
+  std::vector<std::uint32_t> slabOfRow_;
+  std::vector<Slab> slabs_;
+  std::vector<std::uint32_t> freeSlabs_;
+  std::uint32_t current_ = kNoSlab;  // the slab new blocks go to
+  static constexpr std::uint32_t kNoSlab = 0xFFFFFFFF;
+  std::size_t liveCount_ = 0;
+  std::size_t textBytes_ = 0;
+  std::size_t liveBlockBytes_ = 0;
+  std::size_t garbageBytes_ = 0;
+};
+
+}  // namespace editor

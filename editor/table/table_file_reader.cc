@@ -1,0 +1,668 @@
+#include "editor/table/table_file_reader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <pugixml.hpp>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "editor/table/plain_rows.h"
+#include "editor/table/row_runs.h"
+#include "editor/table/stored_text.h"
+#include "platform/failures.h"
+#include "platform/files.h"
+
+namespace editor {
+namespace {
+
+constexpr std::string_view kSchemaNs = "uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882";
+constexpr std::string_view kTypeNs = "uuid:C2F41010-65B3-11d1-A29F-00AA00C14882";
+constexpr std::string_view kRowsetNs = "urn:schemas-microsoft-com:rowset";
+
+// ---- Bytes to a UTF-8 buffer pugixml can parse in place ------------------------
+
+// UTF-16 without its byte-order mark -> UTF-8; a lone surrogate becomes U+FFFD and
+// an odd last byte is dropped.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  out.reserve(bytes.size() / 2 + bytes.size() / 8);
+  std::size_t units = bytes.size() / 2;
+  auto unit = [&](std::size_t i) -> char32_t {
+    auto lo = static_cast<unsigned char>(bytes[2 * i + (bigEndian ? 1 : 0)]);
+    auto hi = static_cast<unsigned char>(bytes[2 * i + (bigEndian ? 0 : 1)]);
+    return static_cast<char32_t>(lo | (hi << 8));
+  };
+  for (std::size_t i = 0; i < units; ++i) {
+    char32_t c = unit(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+// pugixml stops at a NUL byte, but ADO writes control characters raw, NUL among
+// them. Each NUL is replaced by a noncharacter the file does not hold, and turned
+// back into NUL in the values read.
+std::string ReplaceNuls(std::string_view buffer, const std::string& fileName, std::string& placeholder) {
+  bool used[32] = {};
+  for (std::size_t at = buffer.find("\xEF\xB7"); at != std::string_view::npos; at = buffer.find("\xEF\xB7", at + 1)) {
+    if (at + 2 < buffer.size()) {
+      auto third = static_cast<unsigned char>(buffer[at + 2]);
+      if (third >= 0x90 && third <= 0xAF) used[third - 0x90] = true;
+    }
+  }
+  int free = 0;
+  while (free < 32 && used[free]) ++free;
+  if (free == 32) {
+    throw platform::EOleException("The table file \"" + fileName + "\" is not a saved record set: it holds NUL "
+                                  "characters and every one of U+FDD0 to U+FDEF");
+  }
+  placeholder = std::string("\xEF\xB7") + static_cast<char>(0x90 + free);
+  std::string out;
+  out.reserve(buffer.size() + 64);
+  for (char c : buffer) {
+    if (c == '\0') {
+      out += placeholder;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+// ---- Namespaces ----------------------------------------------------------------
+
+struct QName {
+  std::string_view prefix, local;
+};
+
+QName Split(const char* name) {
+  std::string_view full(name);
+  std::size_t colon = full.find(':');
+  if (colon == std::string_view::npos) return {{}, full};
+  return {full.substr(0, colon), full.substr(colon + 1)};
+}
+
+bool IsNamespaceDeclaration(const char* name) {
+  return name[0] == 'x' && std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':');
+}
+
+bool DeclaresNamespaces(const pugi::xml_node& element) {
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    if (IsNamespaceDeclaration(a.name())) return true;
+  }
+  return false;
+}
+
+// The prefixes bound at the element being read, innermost last.
+class NamespaceScope {
+ public:
+  std::size_t Push(const pugi::xml_node& element) {
+    std::size_t mark = bindings_.size();
+    for (const pugi::xml_attribute& attribute : element.attributes()) {
+      const char* name = attribute.name();
+      if (!IsNamespaceDeclaration(name)) continue;
+      bindings_.emplace_back(name[5] == ':' ? std::string_view(name + 6) : std::string_view(), attribute.value());
+    }
+    return mark;
+  }
+  void Pop(std::size_t mark) { bindings_.resize(mark); }
+
+  // The URI of `prefix`; empty when it is unbound (and for no prefix without a
+  // default namespace).
+  std::string_view Uri(std::string_view prefix) const {
+    for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) {
+      if (it->first == prefix) return it->second;
+    }
+    return {};
+  }
+
+  bool ElementIs(const pugi::xml_node& element, std::string_view uri, std::string_view local) const {
+    QName name = Split(element.name());
+    return name.local == local && Uri(name.prefix) == uri;
+  }
+
+  // An attribute by namespace and local name; an empty `uri` means no namespace.
+  pugi::xml_attribute Attribute(const pugi::xml_node& element, std::string_view uri, std::string_view local) const {
+    for (const pugi::xml_attribute& attribute : element.attributes()) {
+      QName name = Split(attribute.name());
+      if (name.local != local) continue;
+      if (uri.empty() ? name.prefix.empty() : (!name.prefix.empty() && Uri(name.prefix) == uri)) return attribute;
+    }
+    return {};
+  }
+
+ private:
+  std::vector<std::pair<std::string_view, std::string_view>> bindings_;
+};
+
+// Keeps the scope of one element for the lifetime of the object.
+class ScopedElement {
+ public:
+  ScopedElement(NamespaceScope& scope, const pugi::xml_node& element) : scope_(scope), mark_(scope.Push(element)) {}
+  ~ScopedElement() { scope_.Pop(mark_); }
+  ScopedElement(const ScopedElement&) = delete;
+  ScopedElement& operator=(const ScopedElement&) = delete;
+
+ private:
+  NamespaceScope& scope_;
+  std::size_t mark_;
+};
+
+// ---- Runs of rows parsed apart ---------------------------------------------------
+
+// Runs shorter than this stay in the main document; longer ones are read in
+// pieces of kRowsPerPiece rows.
+constexpr std::size_t kMinRunRows = 64;
+constexpr std::size_t kRowsPerPiece = 4096;
+
+std::string Describe(const pugi::xml_parse_result& parsed) {
+  std::string what = parsed.description();
+  if (!what.empty()) what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
+  return what;
+}
+
+// ---- The reader ----------------------------------------------------------------
+
+struct SchemaField {
+  std::string xmlName;  // the attribute name rows use
+  FieldDef def;
+  std::optional<unsigned long> number;
+};
+
+class Reader {
+ public:
+  Reader(std::string_view buffer, std::string fileName, std::string placeholder, const RunlessText& main,
+         const std::vector<RowRun>& runs)
+      : buffer_(buffer),
+        fileName_(std::move(fileName)),
+        placeholder_(std::move(placeholder)),
+        main_(main),
+        runs_(runs) {}
+
+  TableFileContent Read(pugi::xml_document& document) {
+    pugi::xml_node root = document.document_element();
+    if (!root) Fail(0, "the file holds no element");
+    ScopedElement rootScope(scope_, root);
+    pugi::xml_node schema = Child(root, kSchemaNs, "Schema");
+    if (!schema) Fail(root, "the root element <" + std::string(root.name()) + "> holds no s:Schema element");
+    ReadSchema(schema);
+    pugi::xml_node data = Child(root, kRowsetNs, "data");
+    if (!data) Fail(root, "the root element holds no rs:data element");
+    ScopedElement dataScope(scope_, data);
+    ReadData(data);
+    TableFileContent content{FieldSet(std::move(defs_)), std::move(rows_)};
+    return content;
+  }
+
+ private:
+  [[noreturn]] void Fail(std::ptrdiff_t offset, const std::string& what) const {
+    throw platform::EOleException("The table file \"" + fileName_ + "\" is not a saved record set: " + what +
+                                  Where(buffer_, offset));
+  }
+  // Names the place of an element by its "<" in the file's text.
+  [[noreturn]] void Fail(const pugi::xml_node& node, const std::string& what) const {
+    std::ptrdiff_t offset = node.offset_debug();
+    if (offset > 0) --offset;
+    if (offset >= 0 && node.root() == static_cast<const pugi::xml_node&>(pieceDocument_)) {
+      Fail(static_cast<std::ptrdiff_t>(pieceBase_) + offset, what);
+    }
+    Fail(main_.Original(offset), what);
+  }
+
+ public:
+  static std::string Where(std::string_view buffer, std::ptrdiff_t offset) {
+    if (offset < 0) return {};
+    std::size_t end = std::min(static_cast<std::size_t>(offset), buffer.size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < end; ++i) {
+      char c = buffer[i];
+      if (c == '\n' || (c == '\r' && (i + 1 >= buffer.size() || buffer[i + 1] != '\n'))) {
+        ++line;
+        column = 1;
+      } else if (c != '\r' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+        ++column;
+      }
+    }
+    return " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
+  }
+
+ private:
+  // The first child element with that namespace and local name, its scope applied.
+  pugi::xml_node Child(const pugi::xml_node& parent, std::string_view uri, std::string_view local) {
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+      if (child.type() != pugi::node_element) continue;
+      ScopedElement scope(scope_, child);
+      if (scope_.ElementIs(child, uri, local)) return child;
+    }
+    return {};
+  }
+
+  unsigned long Number(const pugi::xml_attribute& attribute, const pugi::xml_node& owner) const {
+    std::string_view text(attribute.value());
+    unsigned long value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+      Fail(owner, std::string(attribute.name()) + "='" + std::string(text) + "' is not a number");
+    }
+    return value;
+  }
+
+  std::string Restored(std::string_view text) const {
+    std::string result(text);
+    if (placeholder_.empty()) return result;
+    for (std::size_t at = result.find(placeholder_); at != std::string::npos; at = result.find(placeholder_, at + 1)) {
+      result.replace(at, placeholder_.size(), 1, '\0');
+    }
+    return result;
+  }
+
+  void ReadSchema(const pugi::xml_node& schema) {
+    ScopedElement schemaScope(scope_, schema);
+    const char* id = schema.attribute("id").value();
+    rowNs_ = std::string("#") + (*id ? id : "RowsetSchema");
+    pugi::xml_node elementType = Child(schema, kSchemaNs, "ElementType");
+    if (!elementType) Fail(schema, "the s:Schema element holds no s:ElementType element");
+    ScopedElement typeScope(scope_, elementType);
+    rowName_ = elementType.attribute("name").value();
+    if (rowName_.empty()) Fail(elementType, "the s:ElementType element has no name");
+
+    std::vector<SchemaField> fields;
+    for (pugi::xml_node child = elementType.first_child(); child; child = child.next_sibling()) {
+      if (child.type() != pugi::node_element) continue;
+      ScopedElement scope(scope_, child);
+      if (!scope_.ElementIs(child, kSchemaNs, "AttributeType")) continue;
+      fields.push_back(ReadField(child));
+      for (std::size_t i = 0; i + 1 < fields.size(); ++i) {
+        if (fields[i].xmlName == fields.back().xmlName) {
+          Fail(child, "the field name '" + fields.back().xmlName + "' is defined twice");
+        }
+      }
+    }
+    if (fields.empty()) Fail(elementType, "the s:ElementType element defines no fields");
+    bool numbered =
+        std::all_of(fields.begin(), fields.end(), [](const SchemaField& f) { return f.number.has_value(); });
+    if (numbered) {
+      std::stable_sort(fields.begin(), fields.end(),
+                       [](const SchemaField& a, const SchemaField& b) { return *a.number < *b.number; });
+    }
+    for (SchemaField& field : fields) {
+      xmlNames_.push_back(field.xmlName);
+      defs_.push_back(std::move(field.def));
+    }
+    rows_ = RowStore(defs_.size());
+    std::size_t expected = 0;
+    for (const RowRun& run : runs_) expected += run.elements;
+    rows_.Reserve(expected);
+    repaired_.resize(defs_.size());
+  }
+
+  SchemaField ReadField(const pugi::xml_node& attributeType) {
+    SchemaField field;
+    field.xmlName = Restored(scope_.Attribute(attributeType, {}, "name").value());
+    if (field.xmlName.empty()) Fail(attributeType, "an s:AttributeType element has no name");
+    pugi::xml_attribute alias = scope_.Attribute(attributeType, kRowsetNs, "name");
+    field.def.name = alias ? Restored(alias.value()) : field.xmlName;
+    if (pugi::xml_attribute number = scope_.Attribute(attributeType, kRowsetNs, "number")) {
+      field.number = Number(number, attributeType);
+    }
+    // The type may sit on the s:AttributeType or on its s:datatype child.
+    pugi::xml_attribute type = scope_.Attribute(attributeType, kTypeNs, "type");
+    pugi::xml_attribute dbType = scope_.Attribute(attributeType, kRowsetNs, "dbtype");
+    pugi::xml_attribute maxLength = scope_.Attribute(attributeType, kTypeNs, "maxLength");
+    std::optional<unsigned long> width;
+    if (maxLength) width = Number(maxLength, attributeType);
+    if (pugi::xml_node datatype = Child(attributeType, kSchemaNs, "datatype")) {
+      ScopedElement scope(scope_, datatype);
+      if (pugi::xml_attribute t = scope_.Attribute(datatype, kTypeNs, "type")) type = t;
+      if (pugi::xml_attribute d = scope_.Attribute(datatype, kRowsetNs, "dbtype")) dbType = d;
+      if (pugi::xml_attribute m = scope_.Attribute(datatype, kTypeNs, "maxLength")) width = Number(m, datatype);
+    }
+    std::string_view typeName = type ? type.value() : "string";
+    // Only an 8-bit character field ("str") counts its width in bytes; a wide
+    // string's width counts characters, which a width of Text cannot state, so it
+    // is held unlimited like every field that is not a string.
+    if (typeName == "string" && dbType && std::string_view(dbType.value()) == "str" && width) {
+      field.def.width = *width;
+    }
+    return field;
+  }
+
+  enum class Kind { Row, Insert, Update, Delete, Original, Other };
+
+  Kind Classify(const pugi::xml_node& element) const { return Classify(element.name()); }
+
+  Kind Classify(const char* qualifiedName) const {
+    QName name = Split(qualifiedName);
+    std::string_view uri = scope_.Uri(name.prefix);
+    if (uri == rowNs_ && name.local == rowName_) return Kind::Row;
+    if (uri != kRowsetNs) return Kind::Other;
+    if (name.local == "insert") return Kind::Insert;
+    if (name.local == "update") return Kind::Update;
+    if (name.local == "delete") return Kind::Delete;
+    if (name.local == "original") return Kind::Original;
+    return Kind::Other;
+  }
+
+  [[noreturn]] void Unexpected(const pugi::xml_node& element, const char* where) const {
+    Fail(element, std::string("unexpected element <") + element.name() + "> in " + where);
+  }
+
+  // The kind of the last element name met in one parent: rows come by the million
+  // with one name in one scope, so the kind of a name is worked out once. An
+  // element that declares namespaces is classified, and visited, in its own scope.
+  struct KindCache {
+    std::string name;
+    Kind kind = Kind::Other;
+    bool valid = false;
+  };
+
+  template <typename Visit>
+  void VisitElement(const pugi::xml_node& child, KindCache& cache, Visit& visit) {
+    if (checkDeclarations_ && DeclaresNamespaces(child)) {
+      ScopedElement scope(scope_, child);
+      visit(child, Classify(child));
+      return;
+    }
+    if (!cache.valid || cache.name != child.name()) {
+      cache.name = child.name();
+      cache.kind = Classify(child);
+      cache.valid = true;
+    }
+    visit(child, cache.kind);
+  }
+
+  // The index of the run an element stands for, or none.
+  std::optional<std::size_t> RunOf(const pugi::xml_node& element) const {
+    return RunlessText::RunOfMark(element.name(), runs_.size());
+  }
+
+  // Calls `visit(child, kind)` for each child element of `parent`, the rows of a
+  // run parsed piece by piece in its place. Rows come by the million with one name
+  // in one scope, so the kind of a name is worked out once; an element that
+  // declares namespaces is classified, and visited, in its own scope.
+  // `plainRows`: the visitor adds each row on its own, as rs:data and rs:insert do,
+  // so that runs of rows may take the fast path.
+  template <typename Visit>
+  void ForEachChild(const pugi::xml_node& parent, bool plainRows, Visit visit) {
+    KindCache cache;
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+      if (child.type() != pugi::node_element) continue;
+      if (std::optional<std::size_t> run = RunOf(child)) {
+        ReadRun(runs_[*run], cache, visit, plainRows);
+      } else {
+        VisitElement(child, cache, visit);
+      }
+    }
+  }
+
+  template <typename Visit>
+  void ReadRun(const RowRun& run, KindCache& cache, Visit& visit, bool plainRows) {
+    bool fast = plainRows && !run.declaresNamespaces && Classify(std::string(RunElementName(run)).c_str()) == Kind::Row;
+    for (std::size_t i = 0; i < run.pieces.size(); ++i) {
+      std::size_t begin = run.pieces[i];
+      std::size_t end = i + 1 < run.pieces.size() ? run.pieces[i + 1] : run.end;
+      if (fast && ReadPlainRows(buffer_.substr(begin, end - begin))) continue;
+      pieceText_.assign(buffer_.substr(begin, end - begin));
+      pugi::xml_parse_result parsed = pieceDocument_.load_buffer_inplace(
+          pieceText_.data(), pieceText_.size(), pugi::parse_escapes | pugi::parse_fragment, pugi::encoding_utf8);
+      if (!parsed) Fail(static_cast<std::ptrdiff_t>(begin) + parsed.offset, Describe(parsed));
+      pieceBase_ = begin;
+      checkDeclarations_ = run.declaresNamespaces;
+      for (pugi::xml_node row = pieceDocument_.first_child(); row; row = row.next_sibling()) {
+        if (row.type() == pugi::node_element) VisitElement(row, cache, visit);
+      }
+      checkDeclarations_ = true;
+    }
+  }
+
+  std::string_view RunElementName(const RowRun& run) const {
+    std::string_view tag = buffer_.substr(run.begin + 1);
+    return tag.substr(0, tag.find_first_of(" \t\r\n/>"));
+  }
+
+  // Adds the rows of a piece the plain-row reader accepts; false, and nothing
+  // added, when it refuses the piece.
+  bool ReadPlainRows(std::string_view piece) {
+    if (!plainRows_.Read(piece)) return false;
+    for (std::size_t row = 0; row < plainRows_.Count(); ++row) {
+      StartRow();
+      std::size_t hint = 0;
+      std::string_view forceNull;
+      bool forcesNull = false;
+      for (const PlainAttribute& attribute : plainRows_.Row(row)) {
+        std::size_t field = FieldOf(attribute.name, hint);
+        if (field != kNoField) {
+          values_[field] = attribute.value;
+        } else if (std::size_t colon = attribute.name.find(':');
+                   colon != std::string_view::npos && attribute.name.substr(colon + 1) == "forcenull" &&
+                   scope_.Uri(attribute.name.substr(0, colon)) == kRowsetNs) {
+          forceNull = attribute.value;
+          forcesNull = true;
+        }
+      }
+      if (forcesNull) ApplyForceNull(values_.data(), forceNull);
+      AddRow(/*mayNeedRepair=*/!plainRows_.ValidUtf8() || !placeholder_.empty());
+    }
+    return true;
+  }
+
+  void ApplyForceNull(FieldValue* values, std::string_view list) {
+    while (!list.empty()) {
+      std::size_t start = list.find_first_not_of(" \t\r\n");
+      if (start == std::string_view::npos) break;
+      list.remove_prefix(start);
+      std::size_t end = std::min(list.find_first_of(" \t\r\n"), list.size());
+      std::size_t from = 0;
+      std::size_t field = FieldOf(list.substr(0, end), from);
+      if (field != kNoField) values[field] = std::nullopt;
+      list.remove_prefix(end);
+    }
+  }
+
+  void ReadData(const pugi::xml_node& data) {
+    ForEachChild(data, /*plainRows=*/true, [this](const pugi::xml_node& child, Kind kind) {
+      switch (kind) {
+        case Kind::Row:
+          StartRow();
+          TakeAttributes(child);
+          AddRow();
+          break;
+        case Kind::Insert:
+          ReadInsert(child);
+          break;
+        case Kind::Update:
+          ReadUpdate(child);
+          break;
+        case Kind::Delete:
+          break;  // deleted rows are not rows of the table
+        default:
+          Unexpected(child, "rs:data");
+      }
+    });
+  }
+
+  void ReadInsert(const pugi::xml_node& insert) {
+    ForEachChild(insert, /*plainRows=*/true, [this](const pugi::xml_node& child, Kind kind) {
+      if (kind != Kind::Row) Unexpected(child, "rs:insert");
+      StartRow();
+      TakeAttributes(child);
+      AddRow();
+    });
+  }
+
+  // An update holds its original row and then the changed attributes; a row
+  // without an original stands on its own, an original without changes as it was.
+  void ReadUpdate(const pugi::xml_node& update) {
+    bool haveOriginal = false;
+    ForEachChild(update, /*plainRows=*/false, [&](const pugi::xml_node& child, Kind kind) {
+      if (kind == Kind::Original) {
+        if (haveOriginal) AddRow();
+        StartRow();
+        int rowsInOriginal = 0;
+        ForEachChild(child, /*plainRows=*/false, [&](const pugi::xml_node& row, Kind rowKind) {
+          if (rowKind != Kind::Row || ++rowsInOriginal > 1) Unexpected(row, "rs:original");
+          TakeAttributes(row);
+        });
+        haveOriginal = true;
+      } else if (kind == Kind::Row) {
+        if (!haveOriginal) StartRow();
+        TakeAttributes(child);
+        AddRow();
+        haveOriginal = false;
+      } else {
+        Unexpected(child, "rs:update");
+      }
+    });
+    if (haveOriginal) AddRow();
+  }
+
+  void StartRow() { values_.assign(defs_.size(), std::nullopt); }
+
+  static constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
+
+  // The field whose values go under the attribute `name`; `hint` is where the
+  // search starts, as attributes mostly come in field order.
+  std::size_t FieldOf(std::string_view name, std::size_t& hint) const {
+    if (hint < xmlNames_.size() && xmlNames_[hint] == name) return hint++;
+    for (std::size_t i = 0; i < xmlNames_.size(); ++i) {
+      if (xmlNames_[i] == name) {
+        hint = i + 1;
+        return i;
+      }
+    }
+    return kNoField;
+  }
+
+  static bool SameName(const std::string& known, const char* name) {
+    std::size_t length = known.size();
+    return std::memcmp(known.data(), name, length) == 0 && name[length] == '\0';
+  }
+
+  // The same for a name pugixml holds, without measuring it first.
+  std::size_t FieldOf(const char* name, std::size_t& hint) const {
+    if (hint < xmlNames_.size() && SameName(xmlNames_[hint], name)) return hint++;
+    for (std::size_t i = 0; i < xmlNames_.size(); ++i) {
+      if (SameName(xmlNames_[i], name)) {
+        hint = i + 1;
+        return i;
+      }
+    }
+    return kNoField;
+  }
+
+  // Lays the row element's attributes over the values gathered so far.
+  void TakeAttributes(const pugi::xml_node& row) {
+    std::size_t hint = 0;
+    const char* forceNull = nullptr;
+    for (pugi::xml_attribute attribute = row.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+      const char* name = attribute.name();
+      std::size_t field = FieldOf(name, hint);
+      if (field != kNoField) {
+        values_[field] = std::string_view(attribute.value());
+        continue;
+      }
+      if (IsNamespaceDeclaration(name)) continue;
+      // Qualified attributes carry no field values; rs:forcenull names fields that became null.
+      const char* colon = std::strchr(name, ':');
+      if (colon != nullptr && std::strcmp(colon + 1, "forcenull") == 0 &&
+          scope_.Uri(std::string_view(name, colon - name)) == kRowsetNs) {
+        forceNull = attribute.value();
+      }
+    }
+    if (forceNull != nullptr) ApplyForceNull(values_.data(), forceNull);
+  }
+
+  // Stores the gathered values as a row, NULs restored and invalid UTF-8 repaired
+  // unless the caller knows there is nothing to restore or repair.
+  void AddRow(bool mayNeedRepair = true) {
+    for (std::size_t f = 0; mayNeedRepair && f < values_.size(); ++f) {
+      if (!values_[f]) continue;
+      std::string_view value = *values_[f];
+      if (!placeholder_.empty() && value.find(placeholder_) != std::string_view::npos) {
+        repaired_[f] = Restored(value);
+        value = repaired_[f];
+      }
+      std::string held;
+      if (NeedsRepair(value, held)) {
+        repaired_[f] = std::move(held);
+        value = repaired_[f];
+      }
+      values_[f] = value;
+    }
+    rows_.Add(values_);
+  }
+
+  std::string_view buffer_;  // the file's text, as parsed (never modified)
+  std::string fileName_;
+  std::string placeholder_;
+  const RunlessText& main_;
+  const std::vector<RowRun>& runs_;
+  pugi::xml_document pieceDocument_;
+  std::string pieceText_;
+  PlainRows plainRows_;
+  std::size_t pieceBase_ = 0;
+  // False while visiting a run whose tags the skim found free of declarations.
+  bool checkDeclarations_ = true;
+  NamespaceScope scope_;
+  std::string rowNs_;
+  std::string_view rowName_;
+  std::vector<FieldDef> defs_;
+  std::vector<std::string> xmlNames_;
+  RowStore rows_;
+  std::vector<FieldValue> values_;
+  std::vector<std::string> repaired_;
+};
+
+}  // namespace
+
+TableFileContent ParseTableFile(std::string bytes, const std::string& fileName) {
+  std::string converted;
+  std::string_view buffer(bytes);
+  if (buffer.starts_with("\xEF\xBB\xBF")) {
+    buffer.remove_prefix(3);
+  } else if (buffer.starts_with("\xFF\xFE") || buffer.starts_with("\xFE\xFF")) {
+    converted = Utf16ToUtf8(buffer.substr(2), buffer[0] == '\xFE');
+    bytes.clear();
+    bytes.shrink_to_fit();
+    buffer = converted;
+  }
+  std::string placeholder;
+  if (buffer.find('\0') != std::string_view::npos) {
+    converted = ReplaceNuls(buffer, fileName, placeholder);
+    buffer = converted;
+  }
+
+  // Long runs of rows are read apart from the rest, a piece at a time, so that no
+  // document ever holds more than a few thousand rows: by the plain-row reader
+  // where it can, else by pugixml.
+  std::vector<RowRun> runs = FindRowRuns(buffer, kMinRunRows, kRowsPerPiece);
+  RunlessText main(buffer, runs);
+
+  pugi::xml_document document;
+  // Escapes only: no end-of-line or attribute whitespace normalisation, so that raw
+  // tabs and line breaks in values stay as they are.
+  pugi::xml_parse_result parsed =
+      document.load_buffer_inplace(main.Text().data(), main.Text().size(), pugi::parse_escapes, pugi::encoding_utf8);
+  if (!parsed) {
+    throw platform::EOleException("The table file \"" + fileName + "\" is not a saved record set: " + Describe(parsed) +
+                                  Reader::Where(buffer, main.Original(parsed.offset)));
+  }
+  Reader reader(buffer, fileName, placeholder, main, runs);
+  return reader.Read(document);
+}
+
+TableFileContent ReadTableFile(const std::string& path) {
+  return ParseTableFile(platform::ReadWholeFile(path), platform::AbsolutePath(path));
+}
+
+}  // namespace editor

@@ -1,0 +1,166 @@
+#include "editor/table/table_file_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace editor {
+namespace {
+
+// Attributes go on a new line once the line holds more than this many bytes
+// (ADO's files break lines of 108 bytes and keep lines of 104).
+constexpr std::size_t kWrapAfter = 105;
+
+const std::array<const char*, 256>& Escapes() {
+  static const std::array<const char*, 256> table = [] {
+    std::array<const char*, 256> t{};
+    t['&'] = "&#x26;";
+    t['<'] = "&#x3c;";
+    t['>'] = "&#x3e;";
+    t['\''] = "&#x27;";
+    t['"'] = "&#x22;";
+    t['\t'] = "&#x9;";
+    t['\r'] = "&#xD;";
+    t['\n'] = "&#xA;";
+    return t;
+  }();
+  return table;
+}
+
+void AppendEscaped(std::string& out, std::string_view value) {
+  const auto& escapes = Escapes();
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char* escape = escapes[static_cast<unsigned char>(value[i])];
+    if (escape == nullptr) continue;
+    out.append(value.data() + run, i - run);
+    out.append(escape);
+    run = i + 1;
+  }
+  out.append(value.data() + run, value.size() - run);
+}
+
+// One element's start tag, breaking lines between attributes like ADO.
+class StartTag {
+ public:
+  StartTag(std::string& out, std::string_view indent, std::string_view name) : out_(out) {
+    lineStart_ = out_.size();
+    out_.append(indent);
+    out_.push_back('<');
+    out_.append(name);
+  }
+
+  void Attribute(std::string_view name, std::string_view value) {
+    if (!first_ && out_.size() - lineStart_ > kWrapAfter) {
+      out_.append("\r\n");
+      lineStart_ = out_.size();
+      out_.append("\t\t\t");
+    }
+    first_ = false;
+    out_.push_back(' ');
+    out_.append(name);
+    out_.append("='");
+    AppendEscaped(out_, value);
+    out_.push_back('\'');
+  }
+
+  void Close(std::string_view end) {
+    out_.append(end);
+    out_.append("\r\n");
+  }
+
+ private:
+  std::string& out_;
+  std::size_t lineStart_;
+  bool first_ = true;
+};
+
+bool IsPlainXmlName(std::string_view name) {
+  if (name.empty() || name.starts_with("xmlns")) return false;
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (!letter(name[0])) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; });
+}
+
+// The attribute name each field's values go under in the rows: its own name when
+// that is a plain XML name not taken before, else an alias no other field uses.
+std::vector<std::string> AttributeNames(const FieldSet& fields) {
+  std::vector<std::string> names(fields.Count());
+  auto used = [&](const std::string& candidate) {
+    return std::find(names.begin(), names.end(), candidate) != names.end();
+  };
+  for (std::size_t i = 0; i < fields.Count(); ++i) {
+    if (IsPlainXmlName(fields[i].name) && !used(fields[i].name)) names[i] = fields[i].name;
+  }
+  for (std::size_t i = 0; i < fields.Count(); ++i) {
+    if (!names[i].empty()) continue;
+    std::string alias = "c" + std::to_string(i);
+    while (used(alias)) alias += "_";
+    names[i] = alias;
+  }
+  return names;
+}
+
+}  // namespace
+
+std::string FormatTableFile(const FieldSet& fields, const RowStore& rows, std::span<const RowId> order) {
+  std::string out;
+  out.reserve(1024 + rows.TextBytes() + rows.TextBytes() / 16 + order.size() * (20 + 16 * fields.Count()));
+  out.append(
+      "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'\r\n"
+      "\txmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'\r\n"
+      "\txmlns:rs='urn:schemas-microsoft-com:rowset'\r\n"
+      "\txmlns:z='#RowsetSchema'>\r\n"
+      "<s:Schema id='RowsetSchema'>\r\n"
+      "\t<s:ElementType name='row' content='eltOnly' rs:updatable='true'>\r\n");
+  std::vector<std::string> names = AttributeNames(fields);
+  for (std::size_t i = 0; i < fields.Count(); ++i) {
+    StartTag type(out, "\t\t", "s:AttributeType");
+    type.Attribute("name", names[i]);
+    if (names[i] != fields[i].name) type.Attribute("rs:name", fields[i].name);
+    type.Attribute("rs:number", std::to_string(i + 1));
+    type.Attribute("rs:nullable", "true");
+    type.Attribute("rs:write", "true");
+    type.Close(">");
+    StartTag datatype(out, "\t\t\t", "s:datatype");
+    datatype.Attribute("dt:type", "string");
+    datatype.Attribute("rs:dbtype", "str");
+    if (fields[i].width != kUnlimited) datatype.Attribute("dt:maxLength", std::to_string(fields[i].width));
+    datatype.Attribute("rs:precision", "0");
+    datatype.Close("/>");
+    out.append("\t\t</s:AttributeType>\r\n");
+  }
+  out.append(
+      "\t\t<s:extends type='rs:rowbase'/>\r\n"
+      "\t</s:ElementType>\r\n"
+      "</s:Schema>\r\n"
+      "<rs:data>\r\n");
+  if (!order.empty()) {
+    out.append("\t<rs:insert>\r\n");
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i + 2 * kAhead < order.size()) rows.PrefetchSlot(order[i + 2 * kAhead]);
+      if (i + kAhead < order.size()) rows.Prefetch(order[i + kAhead]);
+      RowId row = order[i];
+      StartTag tag(out, "\t\t", "z:row");
+      for (std::size_t f = 0; f < fields.Count(); ++f) {
+        if (FieldValue value = rows.Get(row, f)) tag.Attribute(names[f], *value);
+      }
+      tag.Close("/>");
+    }
+    out.append("\t</rs:insert>\r\n");
+  }
+  out.append("</rs:data>\r\n</xml>");
+  return out;
+}
+
+void WriteTableFile(const std::string& path, const FieldSet& fields, const RowStore& rows,
+                    std::span<const RowId> order) {
+  platform::ReplaceFileAtomically(path, FormatTableFile(fields, rows, order));
+}
+
+}  // namespace editor

@@ -1,0 +1,245 @@
+// The view's order-statistic list, the lookup cursor, the row store and the order
+// comparison, each checked against a plain model under many random changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editor/table/lookup_cursor.h"
+#include "editor/table/row_order.h"
+#include "editor/table/row_store.h"
+#include "editor/table/view_order.h"
+
+namespace editor {
+namespace {
+
+std::string RandomWord(std::mt19937& random, int letters) {
+  std::string word;
+  int length = 1 + static_cast<int>(random() % 4);
+  for (int i = 0; i < length; ++i) word.push_back(static_cast<char>("aAbBc"[random() % letters]));
+  return word;
+}
+
+TEST(CompareOrderTextTest, IgnoresAsciiCaseAndBreaksTiesByBytes) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int sign;
+  } cases[] = {
+      {"10", "2", -1},     // text, not numbers
+      {"abc", "ABD", -1},  // case does not decide ...
+      {"ABC", "abc", -1},  // ... unless nothing else does
+      {"abc", "abc", 0},  {"ab", "abc", -1},    {"B", "a", 1},
+      {"", "a", -1},      {"\xC3\xA9", "z", 1},  // bytes beyond ASCII compare as bytes
+  };
+  for (const Case& c : cases) {
+    int result = CompareOrderText(c.a, c.b);
+    EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a << " vs " << c.b;
+    int reverse = CompareOrderText(c.b, c.a);
+    EXPECT_EQ((reverse > 0) - (reverse < 0), -c.sign) << c.b << " vs " << c.a;
+  }
+}
+
+// The keyed sort must give exactly the order of the row comparison: with a first
+// field of few values (ranked) and of many, long shared prefixes, nulls and case
+// variants.
+TEST(RowOrderTest, KeyedSortAgreesWithTheComparison) {
+  std::mt19937 random(3);
+  RowStore rows(3);
+  std::vector<std::string> files = {"vltrcClass", "VLTRCclass", "vltrcDesgn", "", "vltrcInsp"};
+  std::vector<std::optional<std::string>> values;
+  for (int i = 0; i < 5000; ++i) {
+    std::string file = files[random() % files.size()];
+    std::string id = std::string(random() % 3 == 0 ? "prVeryLongSharedPrefixOfIds" : "pr") + RandomWord(random, 5);
+    std::optional<std::string> third;
+    if (random() % 4 != 0) third = RandomWord(random, 5);
+    std::vector<FieldValue> row{std::string_view(file), std::string_view(id),
+                                third ? FieldValue(*third) : std::nullopt};
+    if (random() % 10 == 0) row[0] = std::nullopt;
+    rows.Add(row);
+  }
+  for (std::vector<std::size_t> fields : {std::vector<std::size_t>{0, 1}, {1, 0}, {2, 0, 1}, {2}, {}}) {
+    RowOrder order(rows, fields);
+    std::vector<RowId> expected;
+    for (RowId row = 0; row < rows.SlotCount(); ++row) expected.push_back(row);
+    std::vector<RowId> sorted = expected;
+    std::reverse(sorted.begin(), sorted.end());
+    std::sort(expected.begin(), expected.end(), [&](RowId a, RowId b) { return order.Less(a, b); });
+    order.Sort(sorted);
+    EXPECT_EQ(sorted, expected) << fields.size();
+  }
+}
+
+TEST(RowStoreTest, KeepsNullsEmptiesAndLongValuesApart) {
+  RowStore rows(3);
+  std::string longValue(70000, 'x');
+  std::vector<FieldValue> values = {std::nullopt, std::string_view(""), std::string_view(longValue)};
+  RowId a = rows.Add(values);
+  RowId b = rows.Add(std::vector<FieldValue>{std::string_view("one"), std::nullopt, std::string_view("three")});
+  EXPECT_FALSE(rows.Get(a, 0).has_value());
+  EXPECT_EQ(rows.Get(a, 1), std::optional<std::string_view>(""));
+  EXPECT_EQ(rows.Get(a, 2)->size(), 70000u);
+  EXPECT_EQ(rows.Get(b, 0), std::optional<std::string_view>("one"));
+  EXPECT_EQ(rows.Get(b, 2), std::optional<std::string_view>("three"));
+  EXPECT_EQ(rows.TextBytes(), 70000u + 8u);
+
+  // Replace may take its values from the row it replaces.
+  rows.Replace(b, std::vector<FieldValue>{rows.Get(b, 2), rows.Get(b, 0), std::nullopt});
+  EXPECT_EQ(rows.Get(b, 0), std::optional<std::string_view>("three"));
+  EXPECT_EQ(rows.Get(b, 1), std::optional<std::string_view>("one"));
+  EXPECT_FALSE(rows.Get(b, 2).has_value());
+  rows.Remove(a);
+  EXPECT_FALSE(rows.IsLive(a));
+  EXPECT_EQ(rows.LiveCount(), 1u);
+  EXPECT_EQ(rows.TextBytes(), 8u);
+}
+
+// Enough replaces and removes to empty and free slabs many times over.
+TEST(RowStoreTest, KeepsEveryValueThroughCompactions) {
+  std::mt19937 random(5);
+  RowStore rows(2);
+  std::vector<std::optional<std::pair<std::string, std::string>>> model;
+  auto make = [&] {
+    return std::make_pair(std::string(random() % 200, static_cast<char>('a' + random() % 26)),
+                          std::to_string(random()));
+  };
+  for (int i = 0; i < 20000; ++i) {
+    auto values = make();
+    rows.Add(std::vector<FieldValue>{std::string_view(values.first), std::string_view(values.second)});
+    model.push_back(values);
+  }
+  for (int i = 0; i < 200000; ++i) {
+    RowId row = static_cast<RowId>(random() % model.size());
+    if (!model[row]) continue;
+    if (random() % 50 == 0) {
+      rows.Remove(row);
+      model[row].reset();
+    } else {
+      auto values = make();
+      rows.Replace(row, std::vector<FieldValue>{std::string_view(values.first), std::string_view(values.second)});
+      model[row] = values;
+    }
+  }
+  std::size_t text = 0;
+  for (RowId row = 0; row < model.size(); ++row) {
+    ASSERT_EQ(rows.IsLive(row), model[row].has_value());
+    if (!model[row]) continue;
+    ASSERT_EQ(rows.Get(row, 0), std::optional<std::string_view>(model[row]->first));
+    ASSERT_EQ(rows.Get(row, 1), std::optional<std::string_view>(model[row]->second));
+    text += model[row]->first.size() + model[row]->second.size();
+  }
+  EXPECT_EQ(rows.TextBytes(), text);
+}
+
+TEST(ViewOrderTest, MatchesASortedModelThroughInsertsAndErases) {
+  std::mt19937 random(7);
+  RowStore rows(1);
+  RowOrder order(rows, {0});
+  ViewOrder view;
+  view.SetOrder(&order);
+  std::vector<RowId> model;
+  auto check = [&] {
+    ASSERT_EQ(view.Size(), model.size());
+    std::vector<RowId> listed = view.Rows();
+    ASSERT_EQ(listed, model);
+    for (std::size_t i = 0; i < model.size(); i += 1 + model.size() / 50) {
+      ASSERT_EQ(view.RowAt(view.CursorAt(i)), model[i]);
+      ASSERT_EQ(view.PositionOf(view.Locate(model[i])), i);
+    }
+    if (!model.empty()) {
+      ViewOrder::Cursor cursor = view.First();
+      std::size_t steps = 1;
+      while (view.Next(cursor)) ++steps;
+      ASSERT_EQ(steps, model.size());
+      ASSERT_EQ(view.RowAt(cursor), model.back());
+      while (view.Prior(cursor)) --steps;
+      ASSERT_EQ(steps, 1u);
+      ASSERT_EQ(view.RowAt(cursor), model.front());
+    }
+  };
+  auto less = [&](RowId a, RowId b) { return order.Less(a, b); };
+  auto add = [&] {
+    std::string word = RandomWord(random, 5);
+    RowId row = rows.Add(std::vector<FieldValue>{std::string_view(word)});
+    view.Add(row);
+    model.insert(std::lower_bound(model.begin(), model.end(), row, less), row);
+    return row;
+  };
+  // Rows added in bulk are placed by sorting the view again ...
+  for (int i = 0; i < 3000; ++i) add();
+  check();
+  // ... rows added one at a time with positions asked between are placed one by one,
+  // enough of them to split blocks many times; erases then empty some.
+  for (int i = 0; i < 6000; ++i) {
+    RowId row = add();
+    ASSERT_EQ(view.RowAt(view.Locate(row)), row);
+    if (i % 1000 == 0) check();
+  }
+  check();
+  for (int i = 0; i < 8000; ++i) {
+    std::size_t at = random() % model.size();
+    // Erase runs from the front now and then, so that whole blocks go.
+    if (i % 3 == 0) at = 0;
+    view.Erase(model[at]);
+    model.erase(model.begin() + at);
+    if (i % 1000 == 0) check();
+    if (i % 7 == 0) add();  // erases among rows still waiting
+  }
+  check();
+  std::vector<RowId> sorted = model;
+  view.Assign(sorted, rows.SlotCount());
+  check();
+}
+
+TEST(LookupCursorTest, FindsEveryKeyThroughAddsAndRemoves) {
+  std::mt19937 random(11);
+  RowStore rows(2);
+  LookupCursor lookup(rows, 0, 40, 1, 40);
+  std::multimap<std::pair<std::string, std::string>, RowId> model;
+  std::vector<RowId> live;
+  for (int i = 0; i < 20000; ++i) {
+    if (live.empty() || random() % 3 != 0) {
+      std::string file = RandomWord(random, 2), id = RandomWord(random, 5);
+      RowId row = rows.Add(std::vector<FieldValue>{std::string_view(file), std::string_view(id)});
+      lookup.Add(row);
+      model.emplace(std::make_pair(file, id), row);
+      live.push_back(row);
+    } else {
+      std::size_t at = random() % live.size();
+      RowId row = live[at];
+      lookup.Remove(row);
+      std::pair<std::string, std::string> key{std::string(*rows.Get(row, 0)), std::string(*rows.Get(row, 1))};
+      for (auto it = model.lower_bound(key); it != model.upper_bound(key); ++it) {
+        if (it->second == row) {
+          model.erase(it);
+          break;
+        }
+      }
+      rows.Remove(row);
+      live.erase(live.begin() + at);
+    }
+    if (i % 97 == 0) {
+      std::string file = RandomWord(random, 2), id = RandomWord(random, 5);
+      auto range = model.equal_range({file, id});
+      std::optional<RowId> expected;
+      for (auto it = range.first; it != range.second; ++it) {
+        if (!expected || it->second < *expected) expected = it->second;
+      }
+      ASSERT_EQ(lookup.Find(file, id, nullptr), expected) << file << "/" << id;
+    }
+  }
+  // The parts of a key stay apart.
+  RowId xy = rows.Add(std::vector<FieldValue>{std::string_view("xy"), std::string_view("z")});
+  lookup.Add(xy);
+  EXPECT_FALSE(lookup.Find("x", "yz", nullptr).has_value());
+  EXPECT_EQ(lookup.Find("xy", "z", nullptr), xy);
+  // `accept` passes over rows it refuses.
+  EXPECT_FALSE(lookup.Find("xy", "z", [xy](RowId row) { return row != xy; }).has_value());
+}
+
+}  // namespace
+}  // namespace editor
