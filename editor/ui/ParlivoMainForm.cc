@@ -22,6 +22,7 @@
 #include "editor/logic/suspended_views.h"
 #include "editor/ui/custom_filter_dialog.h"
 #include "editor/ui/filter_header.h"
+#include "editor/ui/parlivo_application.h"
 #include "editor/ui/find_dialog.h"
 #include "editor/ui/qt_text.h"
 #include "editor/ui/resource_grid.h"
@@ -180,31 +181,34 @@ void TMainForm::BuildContextMenu() {
 }
 
 void TMainForm::WireHandlers() {
+  // Every handler runs through RunHandler, so a failure reaches the default handler.
+  auto guarded = [](auto handler) { return [handler](auto&&...) { RunHandler(handler); }; };
   // A combo box's change event: the user picks an entry, or types (once per keystroke,
   // after completion). Both signals come from the user only, so selections made by
   // the program raise nothing.
-  auto onChange = [this](QComboBox* combo, auto handler) {
-    connect(combo, qOverload<int>(&QComboBox::activated), this, handler);
+  auto onChange = [this, guarded](QComboBox* combo, auto handler) {
+    connect(combo, qOverload<int>(&QComboBox::activated), this, guarded(handler));
     auto before = std::make_shared<QString>();
     connect(combo->lineEdit(), &QLineEdit::textEdited, this, [combo, handler, before](const QString& typed) {
       CompleteInline(combo, typed, *before);
       *before = typed;
-      handler();
+      RunHandler(handler);
     });
   };
   onChange(cmbFile, [this] { cmbFileChange(); });
   onChange(cmbOriginal, [this] { cmbLanguageChange(cmbOriginal); });
   onChange(cmbTranslated, [this] { cmbLanguageChange(cmbTranslated); });
-  connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+  connect(btnSave, &QPushButton::clicked, this, guarded([this] { btnSaveClick(); }));
   // The menu item's own toggle is undone: the handler turns the mark over itself.
   connect(miSortTranslated, &QAction::triggered, this, [this](bool checked) {
     miSortTranslated->setChecked(!checked);
-    miSortTranslatedClick();
+    RunHandler([this] { miSortTranslatedClick(); });
   });
-  connect(miCopyOriginal, &QAction::triggered, this, [this] { miCopyOriginalClick(); });
-  connect(FilterRow, &FilterHeader::applyRequested, this, [this] { ApplyFilterRow(); });
-  connect(FilterRow, &FilterHeader::entryPicked, this, [this](int column, int entry) { FilterEntryPicked(column, entry); });
-  connect(DBGrid, &ResourceGrid::findRequested, this, [this] { OpenFindDialog(); });
+  connect(miCopyOriginal, &QAction::triggered, this, guarded([this] { miCopyOriginalClick(); }));
+  connect(FilterRow, &FilterHeader::applyRequested, this, guarded([this] { ApplyFilterRow(); }));
+  connect(FilterRow, &FilterHeader::entryPicked, this,
+          [this](int column, int entry) { RunHandler([&] { FilterEntryPicked(column, entry); }); });
+  connect(DBGrid, &ResourceGrid::findRequested, this, guarded([this] { OpenFindDialog(); }));
   connect(DBGrid, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { pmContext->popup(DBGrid->viewport()->mapToGlobal(at)); });
   tblResource.SetAfterScroll([this] { tblResourceAfterScroll(); });

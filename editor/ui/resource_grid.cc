@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 #include <QValidator>
 
+#include "editor/ui/parlivo_application.h"
 #include "editor/ui/qt_text.h"
 #include "editor/ui/resource_grid_model.h"
 
@@ -90,13 +91,15 @@ void ResourceGrid::currentChanged(const QModelIndex& current, const QModelIndex&
   if (following_ || model_.PassingOnTableChange() || !current.isValid() || !table_.IsOpen()) return;
   const auto row = static_cast<std::size_t>(current.row());
   if (table_.CurrentPosition() == row) return;
-  try {
-    table_.MoveToPosition(row);
-  } catch (...) {
-    // The table refused to leave its row (its pending edit did not post): stay with it.
-    FollowTable();
-    throw;
-  }
+  RunHandler([&] {
+    try {
+      table_.MoveToPosition(row);
+    } catch (...) {
+      // The table refused to leave its row (its pending edit did not post): stay with it.
+      FollowTable();
+      throw;
+    }
+  });
 }
 
 void ResourceGrid::CommitOpenEditor() {
@@ -115,6 +118,10 @@ void ResourceGrid::PostPendingEdit() {
 }
 
 void ResourceGrid::keyPressEvent(QKeyEvent* event) {
+  RunHandler([&] { HandleKey(event); });
+}
+
+void ResourceGrid::HandleKey(QKeyEvent* event) {
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   if (ctrl && event->key() == Qt::Key_Delete) {
     ConfirmAndDelete();

@@ -40,6 +40,7 @@ class ResourceGrid : public QTableView {
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
+  void HandleKey(QKeyEvent* event);
   void FollowTable();
   void ConfirmAndDelete();
   void CopyFromRowAbove();
