@@ -47,9 +47,7 @@ bool IsStrictUtf8(std::string_view bytes) {
   return true;
 }
 
-namespace {
-
-void AppendUnit(std::string& out, unsigned c) {
+void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
   } else if (c < 0x800) {
@@ -66,8 +64,6 @@ void AppendUnit(std::string& out, unsigned c) {
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
 }
-
-}  // namespace
 
 bool DecodeUtf8(std::string_view bytes, std::u16string& chars) {
   chars.clear();
@@ -123,10 +119,10 @@ std::string EncodeUtf8(std::u16string_view chars) {
   for (std::size_t i = 0; i < chars.size(); ++i) {
     unsigned c = chars[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < chars.size() && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
-      AppendUnit(out, 0x10000 + ((c - 0xD800) << 10) + (chars[i + 1] - 0xDC00u));
+      AppendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (chars[i + 1] - 0xDC00u));
       ++i;
     } else {
-      AppendUnit(out, c);
+      AppendUtf8(out, c);
     }
   }
   return out;

@@ -18,6 +18,9 @@ namespace text {
 // Decodes `bytes` into `chars`; false (and `chars` empty) when not well-formed.
 bool DecodeUtf8(std::string_view bytes, std::u16string& chars);
 
+// One code point (below U+110000, surrogates included) as one to four bytes.
+void AppendUtf8(std::string& out, char32_t c);
+
 // Each 16-bit unit as one, two or three bytes; a surrogate pair as four bytes, a lone
 // surrogate as three. No byte-order mark is added.
 std::string EncodeUtf8(std::u16string_view chars);

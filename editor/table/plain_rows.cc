@@ -122,7 +122,7 @@ bool PlainRows::AppendNumeric(std::string_view reference) {
   auto [last, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
   if (error != std::errc() || last != digits.data() + digits.size()) return false;
   if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-  AppendUtf8(decoded_, static_cast<char32_t>(code));
+  text::AppendUtf8(decoded_, static_cast<char32_t>(code));
   return true;
 }
 

@@ -33,7 +33,4 @@ text::Text ReadValue(std::string_view stored, std::size_t width);
 // holds beyond a width is kept, and only reads are cut.
 bool NeedsRepair(std::string_view value, std::string& held);
 
-// Appends the UTF-8 form of a code point (U+10FFFF at most).
-void AppendUtf8(std::string& out, char32_t c);
-
 }  // namespace editor

@@ -15,6 +15,7 @@
 #include "editor/table/stored_text.h"
 #include "platform/failures.h"
 #include "platform/files.h"
+#include "text/utf8.h"
 
 namespace editor {
 namespace {
@@ -44,7 +45,7 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
-    AppendUtf8(out, c);
+    text::AppendUtf8(out, c);
   }
   return out;
 }
