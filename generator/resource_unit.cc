@@ -69,16 +69,27 @@ std::size_t QuotedLength(std::string_view text) {
   return length;
 }
 
+bool HoldsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
 // One string line: the text as a literal and "+", or as several literals of at most
 // kMaxLiteralBytes joined by "+" when it is longer; a doubled apostrophe and a
-// multi-byte character are never split between two literals.
+// multi-byte character are never split between two literals. A literal cannot hold
+// a line break, yet a line's lenient UTF-8 forms can decode to one (C0 8A and 80 8D
+// are LF and CR): a CR or LF is written as the control string #13 or #10 between two
+// literals, so that the unit still compiles and holds the same text.
 void AppendStringLine(std::string& out, std::string_view text) {
   out.push_back('\'');
-  if (QuotedLength(text) <= kMaxLiteralBytes) {
+  if (QuotedLength(text) <= kMaxLiteralBytes && !HoldsLineBreak(text)) {
     AppendQuoted(out, text);
   } else {
     std::size_t pieceBytes = 0;
     for (std::size_t pos = 0; pos < text.size();) {
+      if (text[pos] == '\r' || text[pos] == '\n') {
+        out.append(text[pos] == '\r' ? "'#13'" : "'#10'");
+        pieceBytes = 0;
+        ++pos;
+        continue;
+      }
       std::size_t length = text::CharLengthAt(text, pos);
       std::size_t cost = text[pos] == '\'' ? 2 : length;
       if (pieceBytes + cost > kMaxLiteralBytes) {

@@ -10,6 +10,11 @@ text::TextList LanguageNames() {
   return names;
 }
 
+bool IsPlainPathPart(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
 std::string ResourceFilePath(std::string_view appDir, std::string_view language, std::string_view name) {
   std::string path(appDir);
   path.append(language).append("/").append(name).append(".XML");

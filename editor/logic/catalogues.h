@@ -31,6 +31,11 @@ text::TextList LanguageEntries();
 // The 32 language names in table order, without their code pages.
 text::TextList LanguageNames();
 
+// True when `name` can stand as one folder or file name beside the program: not
+// empty, not "." or "..", without "/" or a byte 0. Language names and ResFile values
+// become path parts, and anything else would reach outside the language folders.
+bool IsPlainPathPart(std::string_view name);
+
 // The folder beside the program where a language's resource file lies:
 // appDir + language + "/" + name + ".XML" (appDir ends with "/").
 std::string ResourceFilePath(std::string_view appDir, std::string_view language, std::string_view name);

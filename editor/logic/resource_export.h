@@ -14,7 +14,9 @@ class TResourceTable;
 // writes `appDir`/`language`/<ResFile>.XML for each file, with a byte-order mark when
 // `withBom`. `codePage` is written into the Resources tag as it is (empty for a
 // language outside the catalogue). The views are suspended for the walk and resumed
-// also on failure; files written before a failing one stay written.
+// also on failure; files written before a failing one stay written. A language or a
+// ResFile that is no plain name (empty, ".", "..", holding "/") fails with
+// EFCreateError before anything is written under it.
 void ExportLanguage(TResourceTable& table, std::string_view appDir, std::string_view language,
                     std::string_view codePage, bool withBom);
 

@@ -5,6 +5,7 @@
 #include "editor/logic/resource_line.h"
 #include "editor/logic/suspended_views.h"
 #include "editor/table/resource_table.h"
+#include "platform/failures.h"
 #include "text/text_list.h"
 #include "text/utf8.h"
 
@@ -51,6 +52,9 @@ void LoadResourceFile(TResourceTable& table, const std::string& path, std::strin
 
 void ImportLanguage(TResourceTable& table, std::string_view appDir, std::string_view language,
                     std::string_view column) {
+  if (!IsPlainPathPart(language)) {
+    throw platform::EFOpenError("\"" + std::string(language) + "\" is not the name of a language folder");
+  }
   SuspendedViews suspended(table);
   for (std::string_view name : ResourceFiles) {
     LoadResourceFile(table, ResourceFilePath(appDir, language, name), name, column);

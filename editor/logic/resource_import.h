@@ -23,7 +23,9 @@ void LoadResourceFile(TResourceTable& table, const std::string& path, std::strin
 
 // Imports the four resource files of `language` (found beside the program in
 // `appDir`) into `column`, in catalogue order, with the table's views suspended
-// and resumed again whether the import succeeds or fails.
+// and resumed again whether the import succeeds or fails. A name that is no plain
+// folder name (empty, ".", "..", holding "/") fails with EFOpenError before any
+// file is read.
 void ImportLanguage(TResourceTable& table, std::string_view appDir, std::string_view language,
                     std::string_view column);
 

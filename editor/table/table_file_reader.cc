@@ -544,10 +544,8 @@ class Reader {
     return kNoField;
   }
 
-  static bool SameName(const std::string& known, const char* name) {
-    std::size_t length = known.size();
-    return std::memcmp(known.data(), name, length) == 0 && name[length] == '\0';
-  }
+  // `name` may be shorter than `known`: compare up to its terminator, never past it.
+  static bool SameName(const std::string& known, const char* name) { return std::strcmp(known.c_str(), name) == 0; }
 
   // The same for a name pugixml holds, without measuring it first.
   std::size_t FieldOf(const char* name, std::size_t& hint) const {

@@ -12,6 +12,7 @@
 #include "run_program.h"
 #include "text/code_page.h"
 #include "text/text_list.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -83,10 +84,12 @@ TEST(PascalCompiler, CompiledUnitHoldsTheConvertedLines) {
                             "   \r\n"
                             "  <StrRes Name=\"prLong\" Text=\"" + longText + "\"/>\r\n"
                             "  <StrRes Name=\"prEmoji\" Text=\"\xF0\x9F\x98\x80\"/>\r\n"
+                            // lenient forms of LF and CR, which no literal may hold
+                            "  <StrRes Name=\"prBreak\" Text=\"a\xC0\x8A" "b\x80\x8D" "c\"/>\r\n"
                             "</Resources>\r\n";
   std::string expected;
   text::ForEachLine(input, [&](std::string_view line) {
-    if (line.find_first_not_of(" \t") != std::string_view::npos) expected += line;
+    if (line.find_first_not_of(" \t") != std::string_view::npos) expected += text::Utf8ToText(line);
   });
 
   std::ofstream(dir / "vltrcClass.pas", std::ios::binary) << generator::BuildResourceUnit(input, "vltrcClass");

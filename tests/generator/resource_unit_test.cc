@@ -111,6 +111,25 @@ TEST(ResourceUnit, LinesConvertToTheCodePage) {
   }
 }
 
+TEST(ResourceUnit, LineBreaksFromLenientFormsBecomeControlStrings) {
+  // C0 8A and 80 8D decode to LF and CR; inside a literal they would end it.
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string stringLine;
+  };
+  for (const Case& c : {Case{"Inside", "a\xC0\x8A" "b\x80\x8D" "c", "'a'#10'b'#13'c'+"},
+                        Case{"AtTheEnds", "\xC0\x8Dx\x80\x8A", "''#13'x'#10''+"},
+                        Case{"WithApostrophes", "'\xC0\x8A'", "''''#10''''+"}}) {
+    text::ScopedCodePage utf8("UTF-8");
+    EXPECT_EQ(StringLines(Unit(c.input)), std::vector<std::string>{c.stringLine}) << c.name;
+  }
+  // In a long line the literals after a break start counting afresh.
+  text::ScopedCodePage utf8("UTF-8");
+  std::vector<std::string> lines = StringLines(Unit(std::string(200, 'a') + "\xC0\x8A" + std::string(200, 'b')));
+  EXPECT_EQ(lines, std::vector<std::string>{"'" + std::string(200, 'a') + "'#10'" + std::string(200, 'b') + "'+"});
+}
+
 // Joins the literals of one string line back into the constant's text.
 std::string LiteralValue(const std::string& stringLine, std::vector<std::size_t>* pieceSizes = nullptr) {
   std::string value;

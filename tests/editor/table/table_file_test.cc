@@ -234,6 +234,17 @@ TEST(TableFileReaderTest, ReadsTheFormsAdoWrites) {
   }
 }
 
+TEST(TableFileReaderTest, AttributeNamesShorterThanAFieldNameAreToldApart) {
+  // A row attribute is compared with each field's name up to its own end, never past it.
+  const std::string longName(300, 'F');
+  std::string file = TwoFieldFile("<z:row e='' A='x'/><z:row " + longName.substr(0, 299) + "='y' A='z'/>");
+  file.replace(file.find("name='B'"), 8, "name='" + longName + "'");
+  TableFileContent content = ParseTableFile(file, "long.xml");
+  ASSERT_EQ(content.fields.Count(), 2u);
+  EXPECT_EQ(content.fields[1].name, longName);
+  EXPECT_EQ(RowsOf(content), (std::vector<Values>{{"x", std::nullopt}, {"z", std::nullopt}}));
+}
+
 TEST(TableFileReaderTest, TakesFieldsInNumberOrderWithAliases) {
   std::string file =
       "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'"
