@@ -4,11 +4,9 @@
 // closed right after it opened, so that the shut-down saves as a user's close does.
 // Run it through a link named Parlivo in a program folder; exit codes as Parlivo's.
 #include <iostream>
-#include <memory>
 
-#include "editor/ui/ParlivoMainForm.h"
 #include "editor/ui/parlivo_application.h"
-#include "platform/application_error.h"
+#include "editor/ui/parlivo_run.h"
 #include "platform/program_path.h"
 #include "platform/stream_message_boxes.h"
 #include "text/code_page.h"
@@ -19,20 +17,5 @@ int main(int argc, char** argv) {
   editor::ParlivoApplication application(argc, argv);
   platform::StreamMessageBoxes boxes(std::cerr);
   application.SetMessageBoxes(&boxes);
-  const std::string module = platform::FileNameOf(platform::ProgramPath());
-
-  std::unique_ptr<editor::TMainForm> form;
-  try {
-    form = std::make_unique<editor::TMainForm>(platform::ProgramPath(), boxes);
-  } catch (const std::exception& failure) {
-    platform::ShowApplicationError(boxes, failure, module);
-    return 1;
-  }
-  try {
-    form->ShutDown();
-  } catch (const std::exception& failure) {
-    platform::ShowApplicationError(boxes, failure, module);
-    return 1;
-  }
-  return 0;
+  return editor::RunParlivo(boxes, [](editor::TMainForm&) { return 0; });
 }
