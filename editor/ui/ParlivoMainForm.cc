@@ -350,13 +350,7 @@ void TMainForm::cmbFileChange() {
   const int index = cmbFile->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
   text::Text filter;
   if (index > 0) {
-    text::Text name = FromQString(chosen);
-    filter = "ResFile='";
-    for (char c : name) {
-      filter += c;
-      if (c == '\'') filter += '\'';
-    }
-    filter += "'";
+    filter = "ResFile=" + QuoteFilterValue(FromQString(chosen));
   }
   tblResource.SetFilter(filter);
   tblResource.SetFiltered(!filter.empty());

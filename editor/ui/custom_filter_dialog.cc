@@ -18,7 +18,7 @@ namespace {
 QComboBox* OperatorList(QWidget* parent, CustomFilterOperator chosen) {
   auto* list = new QComboBox(parent);
   for (std::string_view caption : kCustomFilterOperatorCaptions) {
-    list->addItem(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    list->addItem(FromUtf8Caption(caption));
   }
   list->setCurrentIndex(static_cast<int>(chosen));
   list->setMinimumWidth(120);

@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
+#include "editor/filter_row/filter_dropdown.h"
+#include "editor/ui/qt_text.h"
+
 namespace editor {
 
 FilterHeader::FilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
@@ -13,11 +16,6 @@ FilterHeader::FilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent
   setSectionsClickable(false);
   connect(this, &QHeaderView::sectionResized, this, [this] { PlaceCells(); });
   connect(this, &QHeaderView::sectionMoved, this, [this] { PlaceCells(); });
-}
-
-QStringList FilterHeader::DropDownEntries() {
-  return {QString::fromUtf8("(取消过滤)"), QString::fromUtf8("(自定义...)"), QString::fromUtf8("(全部)"),
-          QString::fromUtf8("(非空)"), QString::fromUtf8("(空)")};
 }
 
 void FilterHeader::CreateCells(int count) {
@@ -29,7 +27,7 @@ void FilterHeader::CreateCells(int count) {
     cell->setObjectName(QStringLiteral("FilterCell%1").arg(i));
     cell->setEditable(true);
     cell->setInsertPolicy(QComboBox::NoInsert);
-    cell->addItems(DropDownEntries());
+    for (std::string_view caption : kFilterDropDownCaptions) cell->addItem(FromUtf8Caption(caption));
     cell->setCurrentIndex(-1);
     cell->setEditText(QString());
     cell->lineEdit()->installEventFilter(this);

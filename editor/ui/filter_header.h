@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QHeaderView>
-#include <QStringList>
 #include <vector>
 
 class QComboBox;
@@ -17,9 +16,6 @@ class FilterHeader : public QHeaderView {
 
  public:
   explicit FilterHeader(QWidget* parent = nullptr);
-
-  // The drop-down entries, in order.
-  static QStringList DropDownEntries();
 
   // Makes one cell per section of the model; called when the columns are known.
   void CreateCells(int count);
@@ -36,7 +32,7 @@ class FilterHeader : public QHeaderView {
  signals:
   // Enter was pressed in a cell.
   void applyRequested(int logicalIndex);
-  // A drop-down entry was picked in a cell (its index in DropDownEntries()).
+  // A drop-down entry was picked in a cell (its index in kFilterDropDownCaptions).
   void entryPicked(int logicalIndex, int entry);
 
  protected:

@@ -19,10 +19,6 @@
 namespace editor {
 namespace {
 
-QString Caption(std::string_view caption) {
-  return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
-}
-
 // The grid's rows as the search sees them: view positions, columns in their present order.
 class GridRows : public FindRowSource {
  public:
@@ -42,7 +38,7 @@ QButtonGroup* RadioGroup(QWidget* parent, QBoxLayout* layout, const auto& captio
   auto* group = new QButtonGroup(parent);
   int id = 0;
   for (std::string_view caption : captions) {
-    auto* button = new QRadioButton(Caption(caption), parent);
+    auto* button = new QRadioButton(FromUtf8Caption(caption), parent);
     group->addButton(button, id++);
     layout->addWidget(button);
   }
@@ -73,7 +69,7 @@ FindDialog::FindDialog(QTableView& grid, FindHistory& history, QWidget* parent)
   for (int visual = 0; visual < header->count(); ++visual) {
     columnBox->addItem(grid_.model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString());
   }
-  columnBox->addItem(Caption(kFindAllColumnsCaption));
+  columnBox->addItem(FromUtf8Caption(kFindAllColumnsCaption));
   int current = grid_.currentIndex().isValid() ? header->visualIndex(grid_.currentIndex().column()) : 0;
   columnBox->setCurrentIndex(current);
   layout->addWidget(columnBox, 1, 1);

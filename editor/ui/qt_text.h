@@ -22,6 +22,11 @@ inline QString ToQString(std::string_view text) {
   return QString::fromUtf16(chars.data(), static_cast<qsizetype>(chars.size()));
 }
 
+// A caption kept as UTF-8 in the code (not Text, whatever the code page).
+inline QString FromUtf8Caption(std::string_view caption) {
+  return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+}
+
 inline text::Text FromQString(const QString& string) {
   return text::FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(string.utf16()),
                                              static_cast<std::size_t>(string.size())));
