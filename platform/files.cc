@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/failures.h"
@@ -160,6 +161,12 @@ void WriteWholeFile(const std::string& path, std::string_view bytes) {
 }
 
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+  AtomicFileWriter writer(path);
+  writer.Write(bytes);
+  writer.Commit();
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
   // A folder under the target's name would otherwise be reported as a failed rename.
   struct stat existing;
   bool exists = ::stat(path.c_str(), &existing) == 0;
@@ -168,9 +175,9 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   std::string pattern = FolderOf(path) + "/." + path.substr(path.rfind('/') + 1) + ".XXXXXX";
   std::vector<char> temp(pattern.begin(), pattern.end());
   temp.push_back('\0');
-  FileDescriptor file(::mkostemp(temp.data(), O_CLOEXEC));
-  if (file.get() < 0) throw EFCreateError(CannotCreate(path, errno));
-  std::string tempPath(temp.data());
+  fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd_ < 0) throw EFCreateError(CannotCreate(path, errno));
+  tempPath_ = temp.data();
 
   // mkstemp makes the file 0600; give it what a plain create would, or the old file's bits.
   mode_t mode = 0;
@@ -181,17 +188,47 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  bool ok = ::fchmod(file.get(), mode) == 0 && WriteAll(file.get(), bytes) &&
-            ::fsync(file.get()) == 0 && file.Close();
-  if (!ok) {
-    ::unlink(tempPath.c_str());
-    throw EWriteError(kStreamWriteError);
+  if (::fchmod(fd_, mode) != 0) FailWrite();
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+}
+
+void AtomicFileWriter::FailWrite() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+  tempPath_.clear();
+  throw EWriteError(kStreamWriteError);
+}
+
+void AtomicFileWriter::Write(std::string_view bytes) {
+  if (fd_ < 0 || !WriteAll(fd_, bytes)) FailWrite();
+  written_ += bytes.size();
+  // Start the disk on what has piled up; the flush in Commit waits for it all.
+  // A failure here shows again in that flush, so it is not checked.
+  constexpr std::size_t kFlushStep = 8 << 20;
+  if (written_ - flushStarted_ >= kFlushStep) {
+    ::sync_file_range(fd_, static_cast<off_t>(flushStarted_), static_cast<off_t>(written_ - flushStarted_),
+                      SYNC_FILE_RANGE_WRITE);
+    flushStarted_ = written_;
   }
-  if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+}
+
+void AtomicFileWriter::Commit() {
+  if (fd_ < 0) FailWrite();
+  int fd = std::exchange(fd_, -1);
+  bool flushed = ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !flushed) FailWrite();
+  if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
     int errnum = errno;
-    ::unlink(tempPath.c_str());
-    throw EFCreateError(CannotCreate(path, errnum));
+    ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+    throw EFCreateError(CannotCreate(path_, errnum));
   }
+  tempPath_.clear();
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 //   Stream write error
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,32 @@ void WriteWholeFile(const std::string& path, std::string_view bytes);
 // whole and no partial file under the real name. An existing file's permission bits
 // are kept. Failures as for WriteWholeFile; the temporary file is removed on failure.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+
+// The same written piece by piece, for files too large to build in memory first.
+// The temporary file is created at construction (EFCreateError); Write appends
+// (EWriteError); Commit flushes it to the disk and renames it over `path`
+// (EWriteError, or EFCreateError when the rename fails). Until Commit succeeds,
+// `path` is untouched, and a writer that fails or is destroyed uncommitted removes
+// its temporary file. The disk starts writing while pieces still come, so that
+// the final flush has little left to wait for.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(const std::string& path);
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+  ~AtomicFileWriter();
+
+  void Write(std::string_view bytes);
+  void Commit();
+
+ private:
+  [[noreturn]] void FailWrite();
+
+  std::string path_;
+  std::string tempPath_;
+  int fd_ = -1;
+  std::size_t written_ = 0;
+  std::size_t flushStarted_ = 0;  // bytes handed to the disk so far
+};
 
 }  // namespace platform

@@ -35,7 +35,7 @@ bool PlainRows::Read(std::string_view piece) {
   attributes_.clear();
   starts_.clear();
   decoded_.clear();
-  decoded_.reserve(piece.size());  // replacing references never lengthens a value: views stay valid
+  pieceSize_ = piece.size();
   const char* p = piece.data();
   const char* end = p + piece.size();
   while (true) {
@@ -80,6 +80,9 @@ bool PlainRows::Decode(std::string_view raw, std::string_view& value) {
     value = raw;
     return true;
   }
+  // Room for the whole piece before the first value goes in: replacing references
+  // never lengthens a value, so the views into decoded_ stay valid.
+  if (decoded_.capacity() < pieceSize_) decoded_.reserve(pieceSize_);
   std::size_t start = decoded_.size();
   std::size_t i = 0;
   while (i < raw.size()) {

@@ -39,6 +39,7 @@ class PlainRows {
   std::vector<PlainAttribute> attributes_;
   std::vector<std::size_t> starts_;  // each row's first attribute, and the end
   std::string decoded_;              // values whose references were replaced
+  std::size_t pieceSize_ = 0;
   bool validUtf8_ = false;
 };
 

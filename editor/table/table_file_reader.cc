@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/table/ordered_work.h"
 #include "editor/table/plain_rows.h"
 #include "editor/table/row_runs.h"
 #include "editor/table/stored_text.h"
@@ -408,22 +409,46 @@ class Reader {
 
   template <typename Visit>
   void ReadRun(const RowRun& run, KindCache& cache, Visit& visit, bool plainRows) {
-    bool fast = plainRows && !run.declaresNamespaces && Classify(std::string(RunElementName(run)).c_str()) == Kind::Row;
-    for (std::size_t i = 0; i < run.pieces.size(); ++i) {
+    auto piece = [&](std::size_t i) {
       std::size_t begin = run.pieces[i];
       std::size_t end = i + 1 < run.pieces.size() ? run.pieces[i + 1] : run.end;
-      if (fast && ReadPlainRows(buffer_.substr(begin, end - begin))) continue;
-      pieceText_.assign(buffer_.substr(begin, end - begin));
-      pugi::xml_parse_result parsed = pieceDocument_.load_buffer_inplace(
-          pieceText_.data(), pieceText_.size(), pugi::parse_escapes | pugi::parse_fragment, pugi::encoding_utf8);
-      if (!parsed) Fail(static_cast<std::ptrdiff_t>(begin) + parsed.offset, Describe(parsed));
-      pieceBase_ = begin;
-      checkDeclarations_ = run.declaresNamespaces;
-      for (pugi::xml_node row = pieceDocument_.first_child(); row; row = row.next_sibling()) {
-        if (row.type() == pugi::node_element) VisitElement(row, cache, visit);
-      }
-      checkDeclarations_ = true;
+      return buffer_.substr(begin, end - begin);
+    };
+    bool fast = plainRows && !run.declaresNamespaces && Classify(std::string(RunElementName(run)).c_str()) == Kind::Row;
+    if (!fast) {
+      for (std::size_t i = 0; i < run.pieces.size(); ++i) ParsePiece(piece(i), cache, visit, run.declaresNamespaces);
+      return;
     }
+    // The plain-row reader takes the pieces apart on worker threads; their rows are
+    // added here in file order, and a piece it refuses is parsed by pugixml instead.
+    std::size_t workers = OrderedWorkers(run.pieces.size());
+    if (plainRows_.size() < OrderedSlots(workers)) plainRows_.resize(OrderedSlots(workers));
+    std::vector<char> accepted(plainRows_.size(), false);
+    RunInOrder(
+        run.pieces.size(), workers, plainRows_.size(),
+        [&](std::size_t slot, std::size_t i) { accepted[slot] = plainRows_[slot].Read(piece(i)); },
+        [&](std::size_t slot, std::size_t i) {
+          if (accepted[slot]) {
+            AddPlainRows(plainRows_[slot]);
+          } else {
+            ParsePiece(piece(i), cache, visit, run.declaresNamespaces);
+          }
+        });
+  }
+
+  template <typename Visit>
+  void ParsePiece(std::string_view text, KindCache& cache, Visit& visit, bool declaresNamespaces) {
+    std::size_t begin = static_cast<std::size_t>(text.data() - buffer_.data());
+    pieceText_.assign(text);
+    pugi::xml_parse_result parsed = pieceDocument_.load_buffer_inplace(
+        pieceText_.data(), pieceText_.size(), pugi::parse_escapes | pugi::parse_fragment, pugi::encoding_utf8);
+    if (!parsed) Fail(static_cast<std::ptrdiff_t>(begin) + parsed.offset, Describe(parsed));
+    pieceBase_ = begin;
+    checkDeclarations_ = declaresNamespaces;
+    for (pugi::xml_node row = pieceDocument_.first_child(); row; row = row.next_sibling()) {
+      if (row.type() == pugi::node_element) VisitElement(row, cache, visit);
+    }
+    checkDeclarations_ = true;
   }
 
   std::string_view RunElementName(const RowRun& run) const {
@@ -431,16 +456,14 @@ class Reader {
     return tag.substr(0, tag.find_first_of(" \t\r\n/>"));
   }
 
-  // Adds the rows of a piece the plain-row reader accepts; false, and nothing
-  // added, when it refuses the piece.
-  bool ReadPlainRows(std::string_view piece) {
-    if (!plainRows_.Read(piece)) return false;
-    for (std::size_t row = 0; row < plainRows_.Count(); ++row) {
+  // Adds the rows the plain-row reader took from a piece.
+  void AddPlainRows(const PlainRows& plainRows) {
+    for (std::size_t row = 0; row < plainRows.Count(); ++row) {
       StartRow();
       std::size_t hint = 0;
       std::string_view forceNull;
       bool forcesNull = false;
-      for (const PlainAttribute& attribute : plainRows_.Row(row)) {
+      for (const PlainAttribute& attribute : plainRows.Row(row)) {
         std::size_t field = FieldOf(attribute.name, hint);
         if (field != kNoField) {
           values_[field] = attribute.value;
@@ -452,9 +475,8 @@ class Reader {
         }
       }
       if (forcesNull) ApplyForceNull(values_.data(), forceNull);
-      AddRow(/*mayNeedRepair=*/!plainRows_.ValidUtf8() || !placeholder_.empty());
+      AddRow(/*mayNeedRepair=*/!plainRows.ValidUtf8() || !placeholder_.empty());
     }
-    return true;
   }
 
   void ApplyForceNull(FieldValue* values, std::string_view list) {
@@ -608,7 +630,7 @@ class Reader {
   const std::vector<RowRun>& runs_;
   pugi::xml_document pieceDocument_;
   std::string pieceText_;
-  PlainRows plainRows_;
+  std::vector<PlainRows> plainRows_;  // one for each slot of the worker threads
   std::size_t pieceBase_ = 0;
   // False while visiting a run whose tags the skim found free of declarations.
   bool checkDeclarations_ = true;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/table/ordered_work.h"
 #include "platform/files.h"
 
 namespace editor {
@@ -105,11 +106,9 @@ std::vector<std::string> AttributeNames(const FieldSet& fields) {
   return names;
 }
 
-}  // namespace
-
-std::string FormatTableFile(const FieldSet& fields, const RowStore& rows, std::span<const RowId> order) {
+// Everything before the first row: the schema and the start of the data.
+std::string Head(const FieldSet& fields, const std::vector<std::string>& names, bool hasRows) {
   std::string out;
-  out.reserve(1024 + rows.TextBytes() + rows.TextBytes() / 16 + order.size() * (20 + 16 * fields.Count()));
   out.append(
       "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'\r\n"
       "\txmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'\r\n"
@@ -117,7 +116,6 @@ std::string FormatTableFile(const FieldSet& fields, const RowStore& rows, std::s
       "\txmlns:z='#RowsetSchema'>\r\n"
       "<s:Schema id='RowsetSchema'>\r\n"
       "\t<s:ElementType name='row' content='eltOnly' rs:updatable='true'>\r\n");
-  std::vector<std::string> names = AttributeNames(fields);
   for (std::size_t i = 0; i < fields.Count(); ++i) {
     StartTag type(out, "\t\t", "s:AttributeType");
     type.Attribute("name", names[i]);
@@ -139,28 +137,64 @@ std::string FormatTableFile(const FieldSet& fields, const RowStore& rows, std::s
       "\t</s:ElementType>\r\n"
       "</s:Schema>\r\n"
       "<rs:data>\r\n");
-  if (!order.empty()) {
-    out.append("\t<rs:insert>\r\n");
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      if (i + 2 * kAhead < order.size()) rows.PrefetchSlot(order[i + 2 * kAhead]);
-      if (i + kAhead < order.size()) rows.Prefetch(order[i + kAhead]);
-      RowId row = order[i];
-      StartTag tag(out, "\t\t", "z:row");
-      for (std::size_t f = 0; f < fields.Count(); ++f) {
-        if (FieldValue value = rows.Get(row, f)) tag.Attribute(names[f], *value);
-      }
-      tag.Close("/>");
+  if (hasRows) out.append("\t<rs:insert>\r\n");
+  return out;
+}
+
+std::string_view Tail(bool hasRows) {
+  return hasRows ? "\t</rs:insert>\r\n</rs:data>\r\n</xml>" : "</rs:data>\r\n</xml>";
+}
+
+// Appends one z:row element per row of `order`. Each starts a line of its own, so
+// that rows formatted apart join into the same text.
+void AppendRows(std::string& out, const std::vector<std::string>& names, const RowStore& rows,
+                std::span<const RowId> order) {
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i + 2 * kAhead < order.size()) rows.PrefetchSlot(order[i + 2 * kAhead]);
+    if (i + kAhead < order.size()) rows.Prefetch(order[i + kAhead]);
+    RowId row = order[i];
+    StartTag tag(out, "\t\t", "z:row");
+    for (std::size_t f = 0; f < names.size(); ++f) {
+      if (FieldValue value = rows.Get(row, f)) tag.Attribute(names[f], *value);
     }
-    out.append("\t</rs:insert>\r\n");
+    tag.Close("/>");
   }
-  out.append("</rs:data>\r\n</xml>");
+}
+
+// Rows are formatted this many at a time, each piece on a worker thread.
+constexpr std::size_t kRowsPerPiece = 8192;
+
+}  // namespace
+
+std::string FormatTableFile(const FieldSet& fields, const RowStore& rows, std::span<const RowId> order) {
+  std::vector<std::string> names = AttributeNames(fields);
+  std::string out = Head(fields, names, !order.empty());
+  out.reserve(out.size() + 64 + rows.TextBytes() + rows.TextBytes() / 16 + order.size() * (20 + 16 * fields.Count()));
+  AppendRows(out, names, rows, order);
+  out.append(Tail(!order.empty()));
   return out;
 }
 
 void WriteTableFile(const std::string& path, const FieldSet& fields, const RowStore& rows,
                     std::span<const RowId> order) {
-  platform::ReplaceFileAtomically(path, FormatTableFile(fields, rows, order));
+  std::vector<std::string> names = AttributeNames(fields);
+  platform::AtomicFileWriter file(path);
+  file.Write(Head(fields, names, !order.empty()));
+  std::size_t pieces = (order.size() + kRowsPerPiece - 1) / kRowsPerPiece;
+  std::size_t workers = OrderedWorkers(pieces);
+  std::vector<std::string> formatted(OrderedSlots(workers));
+  RunInOrder(
+      pieces, workers, formatted.size(),
+      [&](std::size_t slot, std::size_t piece) {
+        std::string& out = formatted[slot];
+        out.clear();
+        AppendRows(out, names, rows, order.subspan(piece * kRowsPerPiece).first(
+                                         std::min(kRowsPerPiece, order.size() - piece * kRowsPerPiece)));
+      },
+      [&](std::size_t slot, std::size_t) { file.Write(formatted[slot]); });
+  file.Write(Tail(!order.empty()));
+  file.Commit();
 }
 
 }  // namespace editor

@@ -40,6 +40,25 @@ class FilesTest : public ::testing::Test {
   fs::path dir_;
 };
 
+// A file size limit fails writes part-way, for root too, while it lasts.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    struct rlimit small = saved_;
+    small.rlim_cur = bytes;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  struct rlimit saved_;
+  void (*oldHandler_)(int);
+};
+
 template <typename Failure, typename Action>
 std::string MessageOf(Action&& action) {
   try {
@@ -121,18 +140,64 @@ TEST_F(FilesTest, FailedAtomicReplaceLeavesThePreviousFileWhole) {
 }
 
 TEST_F(FilesTest, WriteFailurePartWayLeavesThePreviousFileWholeAndNoTemporaryFile) {
-  // A file size limit fails the write part-way, for root too.
   WriteWholeFile(Path("t.xml"), "previous");
-  struct rlimit saved;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string message = MessageOf<EWriteError>([&] { ReplaceFileAtomically(Path("t.xml"), std::string(100000, 'x')); });
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
+  std::string message;
+  {
+    FileSizeLimit limit(4096);
+    message = MessageOf<EWriteError>([&] { ReplaceFileAtomically(Path("t.xml"), std::string(100000, 'x')); });
+  }
   EXPECT_EQ(message, "Stream write error");
+  EXPECT_EQ(Contents(Path("t.xml")), "previous");
+  EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// Pieces well past the step at which the writer starts the disk on them.
+TEST_F(FilesTest, AtomicWriterJoinsItsPiecesAndReplacesOnlyAtCommit) {
+  WriteWholeFile(Path("t.xml"), "previous");
+  std::string expected;
+  {
+    AtomicFileWriter writer(Path("t.xml"));
+    for (int i = 0; i < 5; ++i) {
+      std::string piece(3 << 20, static_cast<char>('a' + i));
+      writer.Write(piece);
+      expected += piece;
+    }
+    writer.Write("");
+    EXPECT_EQ(Contents(Path("t.xml")), "previous");
+    EXPECT_EQ(EntriesInDir(), 2u);  // the temporary file beside it
+    writer.Commit();
+  }
+  EXPECT_TRUE(Contents(Path("t.xml")) == expected);
+  EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+TEST_F(FilesTest, AnUncommittedOrFailedAtomicWriterLeavesThePreviousFileAlone) {
+  WriteWholeFile(Path("t.xml"), "previous");
+  {
+    AtomicFileWriter writer(Path("t.xml"));
+    writer.Write("abandoned");
+  }
+  EXPECT_EQ(Contents(Path("t.xml")), "previous");
+  EXPECT_EQ(EntriesInDir(), 1u);
+
+  std::string first, again, commit;
+  {
+    FileSizeLimit limit(4096);
+    AtomicFileWriter writer(Path("t.xml"));
+    writer.Write("fits");
+    first = MessageOf<EWriteError>([&] { writer.Write(std::string(10000, 'x')); });
+    again = MessageOf<EWriteError>([&] { writer.Write("more"); });
+    commit = MessageOf<EWriteError>([&] { writer.Commit(); });
+  }
+  EXPECT_EQ(first, "Stream write error");
+  EXPECT_EQ(again, "Stream write error");
+  EXPECT_EQ(commit, "Stream write error");
   EXPECT_EQ(Contents(Path("t.xml")), "previous");
   EXPECT_EQ(EntriesInDir(), 1u);
 }

@@ -7,6 +7,7 @@
 #include "editor/table/table_file_reader.h"
 #include "editor/table/table_file_writer.h"
 #include "platform/failures.h"
+#include "platform/files.h"
 #include "table_test_support.h"
 
 namespace editor {
@@ -123,6 +124,27 @@ TEST(TableFileWriterTest, AliasesNamesThatAreNotXmlNames) {
   EXPECT_EQ(back.fields[0].name, "Res File");
   EXPECT_EQ(back.fields[3].name, "\xED\x95\x9C");
   EXPECT_EQ(RowsOf(back), (std::vector<Values>{{"a", "b", "c", "d"}}));
+}
+
+// Saving formats the rows a piece at a time on several threads and writes the
+// pieces as they come: the file must be the same text, in the order asked for.
+TEST(TableFileWriterTest, ASavedFileIsTheFormattedTextInTheOrderGiven) {
+  std::vector<Values> values;
+  for (int i = 0; i < 30000; ++i) {
+    std::string filler(i % 97 == 0 ? 150 : i % 13, 'x');  // some rows break their tag
+    values.push_back({"file" + std::to_string(i % 4), "id" + std::to_string(i), filler + "&'",
+                      i % 5 == 0 ? std::nullopt : std::optional<std::string>("\xE4\xBD\xA0")});
+  }
+  RowStore rows = MakeRows(4, values);
+  std::vector<RowId> order = AllRows(rows);
+  for (std::size_t i = 0; i < order.size(); ++i) std::swap(order[i], order[(i * 7919) % order.size()]);
+  testing::ScratchFolder folder;
+  WriteTableFile(folder.Path("t.xml"), FieldSet::ResourceFields(), rows, order);
+  std::string written = platform::ReadWholeFile(folder.Path("t.xml"));
+  EXPECT_TRUE(written == FormatTableFile(FieldSet::ResourceFields(), rows, order));
+  std::vector<Values> back = RowsOf(ParseTableFile(written, "t.xml"));
+  ASSERT_EQ(back.size(), order.size());
+  for (std::size_t i = 0; i < order.size(); i += 1111) EXPECT_EQ(back[i], values[order[i]]) << i;
 }
 
 TEST(TableFileRoundTripTest, GivesBackFieldsWidthsAndValues) {
@@ -332,11 +354,16 @@ TEST(TableFileReaderTest, LongRunsOfRowsReadLikeShortOnes) {
   std::vector<std::string> mixed = adoForms;
   mixed.push_back("<z:row A='&#X41;&unknown;' B='&#0;zero'/>");
   const std::vector<std::string> otherForms = mixed;
-  for (const std::vector<std::string>* forms : {&adoForms, &otherForms}) {
+  // Rows in pieces of thousands: one odd row makes its piece alone go to pugixml,
+  // between pieces the fast path reads.
+  const std::string oddRow = mixed.back();
+  const std::vector<std::string>& withOneOddRow = mixed;
+  for (const std::vector<std::string>* forms : {&adoForms, &otherForms, &withOneOddRow}) {
     for (const char* container : {"insert", "data"}) {
       std::string run, broken;
       for (int i = 0; i < 9000; ++i) {
-        const std::string& row = (*forms)[i % forms->size()];
+        const std::string& row =
+            forms == &withOneOddRow ? (i == 5000 ? oddRow : adoForms[i % adoForms.size()]) : (*forms)[i % forms->size()];
         run += "\r\n\t\t" + row;
         broken += "\r\n\t\t" + row + (i % 10 == 9 ? "<!-- -->" : "");
       }
