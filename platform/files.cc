@@ -127,28 +127,59 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) throw EFOpenError(CannotOpen(path, errno));
+InputFile::InputFile(const std::string& path) : path_(path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) throw EFOpenError(CannotOpen(path, errno));
   struct stat info;
-  if (::fstat(file.get(), &info) != 0) throw EFOpenError(CannotOpen(path, errno));
-  if (S_ISDIR(info.st_mode)) throw EFOpenError(CannotOpen(path, EISDIR));
+  int failure = ::fstat(fd_, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  if (failure != 0) {
+    ::close(fd_);
+    throw EFOpenError(CannotOpen(path, failure));
+  }
+  // Files in /proc and pipes report 0: they are read to their end all the same.
+  if (S_ISREG(info.st_mode) && info.st_size > 0) sizeHint_ = static_cast<std::size_t>(info.st_size);
+}
 
+InputFile::~InputFile() { ::close(fd_); }
+
+void InputFile::FailRead() const {
+  throw EReadError("Cannot read file \"" + AbsolutePath(path_) + "\". " + SystemErrorText(errno));
+}
+
+std::size_t InputFile::Read(char* into, std::size_t count) {
+  for (;;) {
+    ssize_t got = ::read(fd_, into, count);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) FailRead();
+  }
+}
+
+std::size_t InputFile::ReadAt(std::size_t offset, char* into, std::size_t count) const {
+  std::size_t filled = 0;
+  while (filled < count) {
+    ssize_t got = ::pread(fd_, into + filled, count - filled, static_cast<off_t>(offset + filled));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      FailRead();
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  return filled;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  InputFile file(path);
   // One allocation for a regular file; the extra byte lets the final read see the end.
-  // Read to the end rather than trusting the size: files in /proc and pipes report 0.
   std::string bytes;
-  std::size_t expected = S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+  std::size_t expected = file.SizeHint();
   bytes.resize(expected > 0 ? expected + 1 : 65536);
   std::size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-    ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw EReadError("Cannot read file \"" + AbsolutePath(path) + "\". " + SystemErrorText(errno));
-    }
+    std::size_t got = file.Read(bytes.data() + filled, bytes.size() - filled);
     if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
+    filled += got;
   }
   bytes.resize(filled);
   return bytes;

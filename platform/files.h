@@ -28,6 +28,31 @@ bool FileExists(const std::string& path);
 // access denied), EReadError when reading fails part-way.
 std::string ReadWholeFile(const std::string& path);
 
+// A file open for reading, for files read a part at a time. Fails to open and to
+// read as ReadWholeFile does.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path);
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  // Reads on from where the last Read stopped; 0 at the end of the file.
+  std::size_t Read(char* into, std::size_t count);
+  // Reads from `offset` on, as much of `count` as the file holds; independent of
+  // Read and safe to call from several threads at once.
+  std::size_t ReadAt(std::size_t offset, char* into, std::size_t count) const;
+  // The size of a regular file when opened, else 0.
+  std::size_t SizeHint() const { return sizeHint_; }
+
+ private:
+  [[noreturn]] void FailRead() const;
+
+  std::string path_;
+  int fd_ = -1;
+  std::size_t sizeHint_ = 0;
+};
+
 // Creates the file or empties an existing one, then writes `bytes` in one piece.
 // EFCreateError when it cannot be created (an existing file is then untouched);
 // EWriteError "Stream write error" when the write fails or comes out short, in which

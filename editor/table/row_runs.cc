@@ -3,56 +3,106 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 namespace editor {
 namespace {
 
 constexpr std::string_view kMark = "_pkRun_";
+constexpr std::size_t kNotFound = std::string_view::npos;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 class Skim {
  public:
-  Skim(std::string_view text, std::size_t minElements, std::size_t perPiece)
-      : text_(text), minElements_(minElements), perPiece_(perPiece) {}
+  Skim(SkimInput& input, std::size_t minElements, std::size_t perPiece)
+      : input_(input), minElements_(minElements), perPiece_(perPiece) {
+    Refresh();
+  }
 
-  std::vector<RowRun> Runs() {
-    std::size_t pos = 0, n = text_.size();
-    while (pos < n) {
+  SkimmedText Run() {
+    std::size_t pos = 0;
+    for (;;) {
       // Between rows there are only a few blanks: look at them before searching.
-      std::size_t open = pos;
-      while (open < n && IsBlank(text_[open])) ++open;
-      if (open < n && text_[open] != '<') {
+      while (Have(pos, 1) && IsBlank(At(pos))) ++pos;
+      if (!Have(pos, 1)) break;
+      if (At(pos) != '<') {
         EndRun();  // text among the elements
-        open = text_.find('<', open);
-        if (open == std::string_view::npos) break;
+        pos = Find("<", pos);
+        if (pos == kNotFound) break;
       }
-      if (open >= n) break;
-      pos = open;
-      std::string_view rest = text_.substr(pos);
-      if (rest.starts_with("<!--")) {
-        if (!SkipPast(pos, "-->")) return {};
-      } else if (rest.starts_with("<![CDATA[")) {
-        if (!SkipPast(pos, "]]>")) return {};
-      } else if (rest.starts_with("<!")) {
-        return {};  // a document type declaration: leave it all to the parser
-      } else if (rest.starts_with("<?")) {
-        if (!SkipPast(pos, "?>")) return {};
-      } else if (rest.starts_with("</")) {
-        if (!SkipPast(pos, ">")) return {};
+      bool read = true;
+      if (StartsWith(pos, "<!--")) {
+        read = SkipPast(pos, "-->");
+      } else if (StartsWith(pos, "<![CDATA[")) {
+        read = SkipPast(pos, "]]>");
+      } else if (StartsWith(pos, "<!")) {
+        read = false;  // a document type declaration: leave it all to the parser
+      } else if (StartsWith(pos, "<?")) {
+        read = SkipPast(pos, "?>");
+      } else if (StartsWith(pos, "</")) {
+        read = SkipPast(pos, ">");
         --depth_;
-      } else if (!StartTag(pos)) {
-        return {};
+      } else {
+        read = StartTag(pos);
       }
+      if (!read) return {};
+      Settle(pos);
     }
     EndRun();
-    return std::move(runs_);
+    while (More()) {
+    }
+    Flush(end_);
+    skimmed_.complete = skimmed_.runs.empty() || skimmed_.main.MarkNames() == skimmed_.runs.size();
+    return std::move(skimmed_);
   }
 
  private:
+  // The window as last seen; More() reads on and looks again.
+  void Refresh() {
+    std::string_view window = input_.Window();
+    window_ = window.data();
+    base_ = input_.Base();
+    end_ = base_ + window.size();
+  }
+  bool More() {
+    input_.Release(released_);
+    bool more = input_.More();
+    Refresh();
+    return more;
+  }
+
+  // True once the window holds `count` bytes from `pos` on.
+  bool Have(std::size_t pos, std::size_t count) {
+    while (end_ < pos + count) {
+      if (!More()) return false;
+    }
+    return true;
+  }
+  char At(std::size_t pos) const { return window_[pos - base_]; }
+  std::string_view Text(std::size_t pos, std::size_t count) const {
+    return std::string_view(window_ + (pos - base_), count);
+  }
+  bool StartsWith(std::size_t pos, std::string_view prefix) {
+    return Have(pos, prefix.size()) && Text(pos, prefix.size()) == prefix;
+  }
+
+  // The offset of `needle` at or after `from`, reading on as needed.
+  std::size_t Find(std::string_view needle, std::size_t from) {
+    std::size_t searchFrom = from;
+    for (;;) {
+      if (searchFrom <= end_) {
+        std::size_t at = Text(base_, end_ - base_).find(needle, searchFrom - base_);
+        if (at != kNotFound) return base_ + at;
+      }
+      searchFrom = std::max(from, end_ + 1 > needle.size() ? end_ + 1 - needle.size() : 0);
+      if (!More()) return kNotFound;
+    }
+  }
+
   bool SkipPast(std::size_t& pos, std::string_view end) {
-    std::size_t at = text_.find(end, pos + 2);
-    if (at == std::string_view::npos) return false;
+    std::size_t at = Find(end, pos + 2);
+    if (at == kNotFound) return false;
     EndRun();
     pos = at + end.size();
     return true;
@@ -61,27 +111,39 @@ class Skim {
   // Reads the tag at `pos` ("<name attributes...>" or ".../>"), stepping over quoted
   // values whole; false when it cannot. The parser checks the rest of the syntax.
   bool StartTag(std::size_t& pos) {
-    const char* text = text_.data();
-    std::size_t n = text_.size(), p = pos + 1;
-    while (p < n && !IsBlank(text[p]) && text[p] != '/' && text[p] != '>') ++p;
-    std::string_view name = text_.substr(pos + 1, p - pos - 1);
-    if (name.empty()) return false;
+    std::size_t p = pos + 1;
+    for (;;) {
+      while (p < end_ && !IsBlank(At(p)) && At(p) != '/' && At(p) != '>') ++p;
+      if (p < end_) break;
+      if (!More()) return false;
+    }
+    std::size_t nameLength = p - pos - 1;
+    if (nameLength == 0) return false;
     bool empty = false, declares = false;
-    for (;; ++p) {
-      if (p >= n) return false;
-      char c = text[p];
-      if (c == 'x' && text_.substr(p, 5) == "xmlns") {
-        declares = true;
+    for (;;) {
+      if (p >= end_) {
+        if (!More()) return false;
+        continue;
+      }
+      char c = At(p);
+      if (c == 'x') {
+        declares = declares || (Have(p, 5) && Text(p, 5) == "xmlns");
+        ++p;
       } else if (c == '\'' || c == '"') {
-        const void* close = std::memchr(text + p + 1, c, n - p - 1);
-        if (close == nullptr) return false;
-        p = static_cast<std::size_t>(static_cast<const char*>(close) - text);
+        const void* close = std::memchr(window_ + (p - base_) + 1, c, end_ - p - 1);
+        std::size_t at = close != nullptr ? base_ + static_cast<std::size_t>(static_cast<const char*>(close) - window_)
+                                          : Find(std::string_view(&c, 1), p + 1);
+        if (at == kNotFound) return false;
+        p = at + 1;
       } else if (c == '>') {
-        empty = text[p - 1] == '/';
+        empty = At(p - 1) == '/';
         ++p;
         break;
+      } else {
+        ++p;
       }
     }
+    std::string_view name = Text(pos + 1, nameLength);
     if (!empty) {
       EndRun();
       ++depth_;
@@ -90,71 +152,105 @@ class Skim {
       ++count_;
       run_.end = p;
       run_.declaresNamespaces = run_.declaresNamespaces || declares;
+      if (count_ == minElements_) Flush(run_.begin);
     } else {
       EndRun();
       active_ = true;
       runDepth_ = depth_;
       runName_ = name;
       count_ = 1;
-      run_ = RowRun{pos, p, {pos}, declares};
+      run_ = RowRun{pos, p, {pos}, declares, 0, {}};
+      if (count_ == minElements_) Flush(run_.begin);
     }
     pos = p;
     return true;
   }
 
+  bool Confirmed() const { return active_ && count_ >= minElements_; }
+
   void EndRun() {
-    run_.elements = count_;
-    if (active_ && count_ >= minElements_) runs_.push_back(std::move(run_));
+    if (Confirmed()) {
+      run_.elements = count_;
+      run_.name = runName_;
+      skimmed_.main.AppendMark(skimmed_.runs.size(), run_.begin);
+      pending_ = run_.end;
+      skimmed_.runs.push_back(std::move(run_));
+    }
     active_ = false;
   }
 
-  std::string_view text_;
+  // Copies the text from pending_ up to `to` out to the main text.
+  void Flush(std::size_t to) {
+    if (to <= pending_) return;
+    skimmed_.main.Append(Text(pending_, to - pending_), pending_);
+    pending_ = to;
+  }
+
+  // After each tag: what may still become main text is kept, the rest let go.
+  void Settle(std::size_t pos) {
+    if (!active_) {
+      Flush(pos);
+      released_ = pos;
+    } else if (Confirmed()) {
+      released_ = pos;
+    } else {
+      Flush(run_.begin);
+      released_ = run_.begin;
+    }
+  }
+
+  SkimInput& input_;
   std::size_t minElements_, perPiece_;
   long depth_ = 0;
   bool active_ = false;
   long runDepth_ = 0;
-  std::string_view runName_;
+  std::string runName_;
   std::size_t count_ = 0;
   RowRun run_;
-  std::vector<RowRun> runs_;
+  std::size_t pending_ = 0;   // the text from here on is not main text yet
+  std::size_t released_ = 0;  // the text before this is not needed again
+  const char* window_ = nullptr;
+  std::size_t base_ = 0, end_ = 0;
+  SkimmedText skimmed_;
 };
 
 }  // namespace
 
-std::vector<RowRun> FindRowRuns(std::string_view text, std::size_t minElements, std::size_t elementsPerPiece) {
-  return Skim(text, minElements, elementsPerPiece == 0 ? 1 : elementsPerPiece).Runs();
+SkimmedText SkimRowRuns(SkimInput& input, std::size_t minElements, std::size_t elementsPerPiece) {
+  return Skim(input, std::max<std::size_t>(minElements, 1), std::max<std::size_t>(elementsPerPiece, 1)).Run();
 }
 
-RunlessText::RunlessText(std::string_view text, std::vector<RowRun>& runs) {
-  Compose(text, runs);
-  if (runs.empty()) return;
-  for (const Segment& segment : segments_) {
-    if (text.substr(segment.originalStart, segment.length).find(kMark) != std::string_view::npos) {
-      runs.clear();
-      Compose(text, runs);
+SkimmedText WithoutRuns(std::string_view text) {
+  SkimmedText whole;
+  whole.complete = true;
+  whole.main.Append(text, 0);
+  return whole;
+}
+
+void RunlessText::Append(std::string_view original, std::size_t originalStart) {
+  if (original.empty()) return;
+  if (!segments_.empty()) {
+    Segment& last = segments_.back();
+    if (last.length > 0 && last.originalStart + last.length == originalStart &&
+        last.start + last.length == text_.size()) {
+      last.length += original.size();
+      text_.append(original);
       return;
     }
   }
+  segments_.push_back({text_.size(), originalStart, original.size()});
+  text_.append(original);
 }
 
-void RunlessText::Compose(std::string_view text, const std::vector<RowRun>& runs) {
-  text_.clear();
-  segments_.clear();
-  std::size_t size = text.size();
-  for (const RowRun& run : runs) size -= run.end - run.begin;
-  text_.reserve(size + runs.size() * 16);
-  auto append = [&](std::size_t from, std::size_t to) {
-    segments_.push_back({text_.size(), from, to - from});
-    text_.append(text.substr(from, to - from));
-  };
-  std::size_t from = 0;
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    append(from, runs[i].begin);
-    segments_.push_back({text_.size(), runs[i].begin, 0});
-    text_ += "<" + std::string(kMark) + std::to_string(i) + "/>";
-    from = runs[i].end;
-  }
-  append(from, text.size());
+void RunlessText::AppendMark(std::size_t run, std::size_t originalAt) {
+  segments_.push_back({text_.size(), originalAt, 0});
+  text_ += "<" + std::string(kMark) + std::to_string(run) + "/>";
+}
+
+std::size_t RunlessText::MarkNames() const {
+  std::size_t count = 0;
+  for (std::size_t at = text_.find(kMark); at != std::string::npos; at = text_.find(kMark, at + 1)) ++count;
+  return count;
 }
 
 std::ptrdiff_t RunlessText::Original(std::ptrdiff_t offset) const {

@@ -14,6 +14,7 @@
 #include "editor/table/plain_rows.h"
 #include "editor/table/row_runs.h"
 #include "editor/table/stored_text.h"
+#include "editor/table/table_file_text.h"
 #include "platform/failures.h"
 #include "platform/files.h"
 #include "text/utf8.h"
@@ -183,9 +184,9 @@ struct SchemaField {
 
 class Reader {
  public:
-  Reader(std::string_view buffer, std::string fileName, std::string placeholder, const RunlessText& main,
+  Reader(const TableText& text, std::string fileName, std::string placeholder, const RunlessText& main,
          const std::vector<RowRun>& runs)
-      : buffer_(buffer),
+      : text_(text),
         fileName_(std::move(fileName)),
         placeholder_(std::move(placeholder)),
         main_(main),
@@ -209,7 +210,7 @@ class Reader {
  private:
   [[noreturn]] void Fail(std::ptrdiff_t offset, const std::string& what) const {
     throw platform::EOleException("The table file \"" + fileName_ + "\" is not a saved record set: " + what +
-                                  Where(buffer_, offset));
+                                  text_.Where(offset));
   }
   // Names the place of an element by its "<" in the file's text.
   [[noreturn]] void Fail(const pugi::xml_node& node, const std::string& what) const {
@@ -219,23 +220,6 @@ class Reader {
       Fail(static_cast<std::ptrdiff_t>(pieceBase_) + offset, what);
     }
     Fail(main_.Original(offset), what);
-  }
-
- public:
-  static std::string Where(std::string_view buffer, std::ptrdiff_t offset) {
-    if (offset < 0) return {};
-    std::size_t end = std::min(static_cast<std::size_t>(offset), buffer.size());
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < end; ++i) {
-      char c = buffer[i];
-      if (c == '\n' || (c == '\r' && (i + 1 >= buffer.size() || buffer[i + 1] != '\n'))) {
-        ++line;
-        column = 1;
-      } else if (c != '\r' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-        ++column;
-      }
-    }
-    return " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
   }
 
  private:
@@ -409,36 +393,37 @@ class Reader {
 
   template <typename Visit>
   void ReadRun(const RowRun& run, KindCache& cache, Visit& visit, bool plainRows) {
-    auto piece = [&](std::size_t i) {
-      std::size_t begin = run.pieces[i];
-      std::size_t end = i + 1 < run.pieces.size() ? run.pieces[i + 1] : run.end;
-      return buffer_.substr(begin, end - begin);
+    auto bounds = [&](std::size_t i) {
+      return std::pair(run.pieces[i], i + 1 < run.pieces.size() ? run.pieces[i + 1] : run.end);
     };
-    bool fast = plainRows && !run.declaresNamespaces && Classify(std::string(RunElementName(run)).c_str()) == Kind::Row;
-    if (!fast) {
-      for (std::size_t i = 0; i < run.pieces.size(); ++i) ParsePiece(piece(i), cache, visit, run.declaresNamespaces);
-      return;
-    }
-    // The plain-row reader takes the pieces apart on worker threads; their rows are
-    // added here in file order, and a piece it refuses is parsed by pugixml instead.
+    bool fast = plainRows && !run.declaresNamespaces && Classify(run.name.c_str()) == Kind::Row;
+    // The pieces are fetched, and read by the plain-row reader where it can, on
+    // worker threads; their rows are added here in file order, and a piece the
+    // plain-row reader refuses is parsed by pugixml instead.
     std::size_t workers = OrderedWorkers(run.pieces.size());
-    if (plainRows_.size() < OrderedSlots(workers)) plainRows_.resize(OrderedSlots(workers));
-    std::vector<char> accepted(plainRows_.size(), false);
+    std::size_t slots = OrderedSlots(workers);
+    if (plainRows_.size() < slots) plainRows_.resize(slots);
+    if (pieces_.size() < slots) pieces_.resize(slots);
+    std::vector<std::string_view> texts(slots);
+    std::vector<char> accepted(slots, false);
     RunInOrder(
-        run.pieces.size(), workers, plainRows_.size(),
-        [&](std::size_t slot, std::size_t i) { accepted[slot] = plainRows_[slot].Read(piece(i)); },
+        run.pieces.size(), workers, slots,
+        [&](std::size_t slot, std::size_t i) {
+          auto [begin, end] = bounds(i);
+          texts[slot] = text_.Slice(begin, end, pieces_[slot]);
+          accepted[slot] = fast && plainRows_[slot].Read(texts[slot]);
+        },
         [&](std::size_t slot, std::size_t i) {
           if (accepted[slot]) {
             AddPlainRows(plainRows_[slot]);
           } else {
-            ParsePiece(piece(i), cache, visit, run.declaresNamespaces);
+            ParsePiece(bounds(i).first, texts[slot], cache, visit, run.declaresNamespaces);
           }
         });
   }
 
   template <typename Visit>
-  void ParsePiece(std::string_view text, KindCache& cache, Visit& visit, bool declaresNamespaces) {
-    std::size_t begin = static_cast<std::size_t>(text.data() - buffer_.data());
+  void ParsePiece(std::size_t begin, std::string_view text, KindCache& cache, Visit& visit, bool declaresNamespaces) {
     pieceText_.assign(text);
     pugi::xml_parse_result parsed = pieceDocument_.load_buffer_inplace(
         pieceText_.data(), pieceText_.size(), pugi::parse_escapes | pugi::parse_fragment, pugi::encoding_utf8);
@@ -449,11 +434,6 @@ class Reader {
       if (row.type() == pugi::node_element) VisitElement(row, cache, visit);
     }
     checkDeclarations_ = true;
-  }
-
-  std::string_view RunElementName(const RowRun& run) const {
-    std::string_view tag = buffer_.substr(run.begin + 1);
-    return tag.substr(0, tag.find_first_of(" \t\r\n/>"));
   }
 
   // Adds the rows the plain-row reader took from a piece.
@@ -623,7 +603,7 @@ class Reader {
     rows_.Add(values_);
   }
 
-  std::string_view buffer_;  // the file's text, as parsed (never modified)
+  const TableText& text_;  // the file's text, as parsed (never modified)
   std::string fileName_;
   std::string placeholder_;
   const RunlessText& main_;
@@ -631,6 +611,7 @@ class Reader {
   pugi::xml_document pieceDocument_;
   std::string pieceText_;
   std::vector<PlainRows> plainRows_;  // one for each slot of the worker threads
+  std::vector<std::string> pieces_;   // the same, for pieces fetched from the file
   std::size_t pieceBase_ = 0;
   // False while visiting a run whose tags the skim found free of declarations.
   bool checkDeclarations_ = true;
@@ -643,6 +624,22 @@ class Reader {
   std::vector<FieldValue> values_;
   std::vector<std::string> repaired_;
 };
+
+TableFileContent ReadSkimmed(SkimmedText& skimmed, const TableText& text, const std::string& fileName,
+                             const std::string& placeholder) {
+  RunlessText& main = skimmed.main;
+  pugi::xml_document document;
+  // Escapes only: no end-of-line or attribute whitespace normalisation, so that raw
+  // tabs and line breaks in values stay as they are.
+  pugi::xml_parse_result parsed =
+      document.load_buffer_inplace(main.Text().data(), main.Text().size(), pugi::parse_escapes, pugi::encoding_utf8);
+  if (!parsed) {
+    throw platform::EOleException("The table file \"" + fileName + "\" is not a saved record set: " + Describe(parsed) +
+                                  text.Where(main.Original(parsed.offset)));
+  }
+  Reader reader(text, fileName, placeholder, main, skimmed.runs);
+  return reader.Read(document);
+}
 
 }  // namespace
 
@@ -666,24 +663,29 @@ TableFileContent ParseTableFile(std::string bytes, const std::string& fileName) 
   // Long runs of rows are read apart from the rest, a piece at a time, so that no
   // document ever holds more than a few thousand rows: by the plain-row reader
   // where it can, else by pugixml.
-  std::vector<RowRun> runs = FindRowRuns(buffer, kMinRunRows, kRowsPerPiece);
-  RunlessText main(buffer, runs);
+  WholeTextInput input(buffer);
+  SkimmedText skimmed = SkimRowRuns(input, kMinRunRows, kRowsPerPiece);
+  if (!skimmed.complete) skimmed = WithoutRuns(buffer);
+  return ReadSkimmed(skimmed, TextInMemory(buffer), fileName, placeholder);
+}
 
-  pugi::xml_document document;
-  // Escapes only: no end-of-line or attribute whitespace normalisation, so that raw
-  // tabs and line breaks in values stay as they are.
-  pugi::xml_parse_result parsed =
-      document.load_buffer_inplace(main.Text().data(), main.Text().size(), pugi::parse_escapes, pugi::encoding_utf8);
-  if (!parsed) {
-    throw platform::EOleException("The table file \"" + fileName + "\" is not a saved record set: " + Describe(parsed) +
-                                  Reader::Where(buffer, main.Original(parsed.offset)));
+TableFileContent ReadTableFile(const std::string& path, std::size_t blockBytes) {
+  std::string fileName = platform::AbsolutePath(path);
+  {
+    // The usual file, UTF-8 without NUL bytes, is read as it comes and its runs
+    // of rows afterwards by offset, so that it is never in memory whole.
+    TextInFile file(path, blockBytes);
+    std::string_view head = file.Head();
+    if (!head.starts_with("\xFF\xFE") && !head.starts_with("\xFE\xFF")) {
+      if (head.starts_with("\xEF\xBB\xBF")) file.SkipHead(3);
+      SkimmedText skimmed = SkimRowRuns(file, kMinRunRows, kRowsPerPiece);
+      if (skimmed.complete && !file.SawNul()) return ReadSkimmed(skimmed, file, fileName, "");
+    }
   }
-  Reader reader(buffer, fileName, placeholder, main, runs);
-  return reader.Read(document);
+  // Any other file is converted in memory first.
+  return ParseTableFile(platform::ReadWholeFile(path), fileName);
 }
 
-TableFileContent ReadTableFile(const std::string& path) {
-  return ParseTableFile(platform::ReadWholeFile(path), platform::AbsolutePath(path));
-}
+TableFileContent ReadTableFile(const std::string& path) { return ReadTableFile(path, 1 << 20); }
 
 }  // namespace editor

@@ -12,6 +12,7 @@
 // Values become the table's UTF-8, whole (reads cut them at the width).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "editor/table/field_set.h"
@@ -27,6 +28,8 @@ struct TableFileContent {
 // EFOpenError or EReadError when the file cannot be read; EOleException when it
 // does not hold a saved record set, saying what is wrong and at which line.
 TableFileContent ReadTableFile(const std::string& path);
+// The same reading the file in blocks of `blockBytes` (small ones test the seams).
+TableFileContent ReadTableFile(const std::string& path, std::size_t blockBytes);
 
 // The same for a file's bytes; `fileName` names the file in messages.
 TableFileContent ParseTableFile(std::string bytes, const std::string& fileName);

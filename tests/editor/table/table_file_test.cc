@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -188,6 +189,42 @@ std::string Utf16(const std::string& utf8, bool bigEndian) {
   return bytes;
 }
 
+// What reading gives: the fields and rows, or the refusal's text.
+std::string OutcomeOf(const std::function<TableFileContent()>& read) {
+  try {
+    TableFileContent content = read();
+    std::string outcome;
+    for (std::size_t f = 0; f < content.fields.Count(); ++f) {
+      outcome += content.fields[f].name + "/" + std::to_string(content.fields[f].width) + ";";
+    }
+    for (const Values& row : RowsOf(content)) {
+      outcome += "\n";
+      for (const auto& value : row) outcome += value ? "'" + *value + "'" : "null";
+    }
+    return outcome;
+  } catch (const platform::Exception& e) {
+    return std::string(e.KindName()) + ": " + e.Message();
+  }
+}
+
+// A table file is read from the file as it comes, in blocks, and its runs of rows
+// afterwards by offset: whatever the blocks, that must give what reading the same
+// text in memory gives, refusals and their places included.
+void ExpectSameReadFromTheFile(const std::string& text) {
+  testing::ScratchFolder folder;
+  std::string path = folder.Path("t.xml");
+  platform::WriteWholeFile(path, text);
+  std::string inMemory = OutcomeOf([&] { return ParseTableFile(text, path); });
+  // Tiny blocks put a seam inside every construct of a small file.
+  const std::vector<std::size_t> blocks = text.size() < 50000 ? std::vector<std::size_t>{16, 61, 4096, 1 << 20}
+                                                              : std::vector<std::size_t>{997, 1 << 20};
+  for (std::size_t block : blocks) {
+    std::string fromFile = OutcomeOf([&] { return ReadTableFile(path, block); });
+    EXPECT_TRUE(fromFile == inMemory) << "blocks of " << block << ":\n" << fromFile.substr(0, 300) << "\n---\n"
+                                      << inMemory.substr(0, 300);
+  }
+}
+
 struct ReadCase {
   const char* what;
   std::string file;
@@ -253,6 +290,7 @@ TEST(TableFileReaderTest, ReadsTheFormsAdoWrites) {
     } catch (const std::exception& e) {
       ADD_FAILURE() << c.what << ": " << e.what();
     }
+    ExpectSameReadFromTheFile(c.file);
   }
 }
 
@@ -330,6 +368,7 @@ TEST(TableFileReaderTest, RefusesWhatIsNotASavedRecordSetSayingWhereAndWhat) {
       EXPECT_EQ(e.Message().rfind(prefix, 0), 0u) << c.what << ": " << e.Message();
       EXPECT_NE(e.Message().find(c.message), std::string::npos) << c.what << ": " << e.Message();
     }
+    ExpectSameReadFromTheFile(c.file);
   }
 }
 
@@ -374,6 +413,7 @@ TEST(TableFileReaderTest, LongRunsOfRowsReadLikeShortOnes) {
       std::vector<Values> expected = RowsOf(ParseTableFile(wrap(broken), "short.xml"));
       ASSERT_EQ(expected.size(), 9000u);
       EXPECT_EQ(RowsOf(ParseTableFile(wrap(run), "long.xml")), expected) << container << " " << forms->size();
+      ExpectSameReadFromTheFile(wrap(run));
     }
   }
 }
@@ -412,6 +452,7 @@ TEST(TableFileReaderTest, FaultsInsideLongRunsAreReportedWhereTheyAre) {
   } catch (const platform::EOleException& e) {
     EXPECT_NE(e.Message().find("error parsing element attribute (line 5007,"), std::string::npos) << e.Message();
   }
+  ExpectSameReadFromTheFile(TwoFieldFile("<rs:insert>" + rows + "</rs:insert>"));
   // A file whose own elements bear the name the reader gives runs is read whole.
   std::string file =
       TwoFieldFile("<rs:insert>" + std::string(200 * 1, ' ') + rows.substr(0, 200 * 15) + "<_pkRun_0/></rs:insert>");
@@ -421,6 +462,7 @@ TEST(TableFileReaderTest, FaultsInsideLongRunsAreReportedWhereTheyAre) {
   } catch (const platform::EOleException& e) {
     EXPECT_NE(e.Message().find("unexpected element <_pkRun_0> in rs:insert"), std::string::npos) << e.Message();
   }
+  ExpectSameReadFromTheFile(file);
 }
 
 TEST(TableFileReaderTest, AMissingFileFailsToOpenWithTheFileError) {

@@ -1,0 +1,119 @@
+#include "editor/table/table_file_text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "platform/failures.h"
+
+namespace editor {
+namespace {
+
+// Line and column after the text fed to it, fed in as many parts as it comes in.
+class LinePosition {
+ public:
+  void Feed(std::string_view text) {
+    for (char c : text) {
+      if (c == '\n') {
+        NewLine();
+        pendingCr_ = false;
+      } else if (c == '\r') {
+        if (pendingCr_) NewLine();
+        pendingCr_ = true;
+      } else {
+        if (pendingCr_) NewLine();
+        pendingCr_ = false;
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++column_;
+      }
+    }
+  }
+
+  // `next`: the byte at the place itself, which tells whether a CR before it ends a line.
+  std::string Text(std::optional<char> next) {
+    if (pendingCr_ && next != '\n') NewLine();
+    return " (line " + std::to_string(line_) + ", column " + std::to_string(column_) + ")";
+  }
+
+ private:
+  void NewLine() {
+    ++line_;
+    column_ = 1;
+  }
+
+  std::size_t line_ = 1, column_ = 1;
+  bool pendingCr_ = false;
+};
+
+}  // namespace
+
+std::string_view TextInMemory::Slice(std::size_t begin, std::size_t end, std::string&) const {
+  return text_.substr(std::min(begin, text_.size()), end - begin);
+}
+
+std::string TextInMemory::Where(std::ptrdiff_t offset) const {
+  if (offset < 0) return {};
+  std::size_t end = std::min(static_cast<std::size_t>(offset), text_.size());
+  LinePosition position;
+  position.Feed(text_.substr(0, end));
+  return position.Text(end < text_.size() ? std::optional<char>(text_[end]) : std::nullopt);
+}
+
+TextInFile::TextInFile(const std::string& path, std::size_t blockBytes)
+    : path_(path), file_(path), blockBytes_(std::max<std::size_t>(blockBytes, 16)) {
+  More();
+}
+
+void TextInFile::SkipHead(std::size_t bytes) {
+  bytes = std::min(bytes, window_.size());
+  window_.erase(0, bytes);
+  start_ += bytes;
+}
+
+bool TextInFile::More() {
+  // What the skim let go goes once it is a good part of the window.
+  std::size_t unneeded = std::min(released_ - std::min(released_, base_), window_.size());
+  if (unneeded > 0 && unneeded >= window_.size() / 2) {
+    window_.erase(0, unneeded);
+    base_ += unneeded;
+  }
+  std::size_t old = window_.size();
+  window_.resize(old + blockBytes_);
+  std::size_t got = file_.Read(window_.data() + old, blockBytes_);
+  window_.resize(old + got);
+  if (std::memchr(window_.data() + old, '\0', got) != nullptr) sawNul_ = true;
+  return got > 0;
+}
+
+std::string_view TextInFile::Slice(std::size_t begin, std::size_t end, std::string& scratch) const {
+  scratch.resize(end - begin);
+  if (file_.ReadAt(start_ + begin, scratch.data(), scratch.size()) != scratch.size()) {
+    throw platform::EReadError("Cannot read file \"" + platform::AbsolutePath(path_) +
+                               "\". The file was shortened while it was read");
+  }
+  return scratch;
+}
+
+std::string TextInFile::Where(std::ptrdiff_t offset) const {
+  if (offset < 0) return {};
+  try {
+    return PlaceInFile(static_cast<std::size_t>(offset));
+  } catch (const platform::EReadError&) {
+    return {};  // the fault being reported matters more than its place
+  }
+}
+
+std::string TextInFile::PlaceInFile(std::size_t end) const {
+  LinePosition position;
+  std::string block(blockBytes_, '\0');
+  std::size_t at = 0;
+  while (at < end) {
+    std::size_t got = file_.ReadAt(start_ + at, block.data(), std::min(block.size(), end - at));
+    if (got == 0) return position.Text(std::nullopt);
+    position.Feed(std::string_view(block).substr(0, got));
+    at += got;
+  }
+  char next = 0;
+  return position.Text(file_.ReadAt(start_ + end, &next, 1) == 1 ? std::optional<char>(next) : std::nullopt);
+}
+
+}  // namespace editor
