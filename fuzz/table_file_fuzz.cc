@@ -1,7 +1,8 @@
 // The table file reader, first on the bytes and then through the working table.
 //
 // Checked: a file is either read or refused with EOleException saying it is not a
-// saved record set; what is read has fields, and values that are standard UTF-8;
+// saved record set, and read from a file in small blocks the same way; what is
+// read has fields, and values that are standard UTF-8;
 // writing what was read and reading that again gives the same fields, widths and
 // values; a table opened from the bytes can be walked to its end, every field of
 // every row read, and a row looked up by its key.
@@ -97,17 +98,37 @@ void WalkTable() {
   if (!firstFile.empty()) FUZZ_CHECK(table.FindRow(firstFile, firstId));
 }
 
+// What a refusal says after naming the file.
+std::string_view Reason(std::string_view message) {
+  constexpr std::string_view kSays = "\" is not a saved record set: ";
+  std::size_t at = message.find(kSays);
+  FUZZ_CHECK(at != std::string_view::npos);
+  return message.substr(at + kSays.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(fuzz::Bytes(data, size));
   editor::TableFileContent content;
+  std::string refusal;
   try {
     content = editor::ParseTableFile(bytes, kName);
   } catch (const platform::EOleException& failure) {
     FUZZ_CHECK(std::string_view(failure.what()).starts_with("The table file \"" + kName + "\" is not a saved record set: "));
-    return 0;
+    refusal = failure.what();
   }
+  // The same bytes read from a file in small blocks give the same rows or the same refusal.
+  Rewrite(bytes);
+  try {
+    editor::TableFileContent fromFile = editor::ReadTableFile(MemoryFilePath(), 16 + size % 61);
+    FUZZ_CHECK(refusal.empty());
+    CheckSame(content, fromFile);
+  } catch (const platform::EOleException& failure) {
+    FUZZ_CHECK(!refusal.empty() && Reason(failure.what()) == Reason(refusal));
+  }
+  if (!refusal.empty()) return 0;
+
   FUZZ_CHECK(content.fields.Count() > 0);
   FUZZ_CHECK(content.rows.FieldCount() == content.fields.Count());
   const std::vector<editor::RowId> rows = LiveRows(content.rows);
@@ -120,7 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string written = editor::FormatTableFile(content.fields, content.rows, rows);
   CheckSame(content, editor::ParseTableFile(written, kName));
 
-  Rewrite(bytes);
   WalkTable();
   return 0;
 }
