@@ -217,6 +217,9 @@ void Run(std::size_t count, const std::string& folder) {
     table.SetAfterScroll([&statusSum, &table] { statusSum += table.RowNumber() + table.RowCount(); });
   };
 
+  // Small files take milliseconds: their best time needs more runs to show.
+  const int repeats = static_cast<int>(std::clamp<std::size_t>(1000000 / count, 3, 30));
+
   // Memory is counted above what the generated strings themselves take.
   const std::size_t baseline = liveBytes;
   std::vector<std::pair<std::string, Figure>> rows;
@@ -257,26 +260,26 @@ void Run(std::size_t count, const std::string& folder) {
                       table.ResumeViews();
                       if (bytes != textBytes) std::printf("walk read %zu bytes, expected %zu\n", bytes, textBytes);
                     })});
-    rows.push_back({"save", Measure(3, [&] { table.SaveToXml(path); })});
+    rows.push_back({"save", Measure(repeats, [&] { table.SaveToXml(path); })});
   }
   {
     // The part of a save that is the platform's temporary file, flush and rename.
     std::string bytes = platform::ReadWholeFile(path);
-    rows.push_back({"  of which atomic write", Measure(3, [&] { platform::ReplaceFileAtomically(copy, bytes); })});
+    rows.push_back({"  of which atomic write", Measure(repeats, [&] { platform::ReplaceFileAtomically(copy, bytes); })});
   }
-  rows.push_back({"open", Measure(3, [&] {
+  rows.push_back({"open", Measure(repeats, [&] {
                     editor::TResourceTable table;
                     table.OpenFromFile(path);
                   })});
 
-  Figure floorParse = Measure(3, [&] {
+  Figure floorParse = Measure(repeats, [&] {
     pugi::xml_document document;
     document.load_file(path.c_str(), pugi::parse_escapes, pugi::encoding_utf8);
   });
   pugi::xml_document document;
   document.load_file(path.c_str(), pugi::parse_escapes, pugi::encoding_utf8);
   Figure floorWrite =
-      Measure(3, [&] { document.save_file(copy.c_str(), "\t", pugi::format_default | pugi::format_no_declaration); });
+      Measure(repeats, [&] { document.save_file(copy.c_str(), "\t", pugi::format_default | pugi::format_no_declaration); });
   document.reset();
 
   std::printf("\n%zu rows: %.1f MB of text, table file %.1f MB, table holds %.1f MB (%.2fx the text)\n", count,
@@ -308,7 +311,8 @@ int main(int argc, char** argv) {
   std::string folder =
       (std::filesystem::temp_directory_path() / ("pk_table_bench_" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(folder);
-  std::printf("Times are the best of up to three runs; (p) against the pugixml parse, (w) the pugixml write.\n");
+  std::printf("Times are the best of three runs (open, save and the floors: of up to 30 for small tables);\n"
+              "(p) against the pugixml parse, (w) the pugixml write.\n");
   std::printf("Peak: the most live heap bytes during the operation, the table included, over the text's bytes.\n");
   for (std::size_t count : counts) Run(count, folder);
   std::filesystem::remove_all(folder);

@@ -99,8 +99,10 @@ class Crew {
 
 std::size_t OrderedWorkers(std::size_t count, std::size_t most) {
   std::size_t cores = std::thread::hardware_concurrency();
-  if (count < 2 || cores < 2) return 0;
-  return std::min({cores - 1, most, count});
+  if (cores < 2) return 0;
+  // Each worker keeps two items in hand: with fewer than four items apiece the
+  // slots would hold most of the whole at once.
+  return std::min({cores - 1, most, count / 4});
 }
 
 void RunInOrder(std::size_t count, std::size_t workers, std::size_t slots, const OrderedStep& produce,

@@ -21,8 +21,8 @@ namespace editor {
 
 using OrderedStep = std::function<void(std::size_t slot, std::size_t index)>;
 
-// The worker threads RunInOrder uses for `count` items: none for a single item or
-// a single core, else up to one less than the cores, at most `most`.
+// The worker threads to use for `count` items: one for every four items, up to
+// one less than the cores and at most `most`; none on a single core.
 std::size_t OrderedWorkers(std::size_t count, std::size_t most = 6);
 
 // The slots to give RunInOrder for that many workers: enough for each to run ahead.

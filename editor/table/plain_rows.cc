@@ -1,5 +1,6 @@
 #include "editor/table/plain_rows.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -9,7 +10,19 @@
 namespace editor {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// What a byte ends or is, looked up rather than compared byte by byte.
+enum : unsigned char { kBlank = 1, kEndsElementName = 2, kEndsAttributeName = 4 };
+
+constexpr std::array<unsigned char, 256> kByteClasses = [] {
+  std::array<unsigned char, 256> classes{};
+  for (unsigned char blank : {' ', '\t', '\r', '\n'}) classes[blank] = kBlank | kEndsElementName | kEndsAttributeName;
+  for (unsigned char end : {'/', '>'}) classes[end] = kEndsElementName | kEndsAttributeName;
+  classes['='] = kEndsAttributeName;
+  return classes;
+}();
+
+bool Is(char c, unsigned char byteClass) { return (kByteClasses[static_cast<unsigned char>(c)] & byteClass) != 0; }
+bool IsBlank(char c) { return Is(c, kBlank); }
 
 // A name pugixml reads as an attribute name: a letter, "_", ":" or a byte beyond
 // ASCII, then also digits, "-" and ".".
@@ -42,19 +55,19 @@ bool PlainRows::Read(std::string_view piece) {
     while (p < end && IsBlank(*p)) ++p;
     if (p == end) break;
     if (*p != '<') return false;
-    while (p < end && !IsBlank(*p) && *p != '/' && *p != '>') ++p;  // the element's name
+    while (p < end && !Is(*p, kEndsElementName)) ++p;  // the element's name
     starts_.push_back(attributes_.size());
-    while (true) {
+    for (std::size_t index = 0;; ++index) {
       while (p < end && IsBlank(*p)) ++p;
       if (p + 1 < end && p[0] == '/' && p[1] == '>') {
         p += 2;
         break;
       }
       const char* name = p;
-      while (p < end && *p != '=' && !IsBlank(*p) && *p != '/' && *p != '>') ++p;
+      while (p < end && !Is(*p, kEndsAttributeName)) ++p;
       std::string_view attribute(name, p - name);
       while (p < end && IsBlank(*p)) ++p;
-      if (!IsAttributeName(attribute) || IsNamespaceDeclaration(attribute) || p >= end || *p != '=') return false;
+      if (!IsPlainName(attribute, index) || p >= end || *p != '=') return false;
       ++p;
       while (p < end && IsBlank(*p)) ++p;
       if (p >= end || (*p != '\'' && *p != '"')) return false;
@@ -62,7 +75,7 @@ bool PlainRows::Read(std::string_view piece) {
       if (close == nullptr) return false;
       std::string_view raw(p + 1, close - p - 1);
       p = close + 1;
-      if (p < end && !IsBlank(*p) && *p != '/' && *p != '>') return false;  // attributes need blanks between
+      if (p < end && !Is(*p, kEndsElementName)) return false;  // attributes need blanks between
       std::string_view value;
       if (!Decode(raw, value)) return false;
       attributes_.push_back({attribute, value});
@@ -71,6 +84,18 @@ bool PlainRows::Read(std::string_view piece) {
   if (!starts_.empty()) starts_.push_back(attributes_.size());
   // References give valid UTF-8 by themselves (surrogates are refused above).
   validUtf8_ = text::IsStrictUtf8(piece);
+  return true;
+}
+
+// Rows repeat their attribute names in one order: a name met before at the same
+// place in a row was checked then.
+bool PlainRows::IsPlainName(std::string_view name, std::size_t index) {
+  if (index < checkedNames_.size() && checkedNames_[index] == name) return true;
+  if (!IsAttributeName(name) || IsNamespaceDeclaration(name)) return false;
+  if (index < kCheckedNames) {
+    if (checkedNames_.size() <= index) checkedNames_.resize(index + 1);
+    checkedNames_[index] = name;
+  }
   return true;
 }
 

@@ -33,6 +33,7 @@ class PlainRows {
   }
 
  private:
+  bool IsPlainName(std::string_view name, std::size_t index);
   bool Decode(std::string_view raw, std::string_view& value);
   bool AppendNumeric(std::string_view reference);
 
@@ -40,6 +41,8 @@ class PlainRows {
   std::vector<std::size_t> starts_;  // each row's first attribute, and the end
   std::string decoded_;              // values whose references were replaced
   std::size_t pieceSize_ = 0;
+  static constexpr std::size_t kCheckedNames = 16;
+  std::vector<std::string> checkedNames_;  // by their place in a row
   bool validUtf8_ = false;
 };
 

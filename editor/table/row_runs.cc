@@ -1,6 +1,7 @@
 #include "editor/table/row_runs.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <utility>
@@ -12,6 +13,14 @@ constexpr std::string_view kMark = "_pkRun_";
 constexpr std::size_t kNotFound = std::string_view::npos;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The bytes inside a tag the skim stops at: quotes, the tag's end and the "x" of
+// "xmlns"; looked up, as tags are most of what it reads.
+constexpr std::array<bool, 256> kTagStops = [] {
+  std::array<bool, 256> stops{};
+  for (unsigned char stop : {'\'', '"', '>', 'x'}) stops[stop] = true;
+  return stops;
+}();
 
 class Skim {
  public:
@@ -125,7 +134,12 @@ class Skim {
         if (!More()) return false;
         continue;
       }
-      char c = At(p);
+      const char* at = window_ + (p - base_);
+      const char* stop = window_ + (end_ - base_);
+      while (at < stop && !kTagStops[static_cast<unsigned char>(*at)]) ++at;
+      p = base_ + static_cast<std::size_t>(at - window_);
+      if (at == stop) continue;
+      char c = *at;
       if (c == 'x') {
         declares = declares || (Have(p, 5) && Text(p, 5) == "xmlns");
         ++p;

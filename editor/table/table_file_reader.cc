@@ -166,7 +166,7 @@ class ScopedElement {
 // Runs shorter than this stay in the main document; longer ones are read in
 // pieces of kRowsPerPiece rows.
 constexpr std::size_t kMinRunRows = 64;
-constexpr std::size_t kRowsPerPiece = 4096;
+constexpr std::size_t kRowsPerPiece = 1024;
 
 std::string Describe(const pugi::xml_parse_result& parsed) {
   std::string what = parsed.description();
@@ -611,7 +611,7 @@ class Reader {
   pugi::xml_document pieceDocument_;
   std::string pieceText_;
   std::vector<PlainRows> plainRows_;  // one for each slot of the worker threads
-  std::vector<std::string> pieces_;   // the same, for pieces fetched from the file
+  std::vector<ReadBuffer> pieces_;    // the same, for pieces fetched from the file
   std::size_t pieceBase_ = 0;
   // False while visiting a run whose tags the skim found free of declarations.
   bool checkDeclarations_ = true;
@@ -686,6 +686,6 @@ TableFileContent ReadTableFile(const std::string& path, std::size_t blockBytes) 
   return ParseTableFile(platform::ReadWholeFile(path), fileName);
 }
 
-TableFileContent ReadTableFile(const std::string& path) { return ReadTableFile(path, 1 << 20); }
+TableFileContent ReadTableFile(const std::string& path) { return ReadTableFile(path, 256 << 10); }
 
 }  // namespace editor

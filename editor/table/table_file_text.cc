@@ -46,7 +46,24 @@ class LinePosition {
 
 }  // namespace
 
-std::string_view TextInMemory::Slice(std::size_t begin, std::size_t end, std::string&) const {
+void ReadBuffer::Resize(std::size_t size) {
+  if (size > capacity_) {
+    std::size_t capacity = std::max(size, capacity_ * 2);
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
+    bytes_ = std::move(grown);
+    capacity_ = capacity;
+  }
+  size_ = size;
+}
+
+void ReadBuffer::DropFront(std::size_t count) {
+  count = std::min(count, size_);
+  if (count > 0 && count < size_) std::memmove(bytes_.get(), bytes_.get() + count, size_ - count);
+  size_ -= count;
+}
+
+std::string_view TextInMemory::Slice(std::size_t begin, std::size_t end, ReadBuffer&) const {
   return text_.substr(std::min(begin, text_.size()), end - begin);
 }
 
@@ -64,33 +81,33 @@ TextInFile::TextInFile(const std::string& path, std::size_t blockBytes)
 }
 
 void TextInFile::SkipHead(std::size_t bytes) {
-  bytes = std::min(bytes, window_.size());
-  window_.erase(0, bytes);
+  bytes = std::min(bytes, window_.Size());
+  window_.DropFront(bytes);
   start_ += bytes;
 }
 
 bool TextInFile::More() {
   // What the skim let go goes once it is a good part of the window.
-  std::size_t unneeded = std::min(released_ - std::min(released_, base_), window_.size());
-  if (unneeded > 0 && unneeded >= window_.size() / 2) {
-    window_.erase(0, unneeded);
+  std::size_t unneeded = std::min(released_ - std::min(released_, base_), window_.Size());
+  if (unneeded > 0 && unneeded >= window_.Size() / 2) {
+    window_.DropFront(unneeded);
     base_ += unneeded;
   }
-  std::size_t old = window_.size();
-  window_.resize(old + blockBytes_);
-  std::size_t got = file_.Read(window_.data() + old, blockBytes_);
-  window_.resize(old + got);
-  if (std::memchr(window_.data() + old, '\0', got) != nullptr) sawNul_ = true;
+  std::size_t old = window_.Size();
+  window_.Resize(old + blockBytes_);
+  std::size_t got = file_.Read(window_.Data() + old, blockBytes_);
+  window_.Resize(old + got);
+  if (std::memchr(window_.Data() + old, '\0', got) != nullptr) sawNul_ = true;
   return got > 0;
 }
 
-std::string_view TextInFile::Slice(std::size_t begin, std::size_t end, std::string& scratch) const {
-  scratch.resize(end - begin);
-  if (file_.ReadAt(start_ + begin, scratch.data(), scratch.size()) != scratch.size()) {
+std::string_view TextInFile::Slice(std::size_t begin, std::size_t end, ReadBuffer& scratch) const {
+  scratch.Resize(end - begin);
+  if (file_.ReadAt(start_ + begin, scratch.Data(), scratch.Size()) != scratch.Size()) {
     throw platform::EReadError("Cannot read file \"" + platform::AbsolutePath(path_) +
                                "\". The file was shortened while it was read");
   }
-  return scratch;
+  return scratch.View();
 }
 
 std::string TextInFile::Where(std::ptrdiff_t offset) const {

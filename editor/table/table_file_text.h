@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,12 +15,30 @@
 
 namespace editor {
 
+// Bytes about to be overwritten by a read: unlike a string's, growing it does not
+// fill it first.
+class ReadBuffer {
+ public:
+  char* Data() { return bytes_.get(); }
+  const char* Data() const { return bytes_.get(); }
+  std::size_t Size() const { return size_; }
+  std::string_view View() const { return std::string_view(bytes_.get(), size_); }
+  // Makes it `size` bytes long, keeping the first min(size, Size()) of them.
+  void Resize(std::size_t size);
+  // Drops the first `count` bytes.
+  void DropFront(std::size_t count);
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0, capacity_ = 0;
+};
+
 class TableText {
  public:
   virtual ~TableText() = default;
   // The text from `begin` to `end`, which `scratch` may be made to hold. Safe to
   // call from several threads, each with its own scratch.
-  virtual std::string_view Slice(std::size_t begin, std::size_t end, std::string& scratch) const = 0;
+  virtual std::string_view Slice(std::size_t begin, std::size_t end, ReadBuffer& scratch) const = 0;
   // " (line L, column C)" for the place at `offset`, columns counting characters;
   // empty for a negative offset. A line ends at LF, CR LF or a lone CR.
   virtual std::string Where(std::ptrdiff_t offset) const = 0;
@@ -28,7 +47,7 @@ class TableText {
 class TextInMemory : public TableText {
  public:
   explicit TextInMemory(std::string_view text) : text_(text) {}
-  std::string_view Slice(std::size_t begin, std::size_t end, std::string& scratch) const override;
+  std::string_view Slice(std::size_t begin, std::size_t end, ReadBuffer& scratch) const override;
   std::string Where(std::ptrdiff_t offset) const override;
 
  private:
@@ -45,18 +64,18 @@ class TextInFile : public TableText, public SkimInput {
   TextInFile(const std::string& path, std::size_t blockBytes);
 
   // The first bytes of the file, to tell its encoding by.
-  std::string_view Head() const { return window_; }
+  std::string_view Head() const { return window_.View(); }
   // The text starts after `bytes` bytes of the file (a byte-order mark).
   void SkipHead(std::size_t bytes);
   // A NUL byte was met in what the window read; the text then goes another way.
   bool SawNul() const { return sawNul_; }
 
-  std::string_view Window() const override { return window_; }
+  std::string_view Window() const override { return window_.View(); }
   std::size_t Base() const override { return base_; }
   bool More() override;
   void Release(std::size_t offset) override { released_ = offset; }
 
-  std::string_view Slice(std::size_t begin, std::size_t end, std::string& scratch) const override;
+  std::string_view Slice(std::size_t begin, std::size_t end, ReadBuffer& scratch) const override;
   std::string Where(std::ptrdiff_t offset) const override;
 
  private:
@@ -66,7 +85,7 @@ class TextInFile : public TableText, public SkimInput {
   platform::InputFile file_;
   std::size_t blockBytes_;
   std::size_t start_ = 0;     // the file offset where the text starts
-  std::string window_;        // the text from base_ on
+  ReadBuffer window_;         // the text from base_ on
   std::size_t base_ = 0;
   std::size_t released_ = 0;  // the skim needs nothing before this
   bool sawNul_ = false;
