@@ -286,13 +286,13 @@ void Run(std::size_t count, const std::string& folder) {
               textBytes / 1e6, std::filesystem::file_size(path) / 1e6, held / 1e6,
               static_cast<double>(held) / textBytes);
   auto ratio = [&](std::size_t peak) { return static_cast<double>(peak - baseline) / textBytes; };
-  std::printf("  floor: pugixml parse %.3f s (peak %.2fx text), pugixml write %.3f s\n", floorParse.seconds,
-              ratio(floorParse.peak), floorWrite.seconds);
-  std::printf("  %-26s %9s %12s %11s\n", "operation", "seconds", "vs floor", "peak/text");
+  std::printf("  floor: pugixml parse %.1f ms (peak %.2fx text), pugixml write %.1f ms\n", 1000 * floorParse.seconds,
+              ratio(floorParse.peak), 1000 * floorWrite.seconds);
+  std::printf("  %-26s %9s %12s %11s\n", "operation", "ms", "vs floor", "peak/text");
   for (const auto& [name, figure] : rows) {
     bool writes = name == "save" || name == "  of which atomic write";
     double floor = writes ? floorWrite.seconds : floorParse.seconds;
-    std::printf("  %-26s %9.3f %8.2fx %-3s %8.2fx\n", name.c_str(), figure.seconds, figure.seconds / floor,
+    std::printf("  %-26s %9.1f %8.2fx %-3s %8.2fx\n", name.c_str(), 1000 * figure.seconds, figure.seconds / floor,
                 writes ? "(w)" : "(p)", ratio(figure.peak));
   }
   std::filesystem::remove(path);

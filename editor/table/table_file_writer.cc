@@ -163,7 +163,7 @@ void AppendRows(std::string& out, const std::vector<std::string>& names, const R
 }
 
 // Rows are formatted this many at a time, each piece on a worker thread.
-constexpr std::size_t kRowsPerPiece = 2048;
+constexpr std::size_t kRowsPerPiece = 1024;
 
 }  // namespace
 
