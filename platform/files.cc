@@ -240,7 +240,7 @@ void AtomicFileWriter::Write(std::string_view bytes) {
   written_ += bytes.size();
   // Start the disk on what has piled up; the flush in Commit waits for it all.
   // A failure here shows again in that flush, so it is not checked.
-  constexpr std::size_t kFlushStep = 8 << 20;
+  constexpr std::size_t kFlushStep = 1 << 20;
   if (written_ - flushStarted_ >= kFlushStep) {
     ::sync_file_range(fd_, static_cast<off_t>(flushStarted_), static_cast<off_t>(written_ - flushStarted_),
                       SYNC_FILE_RANGE_WRITE);

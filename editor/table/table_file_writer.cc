@@ -162,8 +162,10 @@ void AppendRows(std::string& out, const std::vector<std::string>& names, const R
   }
 }
 
-// Rows are formatted this many at a time, each piece on a worker thread.
-constexpr std::size_t kRowsPerPiece = 1024;
+// Rows are formatted a piece at a time on worker threads: pieces of up to 1024
+// rows, and at least 64 pieces where that leaves 256 rows or more in each, so that
+// a small table is spread over the workers too.
+std::size_t RowsPerPiece(std::size_t rows) { return std::clamp<std::size_t>(rows / 64, 256, 1024); }
 
 }  // namespace
 
@@ -181,7 +183,8 @@ void WriteTableFile(const std::string& path, const FieldSet& fields, const RowSt
   std::vector<std::string> names = AttributeNames(fields);
   platform::AtomicFileWriter file(path);
   file.Write(Head(fields, names, !order.empty()));
-  std::size_t pieces = (order.size() + kRowsPerPiece - 1) / kRowsPerPiece;
+  const std::size_t perPiece = RowsPerPiece(order.size());
+  std::size_t pieces = (order.size() + perPiece - 1) / perPiece;
   std::size_t workers = OrderedWorkers(pieces);
   std::vector<std::string> formatted(OrderedSlots(workers));
   RunInOrder(
@@ -189,8 +192,8 @@ void WriteTableFile(const std::string& path, const FieldSet& fields, const RowSt
       [&](std::size_t slot, std::size_t piece) {
         std::string& out = formatted[slot];
         out.clear();
-        AppendRows(out, names, rows, order.subspan(piece * kRowsPerPiece).first(
-                                         std::min(kRowsPerPiece, order.size() - piece * kRowsPerPiece)));
+        std::span<const RowId> part = order.subspan(piece * perPiece);
+        AppendRows(out, names, rows, part.first(std::min(perPiece, part.size())));
       },
       [&](std::size_t slot, std::size_t) { file.Write(formatted[slot]); });
   file.Write(Tail(!order.empty()));
