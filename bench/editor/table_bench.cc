@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -28,20 +29,24 @@
 
 namespace {
 
-std::size_t liveBytes = 0;
-std::size_t peakBytes = 0;
+// Opening and saving run worker threads: the counts are shared.
+std::atomic<std::size_t> liveBytes = 0;
+std::atomic<std::size_t> peakBytes = 0;
 
 void* Allocate(std::size_t size) {
   void* block = std::malloc(size ? size : 1);
   if (!block) throw std::bad_alloc();
-  liveBytes += malloc_usable_size(block);
-  peakBytes = std::max(peakBytes, liveBytes);
+  std::size_t live = liveBytes.fetch_add(malloc_usable_size(block), std::memory_order_relaxed) +
+                     malloc_usable_size(block);
+  std::size_t peak = peakBytes.load(std::memory_order_relaxed);
+  while (live > peak && !peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+  }
   return block;
 }
 
 void Release(void* block) {
   if (!block) return;
-  liveBytes -= malloc_usable_size(block);
+  liveBytes.fetch_sub(malloc_usable_size(block), std::memory_order_relaxed);
   std::free(block);
 }
 
@@ -176,12 +181,12 @@ Figure Measure(int times, const std::function<void()>& work, const std::function
   Figure figure;
   for (int i = 0; i < times; ++i) {
     if (prepare) prepare();
-    peakBytes = liveBytes;
+    peakBytes = liveBytes.load();
     auto start = std::chrono::steady_clock::now();
     work();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     figure.seconds = std::min(figure.seconds, seconds);
-    figure.peak = std::max(figure.peak, peakBytes);
+    figure.peak = std::max(figure.peak, peakBytes.load());
   }
   return figure;
 }

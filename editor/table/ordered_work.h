@@ -26,7 +26,7 @@ using OrderedStep = std::function<void(std::size_t slot, std::size_t index)>;
 std::size_t OrderedWorkers(std::size_t count, std::size_t most = 6);
 
 // The slots to give RunInOrder for that many workers: enough for each to run ahead.
-inline std::size_t OrderedSlots(std::size_t workers) { return workers == 0 ? 1 : 2 * workers; }
+inline std::size_t OrderedSlots(std::size_t workers) { return workers == 0 ? 1 : workers + 2; }
 
 void RunInOrder(std::size_t count, std::size_t workers, std::size_t slots, const OrderedStep& produce,
                 const OrderedStep& consume);

@@ -65,9 +65,8 @@ void TResourceTable::SetCurrent(RowId row) {
 }
 
 void TResourceTable::SortRows(std::vector<RowId>& rows) const {
-  auto less = [this](RowId a, RowId b) { return order_.Less(a, b); };
   // Tables saved in their key order come back in it: checking is cheaper than sorting.
-  if (!std::is_sorted(rows.begin(), rows.end(), less)) order_.Sort(rows);
+  if (!order_.IsSorted(rows)) order_.Sort(rows);
 }
 
 void TResourceTable::ApplyFilter(const FilterExpression& filter) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "editor/table/ordered_work.h"
 #include "editor/table/stored_text.h"
 
 namespace editor {
@@ -78,6 +79,42 @@ int RowOrder::Compare(RowId a, RowId b) const {
     if (result != 0) return result;
   }
   return a < b ? -1 : 1;
+}
+
+bool RowOrder::IsSorted(std::span<const RowId> rows) const {
+  // Each stretch is checked on its own, with the pair across its start, on the
+  // worker threads: a table of a million rows opens in its order.
+  constexpr std::size_t kStretch = 16384;
+  std::size_t stretches = (rows.size() + kStretch - 1) / kStretch;
+  std::size_t workers = OrderedWorkers(stretches);
+  std::vector<char> sorted(OrderedSlots(workers), true);
+  bool all = true;
+  RunInOrder(
+      stretches, workers, sorted.size(),
+      [&](std::size_t slot, std::size_t stretch) {
+        std::size_t begin = stretch * kStretch;
+        std::size_t from = begin == 0 ? 0 : begin - 1;
+        sorted[slot] = IsSortedStretch(rows.subspan(from, std::min(rows.size(), begin + kStretch) - from));
+      },
+      [&](std::size_t slot, std::size_t) { all = all && sorted[slot]; });
+  return all;
+}
+
+bool RowOrder::IsSortedStretch(std::span<const RowId> rows) const {
+  std::vector<std::string_view> previous(fields_.size()), current(fields_.size());
+  auto read = [this](RowId row, std::vector<std::string_view>& values) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) values[i] = rows_->Get(row, fields_[i]).value_or(std::string_view());
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    read(rows[i], current);
+    if (i > 0) {
+      int result = 0;
+      for (std::size_t f = 0; f < fields_.size() && result == 0; ++f) result = CompareOrderText(previous[f], current[f]);
+      if (result > 0 || (result == 0 && rows[i - 1] > rows[i])) return false;
+    }
+    std::swap(previous, current);
+  }
+  return true;
 }
 
 }  // namespace editor

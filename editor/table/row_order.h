@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,8 @@ class RowOrder {
 
   int Compare(RowId a, RowId b) const;
   bool Less(RowId a, RowId b) const { return Compare(a, b) < 0; }
+  // True when `rows` are in this order already; reads each row once.
+  bool IsSorted(std::span<const RowId> rows) const;
 
   // Sorts `rows` into this order. Each row gets a 24-byte key that compares like
   // the row, so that most comparisons touch no row: the rank of its first field
@@ -41,6 +44,8 @@ class RowOrder {
   void Sort(std::vector<RowId>& rows) const;
 
  private:
+  bool IsSortedStretch(std::span<const RowId> rows) const;
+
   const RowStore* rows_;
   std::vector<std::size_t> fields_;
 };

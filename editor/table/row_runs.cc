@@ -33,7 +33,7 @@ class Skim {
     std::size_t pos = 0;
     for (;;) {
       // Between rows there are only a few blanks: look at them before searching.
-      while (Have(pos, 1) && IsBlank(At(pos))) ++pos;
+      while ((pos < end_ || Have(pos, 1)) && IsBlank(At(pos))) ++pos;
       if (!Have(pos, 1)) break;
       if (At(pos) != '<') {
         EndRun();  // text among the elements
@@ -41,7 +41,11 @@ class Skim {
         if (pos == kNotFound) break;
       }
       bool read = true;
-      if (StartsWith(pos, "<!--")) {
+      // Most tags are start tags: one byte tells them from the rest.
+      char second = Have(pos, 2) ? At(pos + 1) : '\0';
+      if (second != '!' && second != '?' && second != '/') {
+        read = StartTag(pos);
+      } else if (StartsWith(pos, "<!--")) {
         read = SkipPast(pos, "-->");
       } else if (StartsWith(pos, "<![CDATA[")) {
         read = SkipPast(pos, "]]>");
@@ -49,11 +53,9 @@ class Skim {
         read = false;  // a document type declaration: leave it all to the parser
       } else if (StartsWith(pos, "<?")) {
         read = SkipPast(pos, "?>");
-      } else if (StartsWith(pos, "</")) {
+      } else {  // "</"
         read = SkipPast(pos, ">");
         --depth_;
-      } else {
-        read = StartTag(pos);
       }
       if (!read) return {};
       Settle(pos);
@@ -162,7 +164,10 @@ class Skim {
       EndRun();
       ++depth_;
     } else if (active_ && depth_ == runDepth_ && name == runName_) {
-      if (count_ % perPiece_ == 0) run_.pieces.push_back(pos);
+      if (--untilPiece_ == 0) {
+        run_.pieces.push_back(pos);
+        untilPiece_ = perPiece_;
+      }
       ++count_;
       run_.end = p;
       run_.declaresNamespaces = run_.declaresNamespaces || declares;
@@ -173,6 +178,7 @@ class Skim {
       runDepth_ = depth_;
       runName_ = name;
       count_ = 1;
+      untilPiece_ = perPiece_;
       run_ = RowRun{pos, p, {pos}, declares, 0, {}};
       if (count_ == minElements_) Flush(run_.begin);
     }
@@ -220,6 +226,7 @@ class Skim {
   long runDepth_ = 0;
   std::string runName_;
   std::size_t count_ = 0;
+  std::size_t untilPiece_ = 0;  // elements before the next piece starts
   RowRun run_;
   std::size_t pending_ = 0;   // the text from here on is not main text yet
   std::size_t released_ = 0;  // the text before this is not needed again

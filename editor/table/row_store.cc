@@ -30,6 +30,38 @@ std::uint32_t LengthAt(const char* block, std::size_t field) {
   return length;
 }
 
+// The bytes of the block for `values`, and whether its lengths take 32 bits.
+std::size_t BlockBytes(std::span<const FieldValue> values, bool& wide, std::size_t& textBytes) {
+  wide = false;
+  textBytes = 0;
+  for (const FieldValue& value : values) {
+    if (!value) continue;
+    textBytes += value->size();
+    if (value->size() >= kNull16) wide = true;
+    if (value->size() >= kNull32) throw std::length_error("A field value is too long");
+  }
+  return 1 + values.size() * (wide ? 4 : 2) + textBytes;
+}
+
+void WriteBlock(char* block, std::span<const FieldValue> values, bool wide) {
+  block[0] = wide ? 1 : 0;
+  char* out = block + 1 + values.size() * (wide ? 4 : 2);
+  for (std::size_t f = 0; f < values.size(); ++f) {
+    const FieldValue& value = values[f];
+    if (wide) {
+      std::uint32_t length = value ? static_cast<std::uint32_t>(value->size()) : kNull32;
+      std::memcpy(block + 1 + 4 * f, &length, 4);
+    } else {
+      std::uint16_t length = value ? static_cast<std::uint16_t>(value->size()) : kNull16;
+      std::memcpy(block + 1 + 2 * f, &length, 2);
+    }
+    if (value && !value->empty()) {
+      std::memcpy(out, value->data(), value->size());
+      out += value->size();
+    }
+  }
+}
+
 }  // namespace
 
 RowStore::RowStore(RowStore&& other) noexcept { *this = std::move(other); }
@@ -83,33 +115,31 @@ char* RowStore::Allocate(std::size_t bytes, RowId row) {
 
 char* RowStore::Encode(std::span<const FieldValue> values, RowId row, std::size_t& textBytes) {
   bool wide = false;
-  std::size_t data = 0;
-  for (std::size_t f = 0; f < fieldCount_; ++f) {
-    if (!values[f]) continue;
-    data += values[f]->size();
-    if (values[f]->size() >= kNull16) wide = true;
-    if (values[f]->size() >= kNull32) throw std::length_error("A field value is too long");
-  }
-  std::size_t header = 1 + fieldCount_ * (wide ? 4 : 2);
-  char* block = Allocate(header + data, row);
-  block[0] = wide ? 1 : 0;
-  char* out = block + header;
-  for (std::size_t f = 0; f < fieldCount_; ++f) {
-    const FieldValue& value = values[f];
-    if (wide) {
-      std::uint32_t length = value ? static_cast<std::uint32_t>(value->size()) : kNull32;
-      std::memcpy(block + 1 + 4 * f, &length, 4);
-    } else {
-      std::uint16_t length = value ? static_cast<std::uint16_t>(value->size()) : kNull16;
-      std::memcpy(block + 1 + 2 * f, &length, 2);
-    }
-    if (value && !value->empty()) {
-      std::memcpy(out, value->data(), value->size());
-      out += value->size();
-    }
-  }
-  textBytes = data;
+  std::size_t size = BlockBytes(values.first(fieldCount_), wide, textBytes);
+  char* block = Allocate(size, row);
+  WriteBlock(block, values.first(fieldCount_), wide);
   return block;
+}
+
+void RowStore::EncodeTo(std::string& out, std::span<const FieldValue> values) {
+  bool wide = false;
+  std::size_t textBytes = 0;
+  std::size_t size = BlockBytes(values, wide, textBytes);
+  std::size_t at = out.size();
+  out.resize(at + size);
+  WriteBlock(out.data() + at, values, wide);
+}
+
+RowId RowStore::AddEncoded(std::string_view block) {
+  RowId row = static_cast<RowId>(rows_.size());
+  rows_.push_back(nullptr);
+  slabOfRow_.push_back(kNoSlab);
+  char* copy = Allocate(block.size(), row);
+  std::memcpy(copy, block.data(), block.size());
+  rows_[row] = copy;
+  ++liveCount_;
+  textBytes_ += TextBytesOf(copy);
+  return row;
 }
 
 std::size_t RowStore::TextBytesOf(const char* block) const {

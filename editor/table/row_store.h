@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,11 @@ class RowStore {
 
   // `values` has FieldCount() entries; they may point into this store.
   RowId Add(std::span<const FieldValue> values);
+  // Rows encoded apart, on any thread, and added in one copy: EncodeTo appends to
+  // `out` the block Add would store for `values`; AddEncoded adds a row from such
+  // a block made for a store of this many fields.
+  static void EncodeTo(std::string& out, std::span<const FieldValue> values);
+  RowId AddEncoded(std::string_view block);
   void Replace(RowId row, std::span<const FieldValue> values);
   void Remove(RowId row);
   void Clear();

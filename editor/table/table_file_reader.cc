@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <pugixml.hpp>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -129,6 +130,17 @@ class NamespaceScope {
     return {};
   }
 
+  // The prefixes that stand for `uri` here.
+  std::vector<std::string_view> PrefixesOf(std::string_view uri) const {
+    std::vector<std::string_view> seen, prefixes;
+    for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) {
+      if (std::find(seen.begin(), seen.end(), it->first) != seen.end()) continue;
+      seen.push_back(it->first);
+      if (it->second == uri) prefixes.push_back(it->first);
+    }
+    return prefixes;
+  }
+
   bool ElementIs(const pugi::xml_node& element, std::string_view uri, std::string_view local) const {
     QName name = Split(element.name());
     return name.local == local && Uri(name.prefix) == uri;
@@ -164,9 +176,11 @@ class ScopedElement {
 // ---- Runs of rows parsed apart ---------------------------------------------------
 
 // Runs shorter than this stay in the main document; longer ones are read in
-// pieces of kRowsPerPiece rows.
+// pieces of 256 to 1024 rows, at least 64 pieces where the text is long enough
+// (rows of a table file take some 160 bytes), so that the worker threads share
+// the rows of a small table too.
 constexpr std::size_t kMinRunRows = 64;
-constexpr std::size_t kRowsPerPiece = 1024;
+std::size_t RowsPerPiece(std::size_t textBytes) { return std::clamp<std::size_t>(textBytes / (64 * 160), 256, 1024); }
 
 std::string Describe(const pugi::xml_parse_result& parsed) {
   std::string what = parsed.description();
@@ -404,20 +418,31 @@ class Reader {
     std::size_t slots = OrderedSlots(workers);
     if (plainRows_.size() < slots) plainRows_.resize(slots);
     if (pieces_.size() < slots) pieces_.resize(slots);
+    if (encoded_.size() < slots) encoded_.resize(slots);
+    const std::vector<std::string_view> rowsetPrefixes = scope_.PrefixesOf(kRowsetNs);
+    enum class Read : char { ByPugixml, Plain, Encoded };
     std::vector<std::string_view> texts(slots);
-    std::vector<char> accepted(slots, false);
+    std::vector<Read> read(slots, Read::ByPugixml);
     RunInOrder(
         run.pieces.size(), workers, slots,
         [&](std::size_t slot, std::size_t i) {
           auto [begin, end] = bounds(i);
           texts[slot] = text_.Slice(begin, end, pieces_[slot]);
-          accepted[slot] = fast && plainRows_[slot].Read(texts[slot]);
+          read[slot] = !fast || !plainRows_[slot].Read(texts[slot]) ? Read::ByPugixml
+                       : EncodePlainRows(plainRows_[slot], rowsetPrefixes, encoded_[slot]) ? Read::Encoded
+                                                                                           : Read::Plain;
         },
         [&](std::size_t slot, std::size_t i) {
-          if (accepted[slot]) {
-            AddPlainRows(plainRows_[slot]);
-          } else {
-            ParsePiece(bounds(i).first, texts[slot], cache, visit, run.declaresNamespaces);
+          switch (read[slot]) {
+            case Read::Encoded:
+              AddEncodedRows(encoded_[slot]);
+              break;
+            case Read::Plain:
+              AddPlainRows(plainRows_[slot], rowsetPrefixes);
+              break;
+            case Read::ByPugixml:
+              ParsePiece(bounds(i).first, texts[slot], cache, visit, run.declaresNamespaces);
+              break;
           }
         });
   }
@@ -436,30 +461,70 @@ class Reader {
     checkDeclarations_ = true;
   }
 
+  // Lays a row the plain-row reader took over `values`, null to begin with.
+  // `rowsetPrefixes`: the prefixes of the rowset namespace where the row stands.
+  void GatherPlainRow(std::span<const PlainAttribute> row, const std::vector<std::string_view>& rowsetPrefixes,
+                      FieldValue* values) const {
+    std::size_t hint = 0;
+    std::string_view forceNull;
+    bool forcesNull = false;
+    for (const PlainAttribute& attribute : row) {
+      std::size_t field = FieldOf(attribute.name, hint);
+      if (field != kNoField) {
+        values[field] = attribute.value;
+      } else if (std::size_t colon = attribute.name.find(':');
+                 colon != std::string_view::npos && attribute.name.substr(colon + 1) == "forcenull" &&
+                 std::find(rowsetPrefixes.begin(), rowsetPrefixes.end(), attribute.name.substr(0, colon)) !=
+                     rowsetPrefixes.end()) {
+        forceNull = attribute.value;
+        forcesNull = true;
+      }
+    }
+    if (forcesNull) ApplyForceNull(values, forceNull);
+  }
+
   // Adds the rows the plain-row reader took from a piece.
-  void AddPlainRows(const PlainRows& plainRows) {
+  void AddPlainRows(const PlainRows& plainRows, const std::vector<std::string_view>& rowsetPrefixes) {
     for (std::size_t row = 0; row < plainRows.Count(); ++row) {
       StartRow();
-      std::size_t hint = 0;
-      std::string_view forceNull;
-      bool forcesNull = false;
-      for (const PlainAttribute& attribute : plainRows.Row(row)) {
-        std::size_t field = FieldOf(attribute.name, hint);
-        if (field != kNoField) {
-          values_[field] = attribute.value;
-        } else if (std::size_t colon = attribute.name.find(':');
-                   colon != std::string_view::npos && attribute.name.substr(colon + 1) == "forcenull" &&
-                   scope_.Uri(attribute.name.substr(0, colon)) == kRowsetNs) {
-          forceNull = attribute.value;
-          forcesNull = true;
-        }
-      }
-      if (forcesNull) ApplyForceNull(values_.data(), forceNull);
+      GatherPlainRow(plainRows.Row(row), rowsetPrefixes, values_.data());
       AddRow(/*mayNeedRepair=*/!plainRows.ValidUtf8() || !placeholder_.empty());
     }
   }
 
-  void ApplyForceNull(FieldValue* values, std::string_view list) {
+  // Rows made ready for the store on a worker thread.
+  struct EncodedRows {
+    std::string blocks;             // one after another
+    std::vector<std::size_t> ends;  // where each ends in `blocks`
+    std::vector<FieldValue> values;
+  };
+
+  // The same rows encoded on a worker, when none needs its NULs restored or its
+  // UTF-8 repaired (that is left to the calling thread); false when some might.
+  bool EncodePlainRows(const PlainRows& plainRows, const std::vector<std::string_view>& rowsetPrefixes,
+                       EncodedRows& out) const {
+    if (!plainRows.ValidUtf8() || !placeholder_.empty()) return false;
+    out.blocks.clear();
+    out.ends.clear();
+    out.values.resize(defs_.size());
+    for (std::size_t row = 0; row < plainRows.Count(); ++row) {
+      std::fill(out.values.begin(), out.values.end(), std::nullopt);
+      GatherPlainRow(plainRows.Row(row), rowsetPrefixes, out.values.data());
+      RowStore::EncodeTo(out.blocks, out.values);
+      out.ends.push_back(out.blocks.size());
+    }
+    return true;
+  }
+
+  void AddEncodedRows(const EncodedRows& encoded) {
+    std::size_t begin = 0;
+    for (std::size_t end : encoded.ends) {
+      rows_.AddEncoded(std::string_view(encoded.blocks).substr(begin, end - begin));
+      begin = end;
+    }
+  }
+
+  void ApplyForceNull(FieldValue* values, std::string_view list) const {
     while (!list.empty()) {
       std::size_t start = list.find_first_not_of(" \t\r\n");
       if (start == std::string_view::npos) break;
@@ -612,6 +677,7 @@ class Reader {
   std::string pieceText_;
   std::vector<PlainRows> plainRows_;  // one for each slot of the worker threads
   std::vector<ReadBuffer> pieces_;    // the same, for pieces fetched from the file
+  std::vector<EncodedRows> encoded_;  // the same, for the rows made from them
   std::size_t pieceBase_ = 0;
   // False while visiting a run whose tags the skim found free of declarations.
   bool checkDeclarations_ = true;
@@ -664,7 +730,7 @@ TableFileContent ParseTableFile(std::string bytes, const std::string& fileName) 
   // document ever holds more than a few thousand rows: by the plain-row reader
   // where it can, else by pugixml.
   WholeTextInput input(buffer);
-  SkimmedText skimmed = SkimRowRuns(input, kMinRunRows, kRowsPerPiece);
+  SkimmedText skimmed = SkimRowRuns(input, kMinRunRows, RowsPerPiece(buffer.size()));
   if (!skimmed.complete) skimmed = WithoutRuns(buffer);
   return ReadSkimmed(skimmed, TextInMemory(buffer), fileName, placeholder);
 }
@@ -678,7 +744,7 @@ TableFileContent ReadTableFile(const std::string& path, std::size_t blockBytes) 
     std::string_view head = file.Head();
     if (!head.starts_with("\xFF\xFE") && !head.starts_with("\xFE\xFF")) {
       if (head.starts_with("\xEF\xBB\xBF")) file.SkipHead(3);
-      SkimmedText skimmed = SkimRowRuns(file, kMinRunRows, kRowsPerPiece);
+      SkimmedText skimmed = SkimRowRuns(file, kMinRunRows, RowsPerPiece(file.SizeHint()));
       if (skimmed.complete && !file.SawNul()) return ReadSkimmed(skimmed, file, fileName, "");
     }
   }

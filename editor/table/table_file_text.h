@@ -67,6 +67,8 @@ class TextInFile : public TableText, public SkimInput {
   std::string_view Head() const { return window_.View(); }
   // The text starts after `bytes` bytes of the file (a byte-order mark).
   void SkipHead(std::size_t bytes);
+  // The file's size when opened, as far as the system tells it.
+  std::size_t SizeHint() const { return file_.SizeHint(); }
   // A NUL byte was met in what the window read; the text then goes another way.
   bool SawNul() const { return sawNul_; }
 

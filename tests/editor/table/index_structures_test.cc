@@ -74,6 +74,31 @@ TEST(RowOrderTest, KeyedSortAgreesWithTheComparison) {
   }
 }
 
+// Opening checks whether the rows are in order before sorting them, in stretches
+// on several threads: a step back anywhere, across a stretch's start too, or rows
+// of equal keys out of their added order, must be seen.
+TEST(RowOrderTest, TellsRowsInOrderFromRowsOutOfIt) {
+  RowStore rows(2);
+  for (int i = 0; i < 50000; ++i) {
+    std::string key = std::to_string(1000000 + i / 2);  // pairs of equal keys
+    rows.Add(std::vector<FieldValue>{std::string_view(key), std::nullopt});
+  }
+  RowOrder order(rows, {0, 1});
+  std::vector<RowId> all;
+  for (RowId row = 0; row < rows.SlotCount(); ++row) all.push_back(row);
+  EXPECT_TRUE(order.IsSorted(all));
+  EXPECT_TRUE(order.IsSorted({}));
+  for (std::size_t at : {1u, 16383u, 16384u, 32767u, 49998u}) {
+    std::vector<RowId> swapped = all;
+    std::swap(swapped[at - 1], swapped[at]);  // at 16384: out of order only across a stretch's start
+    EXPECT_FALSE(order.IsSorted(swapped)) << at;
+    std::vector<RowId> tie = all;
+    std::size_t pair = at - at % 2;
+    std::swap(tie[pair], tie[pair + 1]);  // equal keys, ids backwards
+    EXPECT_FALSE(order.IsSorted(tie)) << at;
+  }
+}
+
 TEST(RowStoreTest, KeepsNullsEmptiesAndLongValuesApart) {
   RowStore rows(3);
   std::string longValue(70000, 'x');

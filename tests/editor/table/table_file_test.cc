@@ -10,6 +10,7 @@
 #include "platform/failures.h"
 #include "platform/files.h"
 #include "table_test_support.h"
+#include "text/utf8.h"
 
 namespace editor {
 namespace {
@@ -397,7 +398,13 @@ TEST(TableFileReaderTest, LongRunsOfRowsReadLikeShortOnes) {
   // between pieces the fast path reads.
   const std::string oddRow = mixed.back();
   const std::vector<std::string>& withOneOddRow = mixed;
-  for (const std::vector<std::string>* forms : {&adoForms, &otherForms, &withOneOddRow}) {
+  // Pieces of valid UTF-8 without NULs are made into rows on the worker threads.
+  std::vector<std::string> validForms;
+  for (const std::string& form : adoForms) {
+    if (text::IsStrictUtf8(form) && form.find('\0') == std::string::npos) validForms.push_back(form);
+  }
+  const std::vector<std::string>& plainValid = validForms;
+  for (const std::vector<std::string>* forms : {&adoForms, &otherForms, &withOneOddRow, &plainValid}) {
     for (const char* container : {"insert", "data"}) {
       std::string run, broken;
       for (int i = 0; i < 9000; ++i) {
