@@ -411,9 +411,9 @@ class Reader {
       return std::pair(run.pieces[i], i + 1 < run.pieces.size() ? run.pieces[i + 1] : run.end);
     };
     bool fast = plainRows && !run.declaresNamespaces && Classify(run.name.c_str()) == Kind::Row;
-    // The pieces are fetched, and read by the plain-row reader where it can, on
-    // worker threads; their rows are added here in file order, and a piece the
-    // plain-row reader refuses is parsed by pugixml instead.
+    // On worker threads the pieces are fetched, read by the plain-row reader and
+    // made into rows for the store where it can; here the rows are added in file
+    // order, and a piece the plain-row reader refuses is parsed by pugixml instead.
     std::size_t workers = OrderedWorkers(run.pieces.size());
     std::size_t slots = OrderedSlots(workers);
     if (plainRows_.size() < slots) plainRows_.resize(slots);

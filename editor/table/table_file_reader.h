@@ -27,6 +27,9 @@ struct TableFileContent {
 
 // EFOpenError or EReadError when the file cannot be read; EOleException when it
 // does not hold a saved record set, saying what is wrong and at which line.
+// A UTF-8 file without NUL bytes is read as it comes and its runs of rows
+// afterwards a piece at a time, on worker threads, so that it is never held whole;
+// any other file is converted in memory first.
 TableFileContent ReadTableFile(const std::string& path);
 // The same reading the file in blocks of `blockBytes` (small ones test the seams).
 TableFileContent ReadTableFile(const std::string& path, std::size_t blockBytes);

@@ -20,7 +20,8 @@ namespace editor {
 std::string FormatTableFile(const FieldSet& fields, const RowStore& rows, std::span<const RowId> order);
 
 // Writes them to `path` through a temporary file, so that a failed save leaves any
-// previous file whole (EFCreateError, EWriteError).
+// previous file whole (EFCreateError, EWriteError). The rows are formatted a piece
+// at a time on worker threads and written as they come, never held whole.
 void WriteTableFile(const std::string& path, const FieldSet& fields, const RowStore& rows,
                     std::span<const RowId> order);
 
