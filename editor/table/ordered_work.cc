@@ -39,12 +39,20 @@ class Crew {
     return workers_.size();
   }
 
-  // Waits for item `index`, made in its slot; rethrows what making it threw.
+  // Waits for item `index`, made in its slot; rethrows what making it threw. An
+  // item no worker has taken up yet is made here rather than waited for, so the
+  // calling thread never idles while workers are still starting or busy.
   void Await(std::size_t index) {
     std::size_t slot = index % slots_;
     std::exception_ptr failure;
     {
       std::unique_lock<std::mutex> lock(mutex_);
+      if (next_ == index) {
+        ++next_;
+        lock.unlock();
+        produce_(slot, index);  // a failure goes straight to the caller
+        return;
+      }
       itemMade_.wait(lock, [&] { return made_[slot]; });
       made_[slot] = false;
       failure = std::exchange(failures_[slot], nullptr);
