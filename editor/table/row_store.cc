@@ -17,7 +17,7 @@ constexpr std::uint32_t kNull32 = 0xFFFFFFFF;
 constexpr std::size_t kMinSlabBytes = 1 << 16;
 constexpr std::size_t kSlabBytes = 1 << 20;
 // Garbage below this is never worth a compaction.
-constexpr std::size_t kMinGarbage = 1 << 20;
+constexpr std::size_t kMinGarbage = 1 << 18;
 
 std::uint32_t LengthAt(const char* block, std::size_t field) {
   if (block[0] == 0) {

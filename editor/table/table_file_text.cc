@@ -75,8 +75,10 @@ std::string TextInMemory::Where(std::ptrdiff_t offset) const {
   return position.Text(end < text_.size() ? std::optional<char>(text_[end]) : std::nullopt);
 }
 
-TextInFile::TextInFile(const std::string& path, std::size_t blockBytes)
-    : path_(path), file_(path), blockBytes_(std::max<std::size_t>(blockBytes, 16)) {
+TextInFile::TextInFile(const std::string& path, std::size_t blockBytes) : path_(path), file_(path) {
+  // A small file is read in smaller blocks: the window stays a small part of it.
+  std::size_t eighth = file_.SizeHint() > 0 ? std::max<std::size_t>(file_.SizeHint() / 8, 16 << 10) : blockBytes;
+  blockBytes_ = std::max<std::size_t>(std::min(blockBytes, eighth), 16);
   More();
 }
 
