@@ -60,9 +60,8 @@ class Skim {
       if (!read) return {};
       Settle(pos);
     }
+    // The loop ends only once the input is read to its end.
     EndRun();
-    while (More()) {
-    }
     Flush(end_);
     skimmed_.complete = skimmed_.runs.empty() || skimmed_.main.MarkNames() == skimmed_.runs.size();
     return std::move(skimmed_);
