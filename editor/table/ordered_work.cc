@@ -108,8 +108,8 @@ class Crew {
 std::size_t OrderedWorkers(std::size_t count, std::size_t most) {
   std::size_t cores = std::thread::hardware_concurrency();
   if (cores < 2) return 0;
-  // Each worker keeps two items in hand: with fewer than four items apiece the
-  // slots would hold most of the whole at once.
+  // With fewer than four items a worker, the slots (one per worker and two more)
+  // would hold most of the whole at once.
   return std::min({cores - 1, most, count / 4});
 }
 
