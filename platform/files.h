@@ -43,6 +43,7 @@ std::string ReadWholeFile(const std::string& path);
 // A file open for reading, for files read a part at a time. Fails to open and to
 // read as ReadWholeFile does. With AlsoStreams a pipe or a device is opened too,
 // in blocking mode once it is open, and read until its end: the caller bounds it.
+// (A named pipe that no writer has opened yet reads as empty.)
 class InputFile {
  public:
   explicit InputFile(const std::string& path, InputKinds kinds = InputKinds::RegularFilesOnly);
