@@ -26,14 +26,28 @@ using faults::ScratchFolder;
 
 constexpr uid_t kNobody = 65534;
 
+// Run as an ordinary user: under root, through setpriv as nobody, so that protections
+// hold; otherwise as the tests' own user.
+std::vector<std::string> AsOrdinaryUser() {
+  if (::geteuid() != 0) return {};
+  return {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+}
+
+// The folder and everything in it made the ordinary user's (a no-op unless root).
+void GiveToOrdinaryUser(const ScratchFolder& folder) {
+  if (::geteuid() != 0) return;
+  for (const auto& entry : fs::recursive_directory_iterator(folder.Dir())) {
+    ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+  }
+  ASSERT_EQ(::chown(folder.Dir().c_str(), kNobody, kNobody), 0);
+}
+
 // The editor under `program` (the session program or the real Parlivo) in `folder`,
 // on the offscreen platform unless `environment` says otherwise. Under root it runs
 // as nobody when `ordinaryUser` asks for it, so that protections hold.
 Launch EditorIn(const ScratchFolder& folder, std::vector<std::string> environment = {}, bool ordinaryUser = false) {
   Launch launch;
-  if (ordinaryUser && ::geteuid() == 0) {
-    launch.arguments = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-  }
+  if (ordinaryUser) launch.arguments = AsOrdinaryUser();
   launch.arguments.push_back(folder.Path("Parlivo"));
   launch.workingDir = folder.Dir().string();
   launch.environment = {"LANG=C.UTF-8"};
@@ -161,14 +175,6 @@ TEST(PlatformFaults, LinkedTableAndSettingsFilesAreSavedThroughTheLinks) {
 // Protections as an ordinary user meets them (the tests run as root in CI: the
 // editor then runs as nobody).
 TEST(PlatformFaults, ProtectedFilesAndFoldersAsAnOrdinaryUserMeetsThem) {
-  const uid_t user = ::geteuid() == 0 ? kNobody : ::geteuid();
-  const gid_t group = ::geteuid() == 0 ? kNobody : ::getegid();
-  auto giveToUser = [&](const ScratchFolder& folder) {
-    for (const auto& entry : fs::recursive_directory_iterator(folder.Dir())) {
-      ASSERT_EQ(::lchown(entry.path().c_str(), user, group), 0) << entry.path();
-    }
-    ASSERT_EQ(::chown(folder.Dir().c_str(), user, group), 0);
-  };
   {
     // A write-protected table file in the user's own folder: the close refuses it as
     // a plain write would, and leaves both files as they were.
@@ -176,7 +182,7 @@ TEST(PlatformFaults, ProtectedFilesAndFoldersAsAnOrdinaryUserMeetsThem) {
     faults::MakeProgramFolder(folder, PARLIVO_SESSION_PATH);
     folder.Write("Parlivo.XML", SavedTable());
     folder.Write("Parlivo.INI", kSettings);
-    giveToUser(folder);
+    GiveToOrdinaryUser(folder);
     ASSERT_EQ(::chmod(folder.Path("Parlivo.XML").c_str(), 0444), 0);
     const auto before = folder.Snapshot();
     const Outcome outcome = RunWithin(EditorIn(folder, {}, true), "the editor on a protected table");
@@ -193,7 +199,7 @@ TEST(PlatformFaults, ProtectedFilesAndFoldersAsAnOrdinaryUserMeetsThem) {
     faults::MakeProgramFolder(folder, PARLIVO_SESSION_PATH);
     folder.Write("Parlivo.XML", SavedTable());
     folder.Write("Parlivo.INI", "Original=English\nTranslated=Chinese\n");
-    giveToUser(folder);
+    GiveToOrdinaryUser(folder);
     if (::geteuid() == 0) {
       ASSERT_EQ(::chown(folder.Dir().c_str(), 0, 0), 0);
     }
@@ -206,6 +212,32 @@ TEST(PlatformFaults, ProtectedFilesAndFoldersAsAnOrdinaryUserMeetsThem) {
     EXPECT_TRUE(folder.Read("Parlivo.XML") == SavedTable());
     EXPECT_EQ(StatOf(folder.Path("Parlivo.XML")).st_ino, tableInode);
   }
+}
+
+// "Save" into a language folder whose files are links into a checkout, one of them
+// write-protected: the linked file gets the texts and stays linked, the protected one
+// is refused as a plain write would refuse it, and the files after it are not written.
+TEST(PlatformFaults, SaveWritesThroughLinkedResourceFilesAndRefusesAProtectedOne) {
+  ScratchFolder folder("export_links");
+  folder.Write("checkout/German/vltrc0.XML", "previous 0");
+  folder.Write("German/vltrc1.XML", "previous 1");
+  fs::create_symlink("../checkout/German/vltrc0.XML", folder.Path("German/vltrc0.XML"));
+  GiveToOrdinaryUser(folder);
+  ASSERT_EQ(::chmod(folder.Path("German/vltrc1.XML").c_str(), 0444), 0);
+  Launch exporter;
+  exporter.arguments = AsOrdinaryUser();
+  for (const std::string& argument : {std::string(TABLE_SAVER_PATH), folder.Path(""), std::string("10"), std::string("t"),
+                                      std::string("export"), std::string("German")}) {
+    exporter.arguments.push_back(argument);
+  }
+  const Outcome outcome = RunWithin(exporter, "the export");
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.standardError,
+            "EFCreateError: Cannot create file \"" + folder.Path("German/vltrc1.XML") + "\". Permission denied\n");
+  EXPECT_TRUE(fs::is_symlink(folder.Path("German/vltrc0.XML")));
+  EXPECT_NE(folder.Read("checkout/German/vltrc0.XML").find("<Resources CodePage="), std::string::npos);
+  EXPECT_EQ(folder.Read("German/vltrc1.XML"), "previous 1");
+  EXPECT_FALSE(folder.Exists("German/vltrc2.XML"));
 }
 
 TEST(PlatformFaults, TerminationSignalsCloseTheRealEditorAsItsWindowCloseDoes) {
