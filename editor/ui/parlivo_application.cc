@@ -25,6 +25,15 @@ void SaveBeforeFatal(QtMsgType type, const QMessageLogContext& context, const QS
   if (previousHandler) previousHandler(type, context, message);
 }
 
+// Once per process: a second application object must not chain to itself.
+void InstallFatalHandler() {
+  static const bool installed = [] {
+    previousHandler = qInstallMessageHandler(SaveBeforeFatal);
+    return true;
+  }();
+  (void)installed;
+}
+
 }  // namespace
 
 ParlivoApplication::ParlivoApplication(int& argc, char** argv)
@@ -32,7 +41,7 @@ ParlivoApplication::ParlivoApplication(int& argc, char** argv)
       boxes_(&DefaultBoxes()),
       title_(platform::ApplicationTitle(platform::FileNameOf(platform::ProgramPath()))) {
   setApplicationName(QString::fromStdString(title_));
-  previousHandler = qInstallMessageHandler(SaveBeforeFatal);
+  InstallFatalHandler();
   // SIGTERM and SIGHUP close the editor as its window's close does: every event loop
   // ends (a dialog's too), and the run goes on to the shut-down steps.
   const int signalPipe = platform::WatchTerminationSignals();
