@@ -7,7 +7,8 @@
 namespace platform {
 
 // Installs the handlers (the first call) and returns the pipe's read end, which
-// becomes readable when a signal came; it never blocks.
+// becomes readable when a signal came; it never blocks. A signal that the process
+// was started with ignored (nohup) stays ignored.
 int WatchTerminationSignals();
 
 // The latest of the signals that came since the last call, 0 when none did.

@@ -40,6 +40,22 @@ TEST(TerminationSignals, ArriveAsDataAndLeaveTheProcessRunning) {
   EXPECT_EQ(TakeTerminationSignal(), SIGTERM);
 }
 
+// In a fresh process (the death test runs the binary again), where no handler is
+// installed yet.
+void StartIgnoringHangUpThenWatch() {
+  ::signal(SIGHUP, SIG_IGN);  // as nohup starts a program
+  WatchTerminationSignals();
+  ::raise(SIGHUP);
+  const int hangUp = TakeTerminationSignal();
+  ::raise(SIGTERM);
+  std::_Exit(hangUp == 0 && TakeTerminationSignal() == SIGTERM ? 0 : 1);
+}
+
+TEST(TerminationSignals, ASignalIgnoredFromTheStartStaysIgnored) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(StartIgnoringHangUpThenWatch(), ::testing::ExitedWithCode(0), "");
+}
+
 // What a child that ends with exit() while guards are armed leaves in `path`.
 std::string EndChild(const std::string& path, void (*body)(const std::string&)) {
   std::fflush(nullptr);  // nothing buffered is written twice
