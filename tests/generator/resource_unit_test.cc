@@ -180,5 +180,36 @@ TEST(ResourceUnit, LongLinesSplitIntoLiteralsOfAtMost255Bytes) {
   }
 }
 
+// The unit does not depend on how the input is cut into pieces: line breaks, a byte
+// 0 and long lines that straddle two pieces give what the whole input gives, and
+// the bad lines are reported with the same numbers.
+TEST(ResourceUnit, InputFedInPiecesGivesTheSameUnit) {
+  text::ScopedCodePage utf8("UTF-8");
+  const std::string longLine = std::string(3000, 'x') + "'\xC3\xA4'";
+  const std::vector<std::string> inputs = {
+      "a\r\nb\rc\nd\r\r\ne\n\rf",
+      "one\r\ntwo\r",
+      "\r\n\r\n  \t\r\nlast",
+      std::string("before\0after\r\nlater", 19),
+      "bad \xC3\r\ngood \xC3\xA4\r\n\xE4\xB8\r\n",
+      longLine + "\r\n" + longLine,
+      "it's\r\n'''\r\n",
+  };
+  for (const std::string& input : inputs) {
+    std::vector<std::size_t> wholeBad;
+    const std::string whole = BuildResourceUnit(input, "u", [&](std::size_t n) { wholeBad.push_back(n); });
+    for (std::size_t piece : {1, 2, 3, 7, 64}) {
+      std::string unit;
+      std::vector<std::size_t> bad;
+      ResourceUnitBuilder builder("u", [&](std::string_view bytes) { unit.append(bytes); },
+                                  [&](std::size_t n) { bad.push_back(n); });
+      for (std::size_t at = 0; at < input.size() && builder.Feed(std::string_view(input).substr(at, piece));) at += piece;
+      builder.Finish();
+      EXPECT_EQ(unit, whole) << "pieces of " << piece << " of " << testing::PrintToString(input);
+      EXPECT_EQ(bad, wholeBad) << "pieces of " << piece;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace generator
