@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/failures.h"
 
@@ -67,17 +69,31 @@ void ResourceInput::Close() {
 }
 
 UnitOutput::UnitOutput(const std::string& path) {
+  auto cannotCreate = [&path](int errnum) {
+    return platform::EFCreateError("Cannot create file \"" + platform::AbsolutePath(path) + "\". " +
+                                   platform::SystemErrorText(errnum));
+  };
   struct stat info;
-  const bool special = ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
-  if (!special) {
-    replacement_.emplace(path);
+  const bool exists = ::stat(path.c_str(), &info) == 0;
+  if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    inPlace_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (inPlace_ < 0) throw cannotCreate(errno);
     return;
   }
-  inPlace_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (inPlace_ < 0) {
-    throw platform::EFCreateError("Cannot create file \"" + platform::AbsolutePath(path) + "\". " +
-                                  platform::SystemErrorText(errno));
+  // A rename would replace a file that writing it would be refused, and a link
+  // instead of the file it points to: refuse the one, and replace the other's target
+  // in its own folder, so that both stay as writing in place would leave them.
+  if (exists && S_ISREG(info.st_mode) && ::access(path.c_str(), W_OK) != 0) throw cannotCreate(errno);
+  struct stat link;
+  if (exists && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    std::error_code failure;
+    const std::filesystem::path target = std::filesystem::canonical(path, failure);
+    if (!failure) {
+      replacement_.emplace(target.string());
+      return;
+    }
   }
+  replacement_.emplace(path);
 }
 
 UnitOutput::~UnitOutput() {

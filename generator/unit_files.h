@@ -35,8 +35,10 @@ class ResourceInput {
 
 // The unit being written. A regular file (or a new one) is written to a temporary
 // file beside it, which Commit renames over it; until then the output is untouched,
-// and a failure removes the temporary file. An existing device or named pipe
-// (/dev/null, /dev/stdout) cannot be replaced and is written in place instead.
+// and a failure removes the temporary file. A symbolic link keeps pointing to the
+// file, which is replaced in its own folder; a file the user may not write is
+// refused as writing it would be. An existing device or named pipe (/dev/null,
+// /dev/stdout) cannot be replaced and is written in place instead.
 // EFCreateError when the output cannot be created, EWriteError "Stream write error"
 // when a write fails.
 class UnitOutput {

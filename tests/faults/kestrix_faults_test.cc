@@ -178,6 +178,36 @@ TEST_F(KestrixFaults, InputThatCannotBeReadLeavesThePreviousOutputWhole) {
   }
 }
 
+// An output reached through a symbolic link (a unit linked into a source tree) is
+// replaced where it lies, and the link stays.
+TEST_F(KestrixFaults, LinkedOutputStaysALink) {
+  folder_.Write("in.xml", kResource);
+  folder_.Write("sources/vltrcClass.Pas", "previous unit\r\n");
+  folder_.Write("build/keep.txt", "x");
+  ASSERT_EQ(::symlink("../sources/vltrcClass.Pas", folder_.Path("build/vltrcClass.Pas").c_str()), 0);
+  const Outcome outcome = Kestrix({"in.xml", "build/vltrcClass.Pas"});
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.standardError;
+  struct stat info {};
+  ASSERT_EQ(::lstat(folder_.Path("build/vltrcClass.Pas").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_TRUE(folder_.Read("sources/vltrcClass.Pas").starts_with("{****"));
+  EXPECT_EQ(folder_.Snapshot().size(), 3u);  // in.xml, the unit, keep.txt: no temporary file left
+}
+
+// A write-protected output is refused as writing it in place would refuse it, not
+// replaced behind the user's back by the rename.
+TEST_F(KestrixFaults, WriteProtectedOutputIsRefused) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write a write-protected file";
+  folder_.Write("in.xml", kResource);
+  folder_.Write("locked.Pas", "previous unit\r\n");
+  ::chmod(folder_.Path("locked.Pas").c_str(), 0444);
+  const Outcome refused = Kestrix({"in.xml", "locked.Pas"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(BoxMessage(refused, "EFCreateError"),
+            "Cannot create file \"" + folder_.Path("locked.Pas") + "\". Permission denied.");
+  EXPECT_EQ(folder_.Read("locked.Pas"), "previous unit\r\n");
+}
+
 // A device or a named pipe as the input would be read without end (/dev/zero,
 // /dev/urandom) or block the run until some writer comes: each is refused at once,
 // naming the file, and nothing is written.
