@@ -1,5 +1,6 @@
 #include "generator/resource_unit.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "generator/unit_files.h"
 #include "generator/unit_name.h"
+#include "platform/failures.h"
 #include "text/code_page.h"
 #include "text/utf8.h"
 
@@ -50,8 +52,13 @@ bool IsBlank(std::string_view line) {
 
 }  // namespace
 
-ResourceUnitBuilder::ResourceUnitBuilder(std::string_view unitName, Output output, BadLineReport onBadLine)
-    : output_(std::move(output)), onBadLine_(std::move(onBadLine)), utf8CodePage_(text::CodePageIsUtf8()) {
+ResourceUnitBuilder::ResourceUnitBuilder(std::string_view unitName, Output output, BadLineReport onBadLine,
+                                         Reread reread, std::size_t longLine)
+    : output_(std::move(output)),
+      onBadLine_(std::move(onBadLine)),
+      reread_(std::move(reread)),
+      longLine_(longLine),
+      utf8CodePage_(text::CodePageIsUtf8()) {
   AppendUnitHead(out_, unitName);
 }
 
@@ -66,11 +73,24 @@ bool ResourceUnitBuilder::Feed(std::string_view bytes) {
   }
   while (pos < size) {
     const std::size_t end = LineEnd(data, pos, size);
-    if (end == size) {
-      partial_.append(data + pos, size - pos);
+    if (long_) {
+      CheckLongLine(std::string_view(data + pos, end - pos));
+      if (end == size) break;
+      TakeLongLine(fed_ + end);
+    } else if (end == size) {
+      if (reread_ && partial_.size() + (size - pos) > longLine_) {
+        // Too long to hold: from here on only read through, and written from a second reading.
+        long_.emplace();
+        long_->start = fed_ + pos - partial_.size();
+        CheckLongLine(partial_);
+        CheckLongLine(std::string_view(data + pos, size - pos));
+        partial_.clear();
+        partial_.shrink_to_fit();
+      } else {
+        partial_.append(data + pos, size - pos);
+      }
       break;
-    }
-    if (partial_.empty()) {
+    } else if (partial_.empty()) {
       TakeLine(std::string_view(data + pos, end - pos));
     } else {
       partial_.append(data + pos, end - pos);
@@ -93,12 +113,14 @@ bool ResourceUnitBuilder::Feed(std::string_view bytes) {
       }
     }
   }
+  fed_ += size;
   // A long line's start waits whole; shorter ones do not keep its room.
   if (partial_.empty() && partial_.capacity() > kPieceBytes) partial_.shrink_to_fit();
   return true;
 }
 
 void ResourceUnitBuilder::Finish() {
+  if (!ended_ && long_) TakeLongLine(fed_);
   if (!ended_ && !partial_.empty()) TakeLine(partial_);
   partial_.clear();
   ended_ = true;
@@ -123,6 +145,51 @@ void ResourceUnitBuilder::TakeLine(std::string_view line) {
   FlushIfFull();
 }
 
+void ResourceUnitBuilder::CheckLongLine(std::string_view bytes) {
+  LongLine& line = *long_;
+  if (!line.nonBlank) line.nonBlank = !IsBlank(bytes);
+  line.pieces.Add(bytes, [&](std::string_view piece) { CheckLongPiece(piece); });
+}
+
+// Each piece decodes on its own as within the whole line, so the line is standard
+// UTF-8, or well-formed, when every piece is.
+void ResourceUnitBuilder::CheckLongPiece(std::string_view piece) {
+  LongLine& line = *long_;
+  if (!line.wellFormed || text::IsStrictUtf8(piece)) return;
+  line.strict = false;
+  line.wellFormed = text::DecodeUtf8(piece, chars_);
+}
+
+void ResourceUnitBuilder::TakeLongLine(std::uint64_t end) {
+  LongLine& line = *long_;
+  line.pieces.End([&](std::string_view last) { CheckLongPiece(last); });
+  ++lineNumber_;
+  if (line.nonBlank) {
+    if (!line.wellFormed || line.pieces.Bad()) {
+      if (onBadLine_) onBadLine_(lineNumber_);
+      AppendStringLine(out_, "");
+    } else {
+      const bool asItIs = utf8CodePage_ && line.strict;
+      StringLineWriter writer(out_);
+      Utf8Pieces pieces;
+      auto write = [&](std::string_view piece) {
+        if (asItIs) {
+          writer.Add(piece);
+        } else {
+          text::DecodeUtf8(piece, chars_);
+          writer.Add(text::FromUtf16(chars_));
+        }
+        FlushIfFull();
+      };
+      reread_(line.start, end - line.start, [&](std::string_view bytes) { pieces.Add(bytes, write); });
+      pieces.End(write);
+      writer.End();
+    }
+  }
+  FlushIfFull();
+  long_.reset();
+}
+
 void ResourceUnitBuilder::FlushIfFull() {
   if (out_.size() < kPieceBytes) return;
   output_(out_);
@@ -142,14 +209,23 @@ void ConvertResourceToUnit(const std::string& inputPath, const std::string& outp
                            const BadLineReport& onBadLine) {
   ResourceInput input(inputPath);
   UnitOutput output(outputPath);
+  std::vector<char> block(kPieceBytes), again(kPieceBytes);
+  auto reread = [&](std::uint64_t offset, std::uint64_t length, const std::function<void(std::string_view)>& piece) {
+    while (length > 0) {
+      const std::size_t got = input.ReadAt(offset, again.data(), std::min<std::uint64_t>(length, again.size()));
+      if (got == 0) throw platform::EReadError(input.ChangedWhileRead());
+      piece(std::string_view(again.data(), got));
+      offset += got;
+      length -= got;
+    }
+  };
   ResourceUnitBuilder builder(UnitNameOf(inputPath), [&output](std::string_view bytes) { output.Write(bytes); },
-                              onBadLine);
-  std::vector<char> block(kPieceBytes);
+                              onBadLine, reread);
   while (std::size_t got = input.Read(block.data(), block.size())) {
     if (!builder.Feed(std::string_view(block.data(), got))) break;
   }
-  input.Close();
   builder.Finish();
+  input.Close();
   output.Commit();
 }
 

@@ -56,11 +56,22 @@ std::size_t ResourceInput::Read(char* into, std::size_t count) {
   for (;;) {
     ssize_t got = ::read(fd_, into, count);
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) {
-      throw platform::EReadError("Cannot read file \"" + platform::AbsolutePath(path_) + "\". " +
-                                 platform::SystemErrorText(errno));
-    }
+    if (errno != EINTR) throw platform::EReadError(CannotRead(platform::SystemErrorText(errno)));
   }
+}
+
+std::size_t ResourceInput::ReadAt(std::uint64_t offset, char* into, std::size_t count) {
+  for (;;) {
+    ssize_t got = ::pread(fd_, into, count, static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) throw platform::EReadError(CannotRead(platform::SystemErrorText(errno)));
+  }
+}
+
+std::string ResourceInput::ChangedWhileRead() const { return CannotRead("The file was shortened while it was read"); }
+
+std::string ResourceInput::CannotRead(const std::string& reason) const {
+  return "Cannot read file \"" + platform::AbsolutePath(path_) + "\". " + reason;
 }
 
 void ResourceInput::Close() {

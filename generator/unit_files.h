@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +27,15 @@ class ResourceInput {
 
   // Reads on; 0 at the end. EReadError when reading fails.
   std::size_t Read(char* into, std::size_t count);
+  // Reads from `offset` on, up to `count` bytes, apart from Read; 0 at the end.
+  std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t count);
+  // The message for a file that came out shorter when read a second time.
+  std::string ChangedWhileRead() const;
   void Close();
 
  private:
+  std::string CannotRead(const std::string& reason) const;
+
   std::string path_;
   int fd_ = -1;
 };

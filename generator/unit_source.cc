@@ -1,5 +1,6 @@
 #include "generator/unit_source.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "text/code_page.h"
@@ -75,30 +76,54 @@ void AppendUnitTail(std::string& out) {
 }
 
 void AppendStringLine(std::string& out, std::string_view text, bool mayHoldBreaks) {
-  out.push_back('\'');
   if (FitsOneLiteral(text) && !(mayHoldBreaks && HoldsLineBreak(text))) {
+    out.push_back('\'');
     AppendQuoted(out, text);
-  } else {
-    std::size_t pieceBytes = 0;
-    for (std::size_t pos = 0; pos < text.size();) {
-      if (text[pos] == '\r' || text[pos] == '\n') {
-        out.append(text[pos] == '\r' ? "'#13'" : "'#10'");
-        pieceBytes = 0;
-        ++pos;
-        continue;
-      }
-      std::size_t length = text::CharLengthAt(text, pos);
-      std::size_t cost = text[pos] == '\'' ? 2 : length;
-      if (pieceBytes + cost > kMaxLiteralBytes) {
-        out.append("'+'");
-        pieceBytes = 0;
-      }
-      AppendQuoted(out, text.substr(pos, length));
-      pieceBytes += cost;
-      pos += length;
-    }
+    out.append("'+\r\n");
+    return;
   }
-  out.append("'+\r\n");
+  StringLineWriter writer(out);
+  writer.Add(text);
+  writer.End();
 }
+
+StringLineWriter::StringLineWriter(std::string& out) : out_(out) { out_.push_back('\''); }
+
+void StringLineWriter::Add(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    // A run of ASCII bytes other than the apostrophe and the line breaks goes at once:
+    // below 0x80 every byte is a character of its own in every code page.
+    std::size_t run = 0;
+    const std::size_t room = std::min(kMaxLiteralBytes - literalBytes_, text.size() - pos);
+    while (run < room) {
+      const unsigned char c = static_cast<unsigned char>(text[pos + run]);
+      if (c >= 0x80 || c == '\'' || c == '\r' || c == '\n') break;
+      ++run;
+    }
+    if (run > 0) {
+      out_.append(text.data() + pos, run);
+      literalBytes_ += run;
+      pos += run;
+      continue;
+    }
+    if (text[pos] == '\r' || text[pos] == '\n') {
+      out_.append(text[pos] == '\r' ? "'#13'" : "'#10'");
+      literalBytes_ = 0;
+      ++pos;
+      continue;
+    }
+    std::size_t length = text::CharLengthAt(text, pos);
+    std::size_t cost = text[pos] == '\'' ? 2 : length;
+    if (literalBytes_ + cost > kMaxLiteralBytes) {
+      out_.append("'+'");
+      literalBytes_ = 0;
+    }
+    AppendQuoted(out_, text.substr(pos, length));
+    literalBytes_ += cost;
+    pos += length;
+  }
+}
+
+void StringLineWriter::End() { out_.append("'+\r\n"); }
 
 }  // namespace generator

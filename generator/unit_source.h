@@ -26,4 +26,18 @@ void AppendUnitTail(std::string& out);
 // `mayHoldBreaks` false promises that the text holds neither.
 void AppendStringLine(std::string& out, std::string_view text, bool mayHoldBreaks = true);
 
+// The same for a text that comes in pieces, as several literals: the string line
+// AppendStringLine writes for a text over kMaxLiteralBytes. Each piece must end at
+// the end of a character of the code page.
+class StringLineWriter {
+ public:
+  explicit StringLineWriter(std::string& out);  // the opening apostrophe
+  void Add(std::string_view piece);
+  void End();  // the closing apostrophe, "+" and the line break
+
+ private:
+  std::string& out_;
+  std::size_t literalBytes_ = 0;
+};
+
 }  // namespace generator
