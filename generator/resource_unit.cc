@@ -8,6 +8,7 @@
 
 #include "generator/unit_files.h"
 #include "generator/unit_name.h"
+#include "generator/utf8_pieces.h"
 #include "platform/failures.h"
 #include "text/code_page.h"
 #include "text/utf8.h"
@@ -52,6 +53,16 @@ bool IsBlank(std::string_view line) {
 
 }  // namespace
 
+struct ResourceUnitBuilder::LongLine {
+  std::uint64_t start = 0;  // its offset in the input
+  bool nonBlank = false;
+  bool strict = true;  // standard UTF-8 so far: under a UTF-8 code page it is its own text
+  bool wellFormed = true;
+  Utf8Pieces pieces;
+};
+
+ResourceUnitBuilder::~ResourceUnitBuilder() = default;
+
 ResourceUnitBuilder::ResourceUnitBuilder(std::string_view unitName, Output output, BadLineReport onBadLine,
                                          Reread reread, std::size_t longLine)
     : output_(std::move(output)),
@@ -80,7 +91,7 @@ bool ResourceUnitBuilder::Feed(std::string_view bytes) {
     } else if (end == size) {
       if (reread_ && partial_.size() + (size - pos) > longLine_) {
         // Too long to hold: from here on only read through, and written from a second reading.
-        long_.emplace();
+        long_ = std::make_unique<LongLine>();
         long_->start = fed_ + pos - partial_.size();
         CheckLongLine(partial_);
         CheckLongLine(std::string_view(data + pos, size - pos));

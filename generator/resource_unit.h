@@ -5,12 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "generator/unit_source.h"
-#include "generator/utf8_pieces.h"
 
 namespace generator {
 
@@ -39,6 +38,7 @@ class ResourceUnitBuilder {
   // Starts with the head, for the unit `unitName`.
   ResourceUnitBuilder(std::string_view unitName, Output output, BadLineReport onBadLine = {}, Reread reread = {},
                       std::size_t longLine = kLongLine);
+  ~ResourceUnitBuilder();
   ResourceUnitBuilder(const ResourceUnitBuilder&) = delete;
   ResourceUnitBuilder& operator=(const ResourceUnitBuilder&) = delete;
 
@@ -49,14 +49,7 @@ class ResourceUnitBuilder {
   void Finish();
 
  private:
-  // A line too long to hold: what its first reading learns.
-  struct LongLine {
-    std::uint64_t start = 0;  // its offset in the input
-    bool nonBlank = false;
-    bool strict = true;  // standard UTF-8 so far: under a UTF-8 code page it is its own text
-    bool wellFormed = true;
-    Utf8Pieces pieces;
-  };
+  struct LongLine;  // a line too long to hold: what its first reading learns
 
   void TakeLine(std::string_view line);
   void CheckLongLine(std::string_view bytes);
@@ -70,7 +63,7 @@ class ResourceUnitBuilder {
   std::size_t longLine_;
   std::string out_;      // unit bytes not yet handed on
   std::string partial_;  // the start of a line whose end has not come yet
-  std::optional<LongLine> long_;  // the line being read, when it is too long to hold
+  std::unique_ptr<LongLine> long_;  // the line being read, when it is too long to hold
   std::u16string chars_;          // scratch for decoding
   std::uint64_t fed_ = 0;         // bytes fed before the current piece
   std::size_t lineNumber_ = 0;
