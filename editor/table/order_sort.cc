@@ -386,9 +386,11 @@ void RowOrder::Sort(std::vector<RowId>& rows) const {
       if (starts[b + 1] > 1) runs.push_back(Run{starts[b], starts[b] + starts[b + 1], 0, 0, true});
       starts[b + 1] += starts[b];
     }
-    std::vector<SortItem> dealt(items.size());
-    for (const SortItem& item : items) dealt[starts[item.key[0] >> 48]++] = item;
-    items.swap(dealt);
+    if (runs.size() != 1 || runs.front().end - runs.front().begin < items.size()) {  // all in one: nothing to deal
+      std::vector<SortItem> dealt(items.size());
+      for (const SortItem& item : items) dealt[starts[item.key[0] >> 48]++] = item;
+      items.swap(dealt);
+    }
   }
 
   RunPool pool(sorter, std::move(runs));
