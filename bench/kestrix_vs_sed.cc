@@ -1,6 +1,7 @@
 // Times Kestrix against sed doing the same quoting on a generated resource file, in
 // the same run, at a tenth of the size and at the size, and reports Kestrix's peak
-// memory at both, so that memory growing with the input shows.
+// memory at both, so that memory growing with the input shows; and the same for a
+// file that is one long line.
 //   kestrix_vs_sed [megabytes=100] [runs=5]     (runs: at least 3)
 #include <spawn.h>
 #include <sys/resource.h>
@@ -101,6 +102,21 @@ bool MeasureSize(const std::filesystem::path& dir, std::size_t megabytes, int ru
 
 }  // namespace
 
+// Kestrix's peak memory on a file that is one line of `megabytes` (no line break
+// before its end), which is read twice rather than held.
+double OneLinePeakMb(const std::filesystem::path& dir, std::size_t megabytes) {
+  std::string input = (dir / "one_line.xml").string();
+  {
+    std::ofstream out(input, std::ios::binary);
+    std::string block;
+    for (int i = 0; i < 1024; ++i) block += "<StrRes Text=\"it's \xC3\xA4\xE6\x89\x93\"/>";
+    for (std::size_t written = 0; written < (megabytes << 20); written += block.size()) out << block;
+  }
+  Measure k = Run({KESTRIX_PATH, input, (dir / "out.Pas").string()});
+  std::filesystem::remove(input);
+  return k.status == 0 ? static_cast<double>(k.peakKilobytes) / 1024 : -1;
+}
+
 int main(int argc, char** argv) {
   std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100;
   int runs = std::max(3, argc > 2 ? std::atoi(argv[2]) : 5);
@@ -110,6 +126,8 @@ int main(int argc, char** argv) {
   // Two sizes, so that memory that grows with the input shows.
   Figures small, large;
   bool ok = MeasureSize(dir, std::max<std::size_t>(1, megabytes / 10), runs, small) && MeasureSize(dir, megabytes, runs, large);
+  const double oneLineSmall = ok ? OneLinePeakMb(dir, std::max<std::size_t>(1, megabytes / 10)) : 0;
+  const double oneLineLarge = ok ? OneLinePeakMb(dir, megabytes) : 0;
   fs::remove_all(dir);
   if (!ok) return 1;
   std::printf("medians of %d runs; the ratio is the median of the runs' Kestrix / sed\n", runs);
@@ -121,5 +139,8 @@ int main(int argc, char** argv) {
   std::printf("peak memory from %.0f MB to %.0f MB of input: x%.2f (%s)\n", small.inputMb, large.inputMb,
               large.peakMb / small.peakMb,
               large.peakMb <= small.peakMb * 1.25 + 1 ? "independent of the size" : "GROWS with the input");
+  std::printf("a file of one line of %.0f MB and of %.0f MB: peak %.1f MB and %.1f MB (%s)\n", small.inputMb,
+              large.inputMb, oneLineSmall, oneLineLarge,
+              oneLineLarge <= oneLineSmall * 1.25 + 1 ? "independent of the size" : "GROWS with the input");
   return 0;
 }
