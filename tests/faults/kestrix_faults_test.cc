@@ -243,6 +243,26 @@ TEST_F(KestrixFaults, InputThatIsNoRegularFileIsRefusedAtOnce) {
   }
 }
 
+// A resource file followed by a gigabyte of NUL bytes (as a crash can leave a file,
+// here a sparse one): the first byte 0 ends the text, so Kestrix stops reading
+// there and writes the unit of what came before, at once.
+TEST_F(KestrixFaults, FilePaddedWithNulBytesStopsAtTheFirstOne) {
+  folder_.Write("in.xml", kResource);
+  ASSERT_EQ(Kestrix({"in.xml", "plain.Pas"}).exitCode, 0);
+  ASSERT_EQ(::truncate(folder_.Path("in.xml").c_str(), off_t{1} << 30), 0);
+  faults::Launch launch;
+  launch.arguments = {KESTRIX_PATH, "in.xml", "padded.Pas"};
+  launch.workingDir = folder_.Dir().string();
+  faults::Child child(launch);
+  if (!faults::WaitFor([&] { return child.Ended(); }, 10000)) {
+    child.Kill(SIGKILL);
+    ADD_FAILURE() << "Kestrix still reads after 10 s";
+  }
+  const Outcome outcome = child.Wait();
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.standardError;
+  EXPECT_EQ(folder_.Read("padded.Pas"), folder_.Read("plain.Pas"));
+}
+
 // An output that is a device or a named pipe cannot be replaced by a file: it is
 // written in place, as a shell's redirection would, and stays what it was.
 TEST_F(KestrixFaults, OutputThatIsADeviceOrAPipeIsWrittenInPlace) {
