@@ -4,13 +4,14 @@
 #include <iterator>
 #include <utility>
 
+#include "editor/table/like_pattern.h"
 #include "editor/table/stored_text.h"
 #include "platform/failures.h"
 #include "text/code_page.h"
 
 namespace editor {
 
-enum class NodeKind { Or, And, Not, Compare, Like, IsNull, IsNotNull };
+enum class NodeKind { Or, And, Not, Compare, Like, In, IsNull, IsNotNull };
 enum class CompareOp { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
 
 struct FilterExpression::Node {
@@ -19,6 +20,8 @@ struct FilterExpression::Node {
   std::size_t field = 0;
   CompareOp op = CompareOp::Equal;
   std::u32string value;  // case-folded; for Like with the wildcard markers below
+  std::unique_ptr<LikePattern> like;  // Like: the value compiled
+  std::vector<std::u32string> items;  // In: the values of "[F] = 'v' OR ...", folded and sorted
 };
 
 namespace {
@@ -39,8 +42,8 @@ Node Leaf(NodeKind kind, std::size_t field) {
   return node;
 }
 
-constexpr char32_t kAnyRun = 0x110000;  // "%" or "*"
-constexpr char32_t kAnyOne = 0x110001;  // "_"
+constexpr char32_t kAnyRun = LikePattern::kAnyRun;  // "%" or "*"
+constexpr char32_t kAnyOne = LikePattern::kAnyOne;  // "_"
 
 // Simple case folding for the letters of the scripts the resource files use.
 char32_t FoldCase(char32_t c) {
@@ -70,6 +73,7 @@ char32_t FoldCase(char32_t c) {
 // Standard UTF-8 -> folded code points; a byte that starts no valid sequence gives U+FFFD.
 void DecodeFolded(std::string_view bytes, std::u32string& out) {
   out.clear();
+  out.reserve(bytes.size());
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t n = bytes.size(), i = 0;
   auto cont = [&](std::size_t k) { return k < n && (p[k] & 0xC0) == 0x80; };
@@ -94,26 +98,6 @@ void DecodeFolded(std::string_view bytes, std::u32string& out) {
     }
     out.push_back(FoldCase(c));
   }
-}
-
-bool LikeMatches(const std::u32string& s, const std::u32string& pattern) {
-  std::size_t si = 0, pi = 0, star = std::u32string::npos, mark = 0;
-  while (si < s.size()) {
-    if (pi < pattern.size() && (pattern[pi] == kAnyOne || pattern[pi] == s[si])) {
-      ++si;
-      ++pi;
-    } else if (pi < pattern.size() && pattern[pi] == kAnyRun) {
-      star = pi++;
-      mark = si;
-    } else if (star != std::u32string::npos) {
-      pi = star + 1;
-      si = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (pi < pattern.size() && pattern[pi] == kAnyRun) ++pi;
-  return pi == pattern.size();
 }
 
 bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
@@ -174,8 +158,35 @@ class Parser {
     do {
       node.operands.push_back(ParseAnd());
     } while (TakeKeyword("OR"));
+    GatherEqualities(node);
+    if (node.operands.size() == 1) return node.operands[0];
     return Add(std::move(node));
   }
+
+  // "[F] = 'a' OR [F] = 'b' OR ..." (what the filter row writes for "in (a, b, ...)")
+  // becomes one In node per field, which decodes the row's value once and looks it
+  // up among the sorted values, instead of decoding and comparing it once per item.
+  void GatherEqualities(Node& chain) {
+    std::vector<std::size_t> kept, inOf(fields_.Count(), kNone);
+    for (std::size_t operand : chain.operands) {
+      if (nodes_[operand].kind != NodeKind::Compare || nodes_[operand].op != CompareOp::Equal) {
+        kept.push_back(operand);
+        continue;
+      }
+      const std::size_t field = nodes_[operand].field;
+      if (inOf[field] == kNone) {
+        inOf[field] = Add(Leaf(NodeKind::In, field));  // may move the nodes: no references across it
+        kept.push_back(inOf[field]);
+      }
+      nodes_[inOf[field]].items.push_back(std::move(nodes_[operand].value));
+    }
+    for (std::size_t operand : kept) {
+      std::vector<std::u32string>& items = nodes_[operand].items;
+      std::sort(items.begin(), items.end());
+    }
+    chain.operands = std::move(kept);
+  }
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   std::size_t ParseAnd() {
     std::size_t first = ParseFactor();
@@ -270,6 +281,7 @@ class Parser {
           c = kAnyOne;
         }
       }
+      node.like = std::make_unique<LikePattern>(node.value);
       return Add(std::move(node));
     }
     if (TakeKeyword("IS")) {
@@ -338,11 +350,13 @@ bool FilterExpression::Matches(const RowStore& rows, RowId row) const {
       case NodeKind::IsNotNull:
         return rows.Get(row, node.field).has_value();
       case NodeKind::Like:
+      case NodeKind::In:
       case NodeKind::Compare: {
         FieldValue value = rows.Get(row, node.field);
         if (!value) return false;
         DecodeFolded(*value, scratch_);
-        if (node.kind == NodeKind::Like) return LikeMatches(scratch_, node.value);
+        if (node.kind == NodeKind::Like) return node.like->Matches(scratch_);
+        if (node.kind == NodeKind::In) return std::binary_search(node.items.begin(), node.items.end(), scratch_);
         int order = scratch_.compare(node.value);
         switch (node.op) {
           case CompareOp::Equal:

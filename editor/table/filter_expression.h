@@ -13,6 +13,10 @@
 // character, anywhere. A comparison or LIKE on a null field is false, IS NULL true,
 // and NOT negates. An empty or blank expression lets every row through. Anything
 // else fails with EOleException naming the 1-based byte position of the fault.
+//
+// Evaluation is linear in the row's value: a LIKE pattern is compiled once (see
+// like_pattern.h), and an OR of equalities on one field ("in (...)" of the filter
+// row) is one lookup among the sorted values.
 #pragma once
 
 #include <cstddef>

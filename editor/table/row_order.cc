@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "editor/table/ordered_work.h"
 #include "editor/table/stored_text.h"
@@ -115,88 +114,6 @@ bool RowOrder::IsSortedStretch(std::span<const RowId> rows) const {
     std::swap(previous, current);
   }
   return true;
-}
-
-}  // namespace editor
-
-namespace editor {
-namespace {
-
-struct SortItem {
-  std::uint64_t key[3];
-  RowId row;
-};
-
-// Big-endian bytes `from`..`from + count` of the folded text into the key words,
-// zero-padded: zero sorts first, as a shorter text does.
-void PutFolded(std::uint64_t key[3], std::size_t from, std::string_view text) {
-  unsigned char bytes[24] = {};
-  std::size_t count = std::min<std::size_t>(text.size(), 24 - from);
-  for (std::size_t i = 0; i < count; ++i) bytes[from + i] = FoldAscii(static_cast<unsigned char>(text[i]));
-  for (std::size_t w = 0; w < 3; ++w) {
-    std::uint64_t word = 0;
-    for (std::size_t b = 0; b < 8; ++b) word = (word << 8) | bytes[8 * w + b];
-    key[w] |= word;
-  }
-}
-
-}  // namespace
-
-void RowOrder::Sort(std::vector<RowId>& rows) const {
-  if (fields_.empty()) {
-    std::sort(rows.begin(), rows.end());
-    return;
-  }
-  // Read the rows in the order they are stored, for the caches' sake.
-  std::sort(rows.begin(), rows.end());
-  auto text = [this](RowId row, std::size_t field) { return rows_->Get(row, field).value_or(std::string_view()); };
-
-  // A first field of few distinct values is replaced by its rank among them.
-  std::unordered_map<std::string_view, std::uint32_t> distinct;
-  std::vector<std::uint32_t> valueOf;  // per row, the index of its value in `distinct`
-  bool ranked = rows.size() >= 64;
-  if (ranked) {
-    valueOf.reserve(rows.size());
-    for (RowId row : rows) {
-      auto at = distinct.emplace(text(row, fields_[0]), static_cast<std::uint32_t>(distinct.size())).first;
-      valueOf.push_back(at->second);
-      if (distinct.size() > 4096 || distinct.size() > rows.size() / 16) {
-        ranked = false;
-        break;
-      }
-    }
-  }
-  std::vector<std::uint32_t> rankOf;
-  if (ranked) {
-    std::vector<std::string_view> values(distinct.size());
-    for (const auto& [value, index] : distinct) values[index] = value;
-    std::vector<std::uint32_t> byRank(values.size());
-    for (std::uint32_t i = 0; i < byRank.size(); ++i) byRank[i] = i;
-    std::sort(byRank.begin(), byRank.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return CompareOrderText(values[a], values[b]) < 0; });
-    rankOf.resize(values.size());
-    for (std::uint32_t rank = 0; rank < byRank.size(); ++rank) rankOf[byRank[rank]] = rank;
-  }
-
-  std::vector<SortItem> items(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    SortItem& item = items[i];
-    item.row = rows[i];
-    item.key[0] = item.key[1] = item.key[2] = 0;
-    if (ranked) {
-      item.key[0] = static_cast<std::uint64_t>(rankOf[valueOf[i]]) << 32;
-      if (fields_.size() > 1) PutFolded(item.key, 4, text(item.row, fields_[1]));
-    } else {
-      PutFolded(item.key, 0, text(item.row, fields_[0]));
-    }
-  }
-  std::sort(items.begin(), items.end(), [this](const SortItem& a, const SortItem& b) {
-    if (a.key[0] != b.key[0]) return a.key[0] < b.key[0];
-    if (a.key[1] != b.key[1]) return a.key[1] < b.key[1];
-    if (a.key[2] != b.key[2]) return a.key[2] < b.key[2];
-    return Less(a.row, b.row);
-  });
-  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = items[i].row;
 }
 
 }  // namespace editor

@@ -37,10 +37,10 @@ class RowOrder {
   // True when `rows` are in this order already; reads each row once.
   bool IsSorted(std::span<const RowId> rows) const;
 
-  // Sorts `rows` into this order. Each row gets a 24-byte key that compares like
-  // the row, so that most comparisons touch no row: the rank of its first field
-  // when that field has few distinct values (a file name), then the first bytes of
-  // the next field folded to lower case; rows whose keys tie are compared whole.
+  // Sorts `rows` into this order, as Compare orders them. Rows are keyed by 24
+  // bytes of a field at a time, and only rows whose keys tie are keyed again (the
+  // next bytes, the next field, the id), so equal values, empty ones included, cost
+  // no more than distinct ones. Large sorts share the work out to worker threads.
   void Sort(std::vector<RowId>& rows) const;
 
  private:

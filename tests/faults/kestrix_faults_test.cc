@@ -2,11 +2,13 @@
 // every failure ends with the "Application Error" box on standard error and exit
 // code 1, an input that cannot be read leaves the previous output as it was, and bad
 // bytes in the input are no failure at all.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <regex>
 #include <string>
@@ -131,23 +133,25 @@ TEST_F(KestrixFaults, ReadOnlyFolderRefusesTheOutput) {
 }
 
 // A file size limit with SIGXFSZ ignored fails the write part-way, as a disk that
-// fills up during it does: the output keeps what was written, as Kestrix's one
-// create-and-write promises, and the box says so.
-TEST_F(KestrixFaults, DiskFillingUpDuringTheWriteIsAStreamWriteError) {
+// fills up during it does: the box says so, and since the unit goes to a temporary
+// file that only replaces the output once it is whole, the previous output stays as
+// it was, a new one is not created, and no temporary file is left behind.
+TEST_F(KestrixFaults, DiskFillingUpDuringTheWriteIsAStreamWriteErrorAndLosesNothing) {
   std::string big = "<Resources CodePage=\"1252\">\r\n";
   for (int i = 0; i < 2000; ++i) big += "  <StrRes Name=\"id" + std::to_string(i) + "\" Text=\"text\"/>\r\n";
   folder_.Write("in.xml", big);
-  ASSERT_EQ(Kestrix({"in.xml", "whole.Pas"}).exitCode, 0);
-  const std::string whole = folder_.Read("whole.Pas");
+  folder_.Write("previous.Pas", "previous unit\r\n");
+  const auto before = folder_.Snapshot();
 
   faults::Launch limited;
   limited.fileSizeLimit = 16384;
   limited.ignoreFileSizeSignal = true;
-  const Outcome outcome = Kestrix({"in.xml", "cut.Pas"}, limited);
-  EXPECT_EQ(outcome.exitCode, 1);
-  EXPECT_EQ(BoxMessage(outcome, "EWriteError"), "Stream write error.");
-  EXPECT_EQ(folder_.Read("cut.Pas"), whole.substr(0, 16384));
-  EXPECT_EQ(folder_.Read("in.xml"), big);
+  for (const std::string output : {"cut.Pas", "previous.Pas"}) {
+    const Outcome outcome = Kestrix({"in.xml", output}, limited);
+    EXPECT_EQ(outcome.exitCode, 1) << output;
+    EXPECT_EQ(BoxMessage(outcome, "EWriteError"), "Stream write error.") << output;
+    EXPECT_EQ(folder_.Snapshot(), before) << output;
+  }
 }
 
 TEST_F(KestrixFaults, InputThatCannotBeReadLeavesThePreviousOutputWhole) {
@@ -172,6 +176,123 @@ TEST_F(KestrixFaults, InputThatCannotBeReadLeavesThePreviousOutputWhole) {
     EXPECT_EQ(BoxMessage(outcome, "EFOpenError"), c.message) << c.name;
     EXPECT_EQ(folder_.Snapshot(), before) << c.name;
   }
+}
+
+// An output reached through a symbolic link (a unit linked into a source tree) is
+// replaced where it lies, and the link stays.
+TEST_F(KestrixFaults, LinkedOutputStaysALink) {
+  folder_.Write("in.xml", kResource);
+  folder_.Write("sources/vltrcClass.Pas", "previous unit\r\n");
+  folder_.Write("build/keep.txt", "x");
+  ASSERT_EQ(::symlink("../sources/vltrcClass.Pas", folder_.Path("build/vltrcClass.Pas").c_str()), 0);
+  const Outcome outcome = Kestrix({"in.xml", "build/vltrcClass.Pas"});
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.standardError;
+  struct stat info {};
+  ASSERT_EQ(::lstat(folder_.Path("build/vltrcClass.Pas").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_TRUE(folder_.Read("sources/vltrcClass.Pas").starts_with("{****"));
+  EXPECT_EQ(folder_.Snapshot().size(), 3u);  // in.xml, the unit, keep.txt: no temporary file left
+}
+
+// A write-protected output is refused as writing it in place would refuse it, not
+// replaced behind the user's back by the rename.
+TEST_F(KestrixFaults, WriteProtectedOutputIsRefused) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write a write-protected file";
+  folder_.Write("in.xml", kResource);
+  folder_.Write("locked.Pas", "previous unit\r\n");
+  ::chmod(folder_.Path("locked.Pas").c_str(), 0444);
+  const Outcome refused = Kestrix({"in.xml", "locked.Pas"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(BoxMessage(refused, "EFCreateError"),
+            "Cannot create file \"" + folder_.Path("locked.Pas") + "\". Permission denied.");
+  EXPECT_EQ(folder_.Read("locked.Pas"), "previous unit\r\n");
+}
+
+// A device or a named pipe as the input would be read without end (/dev/zero,
+// /dev/urandom) or block the run until some writer comes: each is refused at once,
+// naming the file, and nothing is written.
+TEST_F(KestrixFaults, InputThatIsNoRegularFileIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(folder_.Path("pipe.xml").c_str(), 0644), 0);
+  folder_.Write("unit.Pas", "previous unit\r\n");
+  ASSERT_EQ(::symlink("/dev/urandom", folder_.Path("linked.xml").c_str()), 0);
+  struct Case {
+    std::string input;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"/dev/zero", "Cannot open file \"/dev/zero\". It is not a regular file (a character device)."},
+      {"/dev/urandom", "Cannot open file \"/dev/urandom\". It is not a regular file (a character device)."},
+      {"linked.xml", "Cannot open file \"" + folder_.Path("linked.xml") +
+                         "\". It is not a regular file (a character device)."},
+      {"pipe.xml", "Cannot open file \"" + folder_.Path("pipe.xml") + "\". It is not a regular file (a named pipe)."},
+  };
+  const auto before = folder_.Snapshot();
+  for (const Case& c : cases) {
+    faults::Launch launch;
+    launch.arguments = {KESTRIX_PATH, c.input, "unit.Pas"};
+    launch.workingDir = folder_.Dir().string();
+    faults::Child child(launch);
+    if (!faults::WaitFor([&] { return child.Ended(); }, 10000)) {
+      child.Kill(SIGKILL);
+      ADD_FAILURE() << c.input << ": Kestrix still runs after 10 s";
+    }
+    const Outcome outcome = child.Wait();
+    EXPECT_EQ(outcome.exitCode, 1) << c.input;
+    EXPECT_EQ(BoxMessage(outcome, "EFOpenError"), c.message) << c.input;
+    EXPECT_EQ(folder_.Snapshot(), before) << c.input;
+  }
+}
+
+// A resource file followed by a gigabyte of NUL bytes (as a crash can leave a file,
+// here a sparse one): the first byte 0 ends the text, so Kestrix stops reading
+// there and writes the unit of what came before, at once.
+TEST_F(KestrixFaults, FilePaddedWithNulBytesStopsAtTheFirstOne) {
+  folder_.Write("in.xml", kResource);
+  ASSERT_EQ(Kestrix({"in.xml", "plain.Pas"}).exitCode, 0);
+  ASSERT_EQ(::truncate(folder_.Path("in.xml").c_str(), off_t{1} << 30), 0);
+  faults::Launch launch;
+  launch.arguments = {KESTRIX_PATH, "in.xml", "padded.Pas"};
+  launch.workingDir = folder_.Dir().string();
+  faults::Child child(launch);
+  if (!faults::WaitFor([&] { return child.Ended(); }, 10000)) {
+    child.Kill(SIGKILL);
+    ADD_FAILURE() << "Kestrix still reads after 10 s";
+  }
+  const Outcome outcome = child.Wait();
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.standardError;
+  EXPECT_EQ(folder_.Read("padded.Pas"), folder_.Read("plain.Pas"));
+}
+
+// An output that is a device or a named pipe cannot be replaced by a file: it is
+// written in place, as a shell's redirection would, and stays what it was.
+TEST_F(KestrixFaults, OutputThatIsADeviceOrAPipeIsWrittenInPlace) {
+  folder_.Write("in.xml", kResource);
+  ASSERT_EQ(Kestrix({"in.xml", "file.Pas"}).exitCode, 0);
+  const std::string unit = folder_.Read("file.Pas");
+
+  const Outcome toNull = Kestrix({"in.xml", "/dev/null"});
+  EXPECT_EQ(toNull.exitCode, 0) << toNull.standardError;
+  struct stat info {};
+  ASSERT_EQ(::stat("/dev/null", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+
+  const std::string pipe = folder_.Path("unit.fifo");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  faults::Launch launch;
+  launch.arguments = {KESTRIX_PATH, "in.xml", "unit.fifo"};
+  launch.workingDir = folder_.Dir().string();
+  faults::Child child(launch);
+  const int reader = ::open(pipe.c_str(), O_RDONLY);  // waits for Kestrix to open it
+  ASSERT_GE(reader, 0);
+  std::string received;
+  char block[4096];
+  for (ssize_t got; (got = ::read(reader, block, sizeof block)) > 0;) received.append(block, static_cast<std::size_t>(got));
+  ::close(reader);
+  const Outcome outcome = child.Wait();
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.standardError;
+  EXPECT_EQ(received, unit);
+  ASSERT_EQ(::stat(pipe.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 // Bytes a resource file should never hold are no failure: the unit is written, each

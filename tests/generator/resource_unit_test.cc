@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "text/code_page.h"
@@ -177,6 +178,56 @@ TEST(ResourceUnit, LongLinesSplitIntoLiteralsOfAtMost255Bytes) {
   std::string line = StringLines(Unit("a" + cjk))[0];
   for (std::size_t at = line.find("'+'"); at != std::string::npos; at = line.find("'+'", at + 1)) {
     EXPECT_NE(static_cast<unsigned char>(line[at + 3]) & 0xC0, 0x80u);
+  }
+}
+
+// The unit does not depend on how the input is cut into pieces, nor on whether a
+// line is held whole or, being longer than the builder holds, read twice: line
+// breaks, a byte 0, sequences cut by a piece's end, lenient forms, bad lines and
+// blank ones give what the whole input gives under every code page, and the bad
+// lines are reported with the same numbers.
+TEST(ResourceUnit, InputFedInPiecesAndLongLinesGiveTheSameUnit) {
+  const std::string longLine = std::string(3000, 'x') + "'\xC3\xA4'";
+  const std::vector<std::string> inputs = {
+      "a\r\nb\rc\nd\r\r\ne\n\rf",
+      "one\r\ntwo\r",
+      "\r\n\r\n  \t\r\nlast",
+      std::string("before\0after\r\nlater", 19),
+      "bad \xC3\r\ngood \xC3\xA4\r\n\xE4\xB8\r\n",
+      longLine + "\r\n" + longLine,
+      "it's\r\n'''\r\n",
+      "\xF0\x9F\x98\x80 emoji \xF0\x9F\x98\x80\r\n\xF0\x80\x80\r\nx\xF0\x80\x80\r\n",  // four bytes; F0 read as three
+      "\xF0\x81\x82" "abc\r\nz\xF0\x81\x82\xF1\x83\x84x\xF0\x9F\x98\x80\r\n",  // F0 undecided until a 4th byte
+      "lenient \xC0\x8A break \x80\x8D and \xE0\x80\xA7 quote\r\n",
+      "                                 \t \r\n",  // long and blank
+      "long and bad at its very end: \xE4\xB8",
+      "\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87",
+  };
+  for (const char* codePage : {"UTF-8", "CP1252", "CP936"}) {
+    text::ScopedCodePage scoped(codePage);
+    for (const std::string& input : inputs) {
+      std::vector<std::size_t> wholeBad;
+      const std::string whole = BuildResourceUnit(input, "u", [&](std::size_t n) { wholeBad.push_back(n); });
+      auto reread = [&](std::uint64_t offset, std::uint64_t length, const std::function<void(std::string_view)>& piece) {
+        for (std::uint64_t at = offset; at < offset + length; at += 3) {
+          piece(std::string_view(input).substr(at, std::min<std::uint64_t>(3, offset + length - at)));
+        }
+      };
+      for (std::size_t piece : {1, 2, 3, 7, 64}) {
+        for (std::size_t longLine : {std::size_t{5}, ResourceUnitBuilder::kLongLine}) {
+          std::string unit;
+          std::vector<std::size_t> bad;
+          ResourceUnitBuilder builder("u", [&](std::string_view bytes) { unit.append(bytes); },
+                                      [&](std::size_t n) { bad.push_back(n); }, reread, longLine);
+          for (std::size_t at = 0; at < input.size() && builder.Feed(std::string_view(input).substr(at, piece));) at += piece;
+          builder.Finish();
+          const std::string where = std::string(codePage) + ", pieces of " + std::to_string(piece) + ", lines over " +
+                                    std::to_string(longLine) + " read twice, of " + testing::PrintToString(input);
+          EXPECT_EQ(unit, whole) << where;
+          EXPECT_EQ(bad, wholeBad) << where;
+        }
+      }
+    }
   }
 }
 

@@ -91,6 +91,40 @@ TEST(FilterExpressionTest, AcceptsTheWrittenFormsAndMatchesIgnoringCase) {
   }
 }
 
+// Like patterns with runs of wildcards, "_" on characters of several bytes, folded
+// letters, and lists of equalities (what "in (...)" writes), which are looked up
+// rather than compared one by one: the rows are those the plain reading gives.
+TEST(FilterExpressionTest, WildcardRunsAndListsMatchAsWritten) {
+  const MatchCase cases[] = {
+      {" [Original] Like '%%%%page%%%%'", {1}},
+      {" [Original] Like '*_*_*'", {0, 1, 2, 3}},
+      {" [Original] Like '_ber%'", {2}},  // "Ü" is one character
+      {" [Original] Like '__ber%'", {}},
+      {" [Original] Like '%STRA_E'", {2}},  // "ß" is one character, and folds to nothing else
+      {" [Translated] Like '%_'", {2, 3}},
+      {" [Translated] Like '_%_%_%_%'", {2, 3}},
+      {" [Translated] Like '_%_%_%_%_'", {3}},
+      {" [Original] Like 'abc_def'", {3}},
+      {" [Original] Like '%c_d%'", {3}},
+      {" [Original] Like '%n%%%e%'", {0}},
+      {" [Translated] Like '\xD1\x81%\xD1\x86_'", {3}},  // Cyrillic, folded, "_" on two bytes
+      {" ([ResID] = 'pra' OR [ResID] = 'PRC' OR [ResID] = '10')", {0, 2, 3}},
+      {" NOT ([Translated] = '\xC3\xBC" "ber' OR [Translated] = '')", {0, 3}},  // null is in no list
+      {" ([ResID] = 'prA' OR [ResFile] = 'it''s' OR [ResID] = 'prB' OR [Original] Like '%def')", {0, 1, 2, 3}},
+      {" ([ResID] = 'pr' OR [ResID] = 'prAx' OR [ResID] = '')", {}},
+      {" ([ResID] = 'prB') AND ([ResFile] = 'x' OR [ResFile] = 'vltrcDesgn')", {1}},
+  };
+  Sample sample;
+  for (const MatchCase& c : cases) {
+    EXPECT_EQ(sample.Matching(c.expression), c.rows) << c.expression;
+  }
+  // A list of ten thousand items finds the rows whose value is among them.
+  std::string list = " ([ResID] = 'x0'";
+  for (int i = 1; i < 10000; ++i) list += " OR [ResID] = '" + std::string(i == 5000 ? "PRC" : "x" + std::to_string(i)) + "'";
+  EXPECT_EQ(sample.Matching(list + " OR [ResID] = '10')"), (std::vector<RowId>{2, 3}));
+  EXPECT_EQ(sample.Matching(" NOT" + list + ")"), (std::vector<RowId>{0, 1, 3}));
+}
+
 struct RefusalCase {
   const char* expression;
   const char* message;

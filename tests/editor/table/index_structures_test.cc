@@ -74,6 +74,45 @@ TEST(RowOrderTest, KeyedSortAgreesWithTheComparison) {
   }
 }
 
+// The sort by keys must give exactly the order of the row comparison on the ties
+// it resolves without it: null and empty texts, texts that differ only in letter
+// case (in the first 24 bytes or further on), texts equal for 24 or 48 bytes and
+// then different, a byte 0 inside a text, bytes beyond ASCII. Small tables sort on
+// one thread, large ones on several.
+TEST(RowOrderTest, SortAgreesWithTheComparisonOnTrickyTies) {
+  const std::string stretch(24, 'x');
+  const std::vector<std::optional<std::string>> values = {
+      std::nullopt, "", "abc", "ABC", "aBc", "abC", "abd", "ab",
+      stretch, stretch + "a", stretch + "A", stretch + stretch + "b", stretch + stretch + "B",
+      stretch.substr(0, 23), stretch.substr(0, 23) + "X", "X" + stretch + "a", "x" + stretch + "A",
+      std::string("a\0", 2), std::string("a\0b", 3), "a", "\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", "zz", "Zz",
+      std::string(250, 'q') + "R", std::string(250, 'q') + "r",
+  };
+  const std::vector<std::string> files = {"vltrcClass", "VLTRCclass", "vltrcInsp"};
+  for (std::size_t count : {3000u, 70000u}) {
+    std::mt19937 random(static_cast<unsigned>(count));
+    RowStore rows(3);
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto& translated = values[random() % values.size()];
+      const auto& id = values[random() % values.size()];
+      std::vector<FieldValue> row{translated ? FieldValue(*translated) : std::nullopt,
+                                  std::string_view(files[random() % files.size()]),
+                                  id ? FieldValue(*id) : std::nullopt};
+      rows.Add(row);
+    }
+    for (std::vector<std::size_t> fields : {std::vector<std::size_t>{0, 1, 2}, {2, 0}, {1}}) {
+      RowOrder order(rows, fields);
+      std::vector<RowId> expected;
+      for (RowId row = 0; row < rows.SlotCount(); ++row) expected.push_back(row);
+      std::vector<RowId> sorted = expected;
+      std::shuffle(sorted.begin(), sorted.end(), random);
+      std::sort(expected.begin(), expected.end(), [&](RowId a, RowId b) { return order.Less(a, b); });
+      order.Sort(sorted);
+      EXPECT_EQ(sorted, expected) << count << " rows, " << fields.size() << " fields";
+    }
+  }
+}
+
 // Opening checks whether the rows are in order before sorting them, in stretches
 // on several threads: a step back anywhere, across a stretch's start too, or rows
 // of equal keys out of their added order, must be seen.
