@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "generator/unit_files.h"
@@ -218,13 +219,18 @@ std::string BuildResourceUnit(std::string_view input, std::string_view unitName,
 
 void ConvertResourceToUnit(const std::string& inputPath, const std::string& outputPath,
                            const BadLineReport& onBadLine) {
-  ResourceInput input(inputPath);
+  // Closed (reset) before the output is committed: the unit replaces the old one only
+  // once the input has been read completely.
+  std::optional<platform::InputFile> input(std::in_place, inputPath);
   UnitOutput output(outputPath);
   std::vector<char> block(kPieceBytes), again(kPieceBytes);
   auto reread = [&](std::uint64_t offset, std::uint64_t length, const std::function<void(std::string_view)>& piece) {
     while (length > 0) {
-      const std::size_t got = input.ReadAt(offset, again.data(), std::min<std::uint64_t>(length, again.size()));
-      if (got == 0) throw platform::EReadError(input.ChangedWhileRead());
+      const std::size_t got = input->ReadAt(offset, again.data(), std::min<std::uint64_t>(length, again.size()));
+      if (got == 0) {
+        throw platform::EReadError("Cannot read file \"" + platform::AbsolutePath(inputPath) +
+                                   "\". The file was shortened while it was read");
+      }
       piece(std::string_view(again.data(), got));
       offset += got;
       length -= got;
@@ -232,11 +238,11 @@ void ConvertResourceToUnit(const std::string& inputPath, const std::string& outp
   };
   ResourceUnitBuilder builder(UnitNameOf(inputPath), [&output](std::string_view bytes) { output.Write(bytes); },
                               onBadLine, reread);
-  while (std::size_t got = input.Read(block.data(), block.size())) {
+  while (std::size_t got = input->Read(block.data(), block.size())) {
     if (!builder.Feed(std::string_view(block.data(), got))) break;
   }
   builder.Finish();
-  input.Close();
+  input.reset();
   output.Commit();
 }
 

@@ -1,5 +1,7 @@
 #include "fault_support.h"
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -284,6 +286,20 @@ bool WaitFor(const std::function<bool()>& condition, int attempts) {
     Pause(1);
   }
   return condition();
+}
+
+std::vector<std::string> AsOrdinaryUser() {
+  if (::geteuid() != 0) return {};
+  return {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+}
+
+void GiveToOrdinaryUser(const ScratchFolder& folder) {
+  if (::geteuid() != 0) return;
+  constexpr uid_t kNobody = 65534;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Dir())) {
+    ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+  }
+  ASSERT_EQ(::chown(folder.Dir().c_str(), kNobody, kNobody), 0);
 }
 
 }  // namespace faults

@@ -36,6 +36,13 @@ class ScratchFolder {
 
 std::string ReadFile(const std::string& path);
 
+// Protections (a file mode, a read-only folder) hold for ordinary users only. Under
+// root, these run the program as nobody through setpriv: the prefix for a Launch's
+// arguments (empty for any other user), and the folder with everything in it given to
+// nobody (a no-op for any other user).
+std::vector<std::string> AsOrdinaryUser();
+void GiveToOrdinaryUser(const ScratchFolder& folder);
+
 // The samples folder of the source tree (PK_SOURCE_DIR, which ctest sets, or the
 // source tree the tests were built from).
 std::filesystem::path SamplesDir();

@@ -29,10 +29,17 @@ class KestrixFaults : public ::testing::Test {
  protected:
   Outcome Kestrix(std::vector<std::string> arguments, faults::Launch launch = {}) const {
     arguments.insert(arguments.begin(), KESTRIX_PATH);
-    launch.arguments = arguments;
+    launch.arguments.insert(launch.arguments.end(), arguments.begin(), arguments.end());
     launch.workingDir = folder_.Dir().string();
     launch.environment.push_back("LANG=C.UTF-8");
     return faults::Run(launch);
+  }
+
+  // Under root, Kestrix as nobody, so that file modes hold.
+  static faults::Launch AsNobody() {
+    faults::Launch launch;
+    launch.arguments = faults::AsOrdinaryUser();
+    return launch;
   }
 
   // The message of the box, checked for its frame: title, kind, module, address.
@@ -120,12 +127,12 @@ TEST_F(KestrixFaults, OutputThatCannotBeWrittenIsReportedAndTheInputStaysAsItWas
 }
 
 TEST_F(KestrixFaults, ReadOnlyFolderRefusesTheOutput) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders; the limits above stand in for it";
   folder_.Write("locked/in.xml", kResource);
   folder_.Write("locked/in.Pas", "previous unit");
+  faults::GiveToOrdinaryUser(folder_);
   ::chmod(folder_.Path("locked/in.Pas").c_str(), 0444);
   ::chmod(folder_.Path("locked").c_str(), 0555);
-  const Outcome outcome = Kestrix({"locked/in.xml"});
+  const Outcome outcome = Kestrix({"locked/in.xml"}, AsNobody());
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(BoxMessage(outcome, "EFCreateError"),
             "Cannot create file \"" + folder_.Path("locked/in.Pas") + "\". Permission denied.");
@@ -197,11 +204,11 @@ TEST_F(KestrixFaults, LinkedOutputStaysALink) {
 // A write-protected output is refused as writing it in place would refuse it, not
 // replaced behind the user's back by the rename.
 TEST_F(KestrixFaults, WriteProtectedOutputIsRefused) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write a write-protected file";
   folder_.Write("in.xml", kResource);
   folder_.Write("locked.Pas", "previous unit\r\n");
+  faults::GiveToOrdinaryUser(folder_);
   ::chmod(folder_.Path("locked.Pas").c_str(), 0444);
-  const Outcome refused = Kestrix({"in.xml", "locked.Pas"});
+  const Outcome refused = Kestrix({"in.xml", "locked.Pas"}, AsNobody());
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_EQ(BoxMessage(refused, "EFCreateError"),
             "Cannot create file \"" + folder_.Path("locked.Pas") + "\". Permission denied.");

@@ -24,23 +24,8 @@ using faults::Launch;
 using faults::Outcome;
 using faults::ScratchFolder;
 
-constexpr uid_t kNobody = 65534;
-
-// Run as an ordinary user: under root, through setpriv as nobody, so that protections
-// hold; otherwise as the tests' own user.
-std::vector<std::string> AsOrdinaryUser() {
-  if (::geteuid() != 0) return {};
-  return {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-}
-
-// The folder and everything in it made the ordinary user's (a no-op unless root).
-void GiveToOrdinaryUser(const ScratchFolder& folder) {
-  if (::geteuid() != 0) return;
-  for (const auto& entry : fs::recursive_directory_iterator(folder.Dir())) {
-    ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
-  }
-  ASSERT_EQ(::chown(folder.Dir().c_str(), kNobody, kNobody), 0);
-}
+using faults::AsOrdinaryUser;
+using faults::GiveToOrdinaryUser;
 
 // The editor under `program` (the session program or the real Parlivo) in `folder`,
 // on the offscreen platform unless `environment` says otherwise. Under root it runs
