@@ -7,7 +7,8 @@
 // asks "Delete record?" and deletes on OK; Ctrl+' copies the value of the row shown
 // directly above into the current Translated cell; Insert adds nothing; the grid's
 // own cut, copy, paste, clear and select keys do nothing; Ctrl+F asks for the find
-// dialog.
+// dialog. There is no incremental search: typing where no cell can be edited does
+// nothing, so the current row moves only by the navigation keys, a click or a lookup.
 #pragma once
 
 #include <QTableView>
@@ -37,6 +38,8 @@ class ResourceGrid : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // The grid has no incremental search: typing in a read-only column moves nothing.
+  void keyboardSearch(const QString&) override {}
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
