@@ -41,12 +41,16 @@ class ResourceGrid : public QTableView {
   // The grid has no incremental search: typing in a read-only column moves nothing.
   void keyboardSearch(const QString&) override {}
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  // Hovering a cell shows the model's tooltip for it (the whole text of a cut-off cell).
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void HandleKey(QKeyEvent* event);
   void FollowTable();
   void ConfirmAndDelete();
   void CopyFromRowAbove();
+  // True when the cell's text is wider than the room the cell gives it.
+  bool TextCutOff(const QModelIndex& index) const;
 
   TResourceTable& table_;
   ResourceGridModel& model_;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTableView>
 #include <QTimer>
 #include <functional>
 #include <set>
@@ -219,6 +220,28 @@ TEST_F(FilterRowTest, FindWithAllColumnsHitsAnyColumnAndAMissLeavesTheRow) {
   EXPECT_EQ(Table().RowNumber(), rowAfterMiss + 1);
   EXPECT_EQ(Table().FieldText("ResID"), "dsgObjectInspector");
   EXPECT_TRUE(boxes_.shown.empty());
+}
+
+TEST_F(FilterRowTest, TheFindDialogMovesAsideFromTheCellItFound) {
+  QTableView* grid = form_->DBGrid;
+  ClickCell(grid, 0, 0);
+  bool found = false;
+  WhenDialogOpens([&](QWidget* widget) {
+    auto* dialog = qobject_cast<FindDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    dialog->move(grid->viewport()->mapToGlobal(QPoint(0, 0)));  // dragged over the top rows
+    PickEntry(dialog->columnBox, dialog->columnBox->count() - 1);  // "<All>"
+    Click(dialog->whatBox->lineEdit());
+    Type("Author's name");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 2));
+    const QRect cell = grid->visualRect(grid->currentIndex());
+    found = !cell.isEmpty();
+    EXPECT_FALSE(dialog->frameGeometry().intersects(QRect(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size())));
+    Key(Qt::Key_Escape);
+  });
+  Key(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(found);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
+#include <QWindow>
 
 #include "editor/ui/ParlivoMainForm.h"
 #include "editor/ui/resource_grid.h"
@@ -235,6 +237,49 @@ TEST_F(GridCommandsTest, AnEditTypedButNotPostedSurvivesASortAndASave) {
   ContextMenuItem(form_->DBGrid, 2, 1, form_->pmContext, Qt::Key_1);
   ASSERT_TRUE(Table().FindRow("vltrcClass", "clsAuthorName"));
   EXPECT_EQ(Table().FieldText("Translated"), "kept");
+}
+
+TEST_F(GridCommandsTest, ACutOffCellShowsItsWholeTextAsTooltip) {
+  auto rowOf = [this](const char* id) {
+    for (int row = 0; row < Rows(); ++row) {
+      if (Cell(row, 1) == id) return row;
+    }
+    ADD_FAILURE() << id;
+    return 0;
+  };
+  auto hover = [this](int row, int column) {
+    const QModelIndex cell = form_->DBGrid->model()->index(row, column);
+    form_->DBGrid->scrollTo(cell);
+    const QPoint at = form_->DBGrid->viewport()->mapTo(form_.get(), form_->DBGrid->visualRect(cell).center());
+    QTest::mouseMove(form_->windowHandle(), at);
+  };
+  const int longText = rowOf("clsErrNoData");        // a sentence of 250 bytes in Original
+  const int longId = rowOf("clsErrDataSetNotFound");  // wider than ResID's 96 pixels
+  const struct {
+    int row, column;
+    std::string tip;
+  } cut[] = {{longText, 2, Cell(longText, 2)}, {longId, 1, "clsErrDataSetNotFound"}};
+  for (const auto& c : cut) {
+    hover(c.row, c.column);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000)) << c.tip;
+    EXPECT_EQ(QToolTip::text().toStdString(), c.tip);
+    hover(0, 3);  // a short translation shows whole: no tooltip
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000)) << QToolTip::text().toStdString();
+  }
+}
+
+TEST_F(GridCommandsTest, TheInPlaceEditorStaysWithinItsColumn) {
+  GoTo(0, 3);
+  Key(Qt::Key_F2);
+  QWidget* editor = Focus();
+  ASSERT_NE(qobject_cast<QLineEdit*>(editor), nullptr);
+  Type(QString(120, QLatin1Char('W')));
+  const QRect cell = form_->DBGrid->visualRect(form_->DBGrid->currentIndex());
+  const QRect placed(editor->mapTo(form_->DBGrid->viewport(), QPoint(0, 0)), editor->size());
+  EXPECT_GE(placed.left(), cell.left());
+  EXPECT_LE(placed.right(), cell.right());
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Cell(0, 3), std::string(120, 'W'));
 }
 
 TEST_F(GridCommandsTest, MovesOfTheTableMoveTheGrid) {

@@ -22,11 +22,23 @@ QWidget* Focus() {
   return focus;
 }
 
+namespace {
+
+// Waits until the window is active and a widget of it holds the focus: activation and
+// focus arrive as separate events, the focus last.
+bool WaitForFocusIn(QWidget* window) {
+  return QTest::qWaitForWindowActive(window) && QTest::qWaitFor([window] {
+           QWidget* focus = QApplication::focusWidget();
+           return focus && focus->window() == window;
+         });
+}
+
+}  // namespace
+
 void ActivationBackTo(QWidget* widget) {
   QWidget* window = widget->window();
-  if (QApplication::activeWindow() == window) return;
-  window->activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+  if (QApplication::activeWindow() != window) window->activateWindow();
+  EXPECT_TRUE(WaitForFocusIn(window)) << "the window did not take the focus back";
 }
 
 void Click(QWidget* widget, Qt::MouseButton button, QPoint at, Qt::KeyboardModifiers modifiers) {
@@ -113,7 +125,7 @@ void WhenDialogOpens(std::function<void(QWidget*)> step) {
       return;
     }
     // Keys go where the focus is, so the dialog must have taken it first.
-    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    EXPECT_TRUE(WaitForFocusIn(dialog)) << "the dialog did not take the focus";
     QPointer<QWidget> open(dialog);
     step(dialog);
     // A step that failed half-way must not leave the test waiting on the dialog.
