@@ -109,6 +109,7 @@ class ParlivoE2E : public ::testing::Test {
         Program().string(), (root_ / "logs/parlivo.log").string());
     window_ = x_->WaitForWindow(kMainTitle, milliseconds(60000));
     ASSERT_FALSE(window_.empty()) << "the main window did not show";
+    ASSERT_TRUE(x_->WaitForManaged(window_)) << "openbox did not take the main window";
     x_->Xdotool({"windowactivate", "--sync", window_});
     ASSERT_TRUE(x_->WaitForActive(window_)) << "the main window did not take the focus";
   }
@@ -118,8 +119,13 @@ class ParlivoE2E : public ::testing::Test {
   void Close() {
     x_->Xdotool({"windowactivate", "--sync", window_});
     x_->WaitForActive(window_);
-    x_->Key("alt+F4");
-    const std::optional<int> exit = parlivo_->Wait(kExitTimeout);
+    // A key press the X server hands on while everything is busy can still be lost:
+    // like a user, press again while the window is there.
+    std::optional<int> exit;
+    for (auto waited = milliseconds(0); !exit && waited < kExitTimeout; waited += milliseconds(15000)) {
+      if (!x_->WaitForWindow(kMainTitle, milliseconds(1)).empty()) x_->Key("alt+F4");
+      exit = parlivo_->Wait(milliseconds(15000));
+    }
     ASSERT_TRUE(exit.has_value()) << "Parlivo did not end after Alt+F4";
     EXPECT_EQ(*exit, 0);
   }

@@ -119,6 +119,15 @@ std::vector<std::string> XSession::ShownWindowsOfClass(const std::string& window
   return ids;
 }
 
+bool XSession::WaitForManaged(const std::string& window, milliseconds timeout) const {
+  return PollUntil(
+      [&] {
+        ToolRun run = RunTool({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}, {DisplayVariable()}, kToolTimeout);
+        return run.exitCode == 0 && run.output.find(" = ") != std::string::npos;
+      },
+      timeout);
+}
+
 bool XSession::WaitForActive(const std::string& window, milliseconds timeout) const {
   return PollUntil(
       [&] {

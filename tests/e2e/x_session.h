@@ -37,6 +37,9 @@ class XSession {
   std::vector<std::string> ShownWindowsOfClass(const std::string& windowClass) const;
   // Polls until `condition` holds (within `timeout`).
   static bool PollUntil(const std::function<bool()>& condition, milliseconds timeout);
+  // True once the window manager manages the window (it has put a frame around it),
+  // which it does from its event loop, with its key bindings in place.
+  bool WaitForManaged(const std::string& window, milliseconds timeout = milliseconds(30000)) const;
   // True once the window holds the input focus (within `timeout`).
   bool WaitForActive(const std::string& window, milliseconds timeout = milliseconds(15000)) const;
 
