@@ -5,11 +5,15 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 namespace editor::testing_support {
@@ -103,14 +107,6 @@ void ContextMenuItem(QTableView* grid, int row, int column, QMenu* menu, int acc
   Key(acceleratorKey);
 }
 
-}  // namespace editor::testing_support
-
-#include <QDeadlineTimer>
-#include <QDialog>
-#include <QPointer>
-#include <QTimer>
-
-namespace editor::testing_support {
 
 void WhenDialogOpens(std::function<void(QWidget*)> step) {
   auto* timer = new QTimer;

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QString>
 #include <Qt>
+#include <functional>
 
 class QComboBox;
 class QMenu;
@@ -41,12 +42,6 @@ void PickEntry(QComboBox* combo, const QString& entry);
 
 // Right-clicks the grid's cell and picks the context menu's item by its accelerator key.
 void ContextMenuItem(QTableView* grid, int row, int column, QMenu* menu, int acceleratorKey);
-
-}  // namespace editor::testing_support
-
-#include <functional>
-
-namespace editor::testing_support {
 
 // Runs `step` on the modal dialog or box that the next action opens, as soon as it is
 // up (within five seconds, or the test fails).
