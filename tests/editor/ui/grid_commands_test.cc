@@ -167,6 +167,24 @@ TEST_F(GridCommandsTest, TypingInAReadOnlyColumnNeverMovesTheCurrentRow) {
     EXPECT_EQ(CurrentRow(), 0) << typing.typed;
     EXPECT_EQ(Table().RowNumber(), 1) << typing.typed;
   }
+  // Nor does any other key the grid does not list as a move (Enter does not go to the
+  // next cell; the clipboard and selection keys do nothing).
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::NoModifier}, {Qt::Key_Space, Qt::NoModifier},
+              {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_Insert, Qt::NoModifier},
+              {Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_F2, Qt::NoModifier}, {Qt::Key_A, Qt::ControlModifier},
+              {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier}};
+  for (int column = 0; column < 3; ++column) {
+    GoTo(5, column);
+    for (const auto& press : keys) {
+      Key(press.key, press.modifiers);
+      EXPECT_EQ(CurrentRow(), 5) << column << ": " << QKeySequence(press.key | press.modifiers).toString().toStdString();
+    }
+  }
+  EXPECT_EQ(Rows(), kSampleStrings);
+  EXPECT_EQ(Table().State(), RowState::Browse);
   // The translator types, moves right to Translated and types: the text lands on row 1.
   GoTo(0, 1);
   Type("insTitle");
