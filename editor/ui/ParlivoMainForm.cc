@@ -71,6 +71,15 @@ void CompleteInline(QComboBox* combo, const QString& typed, const QString& befor
   }
 }
 
+// Makes the entry that the typed text names the combo box's current one. A combo box
+// whose text names another entry than its current one "activates" that entry when it
+// loses the focus (to a message box, a click elsewhere, Tab, its window closing), which
+// would run the change handler a second time for a single keystroke.
+void FollowTypedEntry(QComboBox* combo) {
+  const int named = combo->findText(combo->currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  if (named >= 0 && named != combo->currentIndex()) combo->setCurrentIndex(named);
+}
+
 }  // namespace
 
 TMainForm::TMainForm(const std::string& programPath, platform::MessageBoxes& boxes, QWidget* parent)
@@ -89,7 +98,16 @@ TMainForm::TMainForm(const std::string& programPath, platform::MessageBoxes& box
   }
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+  // Widgets that lose the focus while the window is taken apart raise no handler.
+  for (QComboBox* combo : {cmbFile, cmbOriginal, cmbTranslated}) {
+    if (!combo) continue;
+    combo->disconnect(this);
+    combo->lineEdit()->disconnect(this);
+  }
+  if (FilterRow) FilterRow->disconnect(this);
+  if (DBGrid) DBGrid->disconnect(this);
+}
 
 std::string TMainForm::TableFilePath() const { return platform::WithExtension(programPath_, ".XML"); }
 
@@ -192,6 +210,7 @@ void TMainForm::WireHandlers() {
     connect(combo->lineEdit(), &QLineEdit::textEdited, this, [combo, handler, before](const QString& typed) {
       CompleteInline(combo, typed, *before);
       *before = typed;
+      FollowTypedEntry(combo);
       RunHandler(handler);
     });
   };

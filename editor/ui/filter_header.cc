@@ -30,6 +30,9 @@ void FilterHeader::CreateCells(int count) {
     for (std::string_view caption : kFilterDropDownCaptions) cell->addItem(FromUtf8Caption(caption));
     cell->setCurrentIndex(-1);
     cell->setEditText(QString());
+    // The combo box holds the focus and hands keys to its line edit by a direct call,
+    // past any filter on the line edit: Enter is watched for on the combo box itself.
+    cell->installEventFilter(this);
     cell->lineEdit()->installEventFilter(this);
     connect(cell->lineEdit(), &QLineEdit::textEdited, this,
             [this, i](const QString& typed) { texts_[static_cast<std::size_t>(i)] = typed; });
@@ -93,7 +96,7 @@ bool FilterHeader::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
       for (int i = 0; i < CellCount(); ++i) {
-        if (Cell(i)->lineEdit() == watched) {
+        if (Cell(i) == watched || Cell(i)->lineEdit() == watched) {
           emit applyRequested(i);
           return true;
         }

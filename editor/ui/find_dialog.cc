@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "editor/ui/clear_placement.h"
 #include "editor/ui/qt_text.h"
 
 namespace editor {
@@ -131,7 +133,16 @@ bool FindDialog::FindNext(bool reverse) {
   int logical = grid_.horizontalHeader()->logicalIndex(hit->column);
   grid_.setCurrentIndex(grid_.model()->index(hit->row, logical));
   grid_.scrollTo(grid_.currentIndex());
+  MoveClearOfCurrentCell();
   return true;
+}
+
+void FindDialog::MoveClearOfCurrentCell() {
+  if (!screen()) return;
+  const QRect cell = grid_.visualRect(grid_.currentIndex());
+  const QRect onScreen(grid_.viewport()->mapToGlobal(cell.topLeft()), cell.size());
+  const QPoint at = PositionClearOf(frameGeometry(), onScreen, screen()->availableGeometry());
+  if (at != frameGeometry().topLeft()) move(at);
 }
 
 }  // namespace editor

@@ -1,8 +1,8 @@
 // The find dialog "查找字符" (Ctrl+F in the grid): the text to find with the texts
 // searched before, the column or "<All>", the match mode, the direction, the two check
 // boxes, "下一个&F" (find next, also Enter; Ctrl reverses the direction) and "关闭".
-// A hit makes the found cell current and leaves the dialog open; a miss changes
-// nothing and shows nothing.
+// A hit makes the found cell current and leaves the dialog open, moved aside when it
+// would cover the cell; a miss changes nothing and shows nothing.
 #pragma once
 
 #include <QDialog>
@@ -39,6 +39,7 @@ class FindDialog : public QDialog {
 
  private:
   FindOptions Options() const;
+  void MoveClearOfCurrentCell();
 
   QTableView& grid_;
   FindHistory& history_;

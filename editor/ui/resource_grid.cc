@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QValidator>
 
 #include "editor/ui/parlivo_application.h"
@@ -29,17 +32,18 @@ class TextWidthValidator : public QValidator {
 class TranslatedDelegate : public QStyledItemDelegate {
  public:
   TranslatedDelegate(TResourceTable& table, QObject* parent) : QStyledItemDelegate(parent), table_(table) {}
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-      std::size_t width = 250;
-      try {
-        width = table_.FieldWidth(table_.FieldIndex("Translated"));
-      } catch (const std::exception&) {
-      }
-      line->setValidator(new TextWidthValidator(width, line));
+  // A plain line edit: the item views' own editor widens itself with its text, over
+  // the columns to its right; this one stays within its column and scrolls instead.
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    auto* line = new QLineEdit(parent);
+    line->setFrame(false);
+    std::size_t width = 250;
+    try {
+      width = table_.FieldWidth(table_.FieldIndex("Translated"));
+    } catch (const std::exception&) {
     }
-    return editor;
+    line->setValidator(new TextWidthValidator(width, line));
+    return line;
   }
 
  private:
@@ -100,6 +104,31 @@ void ResourceGrid::currentChanged(const QModelIndex& current, const QModelIndex&
       throw;
     }
   });
+}
+
+bool ResourceGrid::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QModelIndex index = indexAt(help->pos());
+  const QString tip = index.isValid() ? model_.CellToolTip(index, TextCutOff(index)) : QString();
+  if (tip.isEmpty()) {
+    QToolTip::hideText();
+  } else {
+    QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
+  }
+  return true;
+}
+
+bool ResourceGrid::TextCutOff(const QModelIndex& index) const {
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.rect = visualRect(index);
+  option.text = index.data(Qt::DisplayRole).toString();
+  option.features |= QStyleOptionViewItem::HasDisplay;
+  const QRect room = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
+  // The style leaves a margin on each side of the text within that room.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1;
+  return option.fontMetrics.horizontalAdvance(option.text) > room.width() - 2 * margin;
 }
 
 void ResourceGrid::CommitOpenEditor() {

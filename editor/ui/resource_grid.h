@@ -7,7 +7,8 @@
 // asks "Delete record?" and deletes on OK; Ctrl+' copies the value of the row shown
 // directly above into the current Translated cell; Insert adds nothing; the grid's
 // own cut, copy, paste, clear and select keys do nothing; Ctrl+F asks for the find
-// dialog.
+// dialog. There is no incremental search: typing where no cell can be edited does
+// nothing, so the current row moves only by the navigation keys, a click or a lookup.
 #pragma once
 
 #include <QTableView>
@@ -37,13 +38,19 @@ class ResourceGrid : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // The grid has no incremental search: typing in a read-only column moves nothing.
+  void keyboardSearch(const QString&) override {}
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  // Hovering a cell shows the model's tooltip for it (the whole text of a cut-off cell).
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void HandleKey(QKeyEvent* event);
   void FollowTable();
   void ConfirmAndDelete();
   void CopyFromRowAbove();
+  // True when the cell's text is wider than the room the cell gives it.
+  bool TextCutOff(const QModelIndex& index) const;
 
   TResourceTable& table_;
   ResourceGridModel& model_;

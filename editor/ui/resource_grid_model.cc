@@ -51,6 +51,11 @@ QVariant ResourceGridModel::data(const QModelIndex& index, int role) const {
   }
 }
 
+QString ResourceGridModel::CellToolTip(const QModelIndex& index, bool textCutOff) const {
+  if (!textCutOff || !index.isValid() || index.column() == 0) return QString();
+  return data(index, Qt::DisplayRole).toString();
+}
+
 QVariant ResourceGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
   if (orientation == Qt::Horizontal) return QString::fromLatin1(ColumnField(section));

@@ -36,6 +36,12 @@ class ResourceGridModel : public QAbstractTableModel, public TableViewObserver {
   // Makes the row current if it is not, then assigns Translated as a pending edit.
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+  // The tooltip of a cell: its whole text when the view shows it cut off (ResID,
+  // Original and Translated; ResFile's names always fit), else nothing. What else a
+  // part of the editor has to say about a cell is added here, so that the grid asks
+  // one place.
+  QString CellToolTip(const QModelIndex& index, bool textCutOff) const;
+
   // True while the model passes a change of the table on to its views: moves the
   // views make then follow the table and must not move it.
   bool PassingOnTableChange() const { return passingOn_ > 0; }

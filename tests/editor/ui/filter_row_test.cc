@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTableView>
 #include <QTimer>
 #include <functional>
 #include <set>
@@ -22,50 +23,42 @@
 #include "editor/ui/find_dialog.h"
 #include "editor/ui/resource_grid.h"
 #include "ui_test_support.h"
+#include "user_input.h"
 
 namespace editor {
 namespace {
 
+using testing_support::Click;
+using testing_support::ClickCell;
+using testing_support::Focus;
+using testing_support::Key;
+using testing_support::PickEntry;
 using testing_support::ProgramFolder;
+using testing_support::Type;
+using testing_support::WhenDialogOpens;
 
 constexpr int kSampleStrings = 296;
 constexpr int kTranslated = 3;
-
-// Runs `step` on the modal dialog that the next action opens.
-void WhenDialogOpens(std::function<void(QWidget*)> step) {
-  QTimer::singleShot(0, [step] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    ASSERT_NE(dialog, nullptr);
-    step(dialog);
-  });
-}
 
 class FilterRowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     form_ = folder_.Start(boxes_);
     form_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
   }
   TResourceTable& Table() { return form_->Table(); }
   int Rows() { return form_->DBGrid->model()->rowCount(); }
+  // Clicks into the cell, replaces its text at the keyboard and presses Enter.
   void TypeInCell(int column, const char* text) {
-    QLineEdit* line = form_->FilterRow->Cell(column)->lineEdit();
-    line->setFocus();
-    line->selectAll();
-    QTest::keyClicks(line, text);
-    QTest::keyClick(line, Qt::Key_Return);
+    Click(form_->FilterRow->Cell(column)->lineEdit());
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_Backspace);
+    Type(QString::fromUtf8(text));
+    Key(Qt::Key_Return);
   }
-  void Pick(int column, int entry) {
-    QComboBox* cell = form_->FilterRow->Cell(column);
-    cell->setCurrentIndex(entry);
-    emit cell->activated(entry);
-  }
-  void ChooseFile(const QString& entry) {
-    int index = form_->cmbFile->findText(entry);
-    form_->cmbFile->setCurrentIndex(index);
-    emit form_->cmbFile->activated(index);
-  }
+  void Pick(int column, int entry) { PickEntry(form_->FilterRow->Cell(column), entry); }
+  void ChooseFile(const QString& entry) { PickEntry(form_->cmbFile, entry); }
   std::set<std::string> FilesShown() {
     std::set<std::string> files;
     for (int row = 0; row < Rows(); ++row) {
@@ -92,6 +85,24 @@ TEST_F(FilterRowTest, EnterAppliesTheRowOverAllFilesWhileTheFileChoiceStays) {
   ChooseFile("vltrcDesgn");  // a file choice empties every cell
   EXPECT_EQ(form_->FilterRow->CellText(2).toStdString(), "");
   EXPECT_EQ(FilesShown(), std::set<std::string>{"vltrcDesgn"});
+}
+
+TEST_F(FilterRowTest, EnterAppliesWhatWasTypedWhereTheFocusIs) {
+  Click(form_->FilterRow->Cell(kTranslated)->lineEdit());
+  // The cell's combo box holds the focus and hands keys to its line edit itself.
+  EXPECT_EQ(Focus(), form_->FilterRow->Cell(kTranslated));
+  Type("=Null");
+  Key(Qt::Key_Enter);  // the keypad's Enter as well as Return
+  EXPECT_EQ(Table().Filter(), " [Translated] IS NULL");
+  EXPECT_EQ(Rows(), 0);
+  TypeInCell(kTranslated, "");
+  TypeInCell(2, "~%print%");
+  EXPECT_GT(Rows(), 0);
+  EXPECT_LT(Rows(), kSampleStrings);
+  for (int row = 0; row < Rows(); ++row) {
+    EXPECT_NE(form_->DBGrid->model()->index(row, 2).data().toString().toLower().indexOf("print"), -1);
+  }
+  EXPECT_TRUE(boxes_.shown.empty());
 }
 
 TEST_F(FilterRowTest, CellsJoinWithAndAndAConditionOnResFileNarrowsToOneFile) {
@@ -152,12 +163,17 @@ TEST_F(FilterRowTest, CustomDialogOpensWithTheConditionAndWritesItsEntries) {
     EXPECT_EQ(dialog->value2->text().toStdString(), "b");
     EXPECT_TRUE(dialog->orButton->isChecked());
     EXPECT_EQ(dialog->operator1->count(), 19);
-    dialog->operator1->setCurrentIndex(11);  // "包含"
-    dialog->value1->setText("name");
-    dialog->operator2->setCurrentIndex(0);
-    dialog->value2->clear();
-    dialog->andButton->setChecked(true);
-    dialog->accept();
+    PickEntry(dialog->operator1, 11);  // "包含"
+    Click(dialog->value1);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type("name");
+    PickEntry(dialog->operator2, 0);
+    Click(dialog->value2);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_Delete);
+    Click(dialog->andButton);
+    Click(dialog->value2);
+    Key(Qt::Key_Return);  // "OK" is the default button
   });
   Pick(kTranslated, 1);  // "(自定义...)"
   EXPECT_EQ(form_->FilterRow->CellText(kTranslated).toStdString(), "~%name%");
@@ -167,15 +183,14 @@ TEST_F(FilterRowTest, CustomDialogOpensWithTheConditionAndWritesItsEntries) {
 TEST_F(FilterRowTest, CustomDialogCancelChangesNothing) {
   TypeInCell(kTranslated, "=a");
   const std::string before = Table().Filter();
-  WhenDialogOpens([](QWidget* widget) { qobject_cast<QDialog*>(widget)->reject(); });
+  WhenDialogOpens([](QWidget*) { Key(Qt::Key_Escape); });
   Pick(kTranslated, 1);
   EXPECT_EQ(form_->FilterRow->CellText(kTranslated).toStdString(), "=a");
   EXPECT_EQ(Table().Filter(), before);
 }
 
 TEST_F(FilterRowTest, FindWithAllColumnsHitsAnyColumnAndAMissLeavesTheRow) {
-  form_->DBGrid->setFocus();
-  form_->DBGrid->setCurrentIndex(form_->DBGrid->model()->index(0, 0));
+  ClickCell(form_->DBGrid, 0, 0);
   std::string hitId;
   int rowAfterMiss = -1;
   WhenDialogOpens([&](QWidget* widget) {
@@ -185,22 +200,48 @@ TEST_F(FilterRowTest, FindWithAllColumnsHitsAnyColumnAndAMissLeavesTheRow) {
     EXPECT_EQ(dialog->columnBox->currentText().toStdString(), "ResFile");
     EXPECT_TRUE(dialog->ignoreFormatBox->isChecked());
     EXPECT_FALSE(dialog->ignoreCaseBox->isChecked());
-    dialog->columnBox->setCurrentIndex(dialog->columnBox->count() - 1);  // "<All>"
-    dialog->whatBox->setEditText("Object inspector");
-    QTest::mouseClick(dialog->findNextButton, Qt::LeftButton);
+    EXPECT_EQ(Focus(), dialog->whatBox);
+    PickEntry(dialog->columnBox, dialog->columnBox->count() - 1);  // "<All>"
+    Click(dialog->whatBox->lineEdit());
+    Type("Object inspector");
+    Key(Qt::Key_Return);  // "下一个&F"
     hitId = form_->DBGrid->model()->index(form_->DBGrid->currentIndex().row(), 1).data().toString().toStdString();
     EXPECT_EQ(form_->DBGrid->currentIndex().column(), 2);
-    dialog->whatBox->setEditText("no such text anywhere");
-    QTest::mouseClick(dialog->findNextButton, Qt::LeftButton);
+    Click(dialog->whatBox->lineEdit());
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type("no such text anywhere");
+    Click(dialog->findNextButton);
     rowAfterMiss = form_->DBGrid->currentIndex().row();
     EXPECT_EQ(dialog->whatBox->count(), 2);  // both texts remembered
-    QTest::mouseClick(dialog->closeButton, Qt::LeftButton);
+    Click(dialog->closeButton);
   });
-  QTest::keyClick(form_->DBGrid, Qt::Key_F, Qt::ControlModifier);
+  Key(Qt::Key_F, Qt::ControlModifier);
   EXPECT_EQ(hitId, "dsgObjectInspector");  // the first row, in key order, holding the text
   EXPECT_EQ(Table().RowNumber(), rowAfterMiss + 1);
   EXPECT_EQ(Table().FieldText("ResID"), "dsgObjectInspector");
   EXPECT_TRUE(boxes_.shown.empty());
+}
+
+TEST_F(FilterRowTest, TheFindDialogMovesAsideFromTheCellItFound) {
+  QTableView* grid = form_->DBGrid;
+  ClickCell(grid, 0, 0);
+  bool found = false;
+  WhenDialogOpens([&](QWidget* widget) {
+    auto* dialog = qobject_cast<FindDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    dialog->move(grid->viewport()->mapToGlobal(QPoint(0, 0)));  // dragged over the top rows
+    PickEntry(dialog->columnBox, dialog->columnBox->count() - 1);  // "<All>"
+    Click(dialog->whatBox->lineEdit());
+    Type("Author's name");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 2));
+    const QRect cell = grid->visualRect(grid->currentIndex());
+    found = !cell.isEmpty();
+    EXPECT_FALSE(dialog->frameGeometry().intersects(QRect(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size())));
+    Key(Qt::Key_Escape);
+  });
+  Key(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(found);
 }
 
 }  // namespace

@@ -9,15 +9,25 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
+#include <QWindow>
 
 #include "editor/ui/ParlivoMainForm.h"
 #include "editor/ui/resource_grid.h"
 #include "ui_test_support.h"
+#include "user_input.h"
 
 namespace editor {
 namespace {
 
+using testing_support::Click;
+using testing_support::ClickCell;
+using testing_support::ContextMenuItem;
+using testing_support::Focus;
+using testing_support::Key;
+using testing_support::PickEntry;
 using testing_support::ProgramFolder;
+using testing_support::Type;
 
 constexpr int kSampleStrings = 296;
 
@@ -26,8 +36,8 @@ class GridCommandsTest : public ::testing::Test {
   void SetUp() override {
     form_ = folder_.Start(boxes_);
     form_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
-    form_->DBGrid->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    ClickCell(form_->DBGrid, 0, 0);
   }
   TResourceTable& Table() { return form_->Table(); }
   int Rows() { return form_->DBGrid->model()->rowCount(); }
@@ -35,23 +45,12 @@ class GridCommandsTest : public ::testing::Test {
   std::string Cell(int row, int column) {
     return form_->DBGrid->model()->index(row, column).data().toString().toStdString();
   }
-  void ChooseFile(const QString& entry) {
-    int index = form_->cmbFile->findText(entry);
-    form_->cmbFile->setCurrentIndex(index);
-    emit form_->cmbFile->activated(index);
-  }
-  void GoTo(int row, int column) {
-    form_->DBGrid->setCurrentIndex(form_->DBGrid->model()->index(row, column));
-  }
-  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form_->DBGrid;
-    QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
-    QCoreApplication::processEvents();  // editors commit through queued calls
-  }
-  void Type(const char* text) {
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form_->DBGrid;
-    QTest::keyClicks(target, text);
-  }
+  void ChooseFile(const QString& entry) { PickEntry(form_->cmbFile, entry); }
+  void GoTo(int row, int column) { ClickCell(form_->DBGrid, row, column); }
+  // The context menu's items by their accelerators: "&1.按翻译排序", "&2.空白处复制原文".
+  void SortByTranslation() { ContextMenuItem(form_->DBGrid, 0, 3, form_->pmContext, Qt::Key_1); }
+  void CopyOriginal() { ContextMenuItem(form_->DBGrid, 0, 3, form_->pmContext, Qt::Key_2); }
+  int CurrentRow() { return form_->DBGrid->currentIndex().row(); }
   void Blank(const char* file, const char* id) {
     ASSERT_TRUE(Table().FindRow(file, id));
     Table().BeginEdit();
@@ -89,7 +88,7 @@ TEST_F(GridCommandsTest, CopyOriginalFillsTheBlanksOfTheChosenFileOnly) {
   Blank("vltrcClass", "clsAuthorName");
   Blank("vltrcDesgn", "dsgAlignLeft");
   ChooseFile("vltrcClass");
-  form_->miCopyOriginal->trigger();
+  CopyOriginal();
   Table().SetFiltered(false);
   ASSERT_TRUE(Table().FindRow("vltrcClass", "clsAuthorName"));
   EXPECT_EQ(Table().FieldText("Translated"), "Author's name");
@@ -98,21 +97,21 @@ TEST_F(GridCommandsTest, CopyOriginalFillsTheBlanksOfTheChosenFileOnly) {
 }
 
 TEST_F(GridCommandsTest, SortByTranslationTwiceAndSaveReturnToKeyOrder) {
-  form_->miSortTranslated->trigger();
+  SortByTranslation();
   EXPECT_TRUE(form_->miSortTranslated->isChecked());
   EXPECT_EQ(Table().IndexFieldNames(), "Translated;ResFile;ResId");
-  form_->miSortTranslated->trigger();
+  SortByTranslation();
   EXPECT_FALSE(form_->miSortTranslated->isChecked());
   EXPECT_EQ(Table().IndexFieldNames(), "ResFile;ResId");
-  form_->miSortTranslated->trigger();
-  QTest::mouseClick(form_->btnSave, Qt::LeftButton);
+  SortByTranslation();
+  Click(form_->btnSave);
   EXPECT_FALSE(form_->miSortTranslated->isChecked());
   EXPECT_EQ(Table().IndexFieldNames(), "ResFile;ResId");
 }
 
 TEST_F(GridCommandsTest, SaveShowsAllRowsWhileTheFileChoiceStays) {
   ChooseFile("vltrcDesgn");
-  QTest::mouseClick(form_->btnSave, Qt::LeftButton);
+  Click(form_->btnSave);
   EXPECT_EQ(form_->cmbFile->currentText().toStdString(), "vltrcDesgn");
   EXPECT_EQ(Rows(), kSampleStrings);
 }
@@ -156,12 +155,53 @@ TEST_F(GridCommandsTest, TypingInReadOnlyColumnsChangesNothing) {
   EXPECT_EQ(Table().State(), RowState::Browse);
 }
 
+TEST_F(GridCommandsTest, TypingInAReadOnlyColumnNeverMovesTheCurrentRow) {
+  // Every column holds texts that typed letters begin: no keyboard search may jump there.
+  const struct {
+    int column;
+    const char* typed;
+  } cases[] = {{0, "vltrcInsp"}, {1, "ins"}, {2, "Object"}, {1, "d"}, {2, "A"}};
+  for (const auto& typing : cases) {
+    GoTo(0, typing.column);
+    Type(typing.typed);
+    EXPECT_EQ(CurrentRow(), 0) << typing.typed;
+    EXPECT_EQ(Table().RowNumber(), 1) << typing.typed;
+  }
+  // Nor does any other key the grid does not list as a move (Enter does not go to the
+  // next cell; the clipboard and selection keys do nothing).
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::NoModifier}, {Qt::Key_Space, Qt::NoModifier},
+              {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_Insert, Qt::NoModifier},
+              {Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_F2, Qt::NoModifier}, {Qt::Key_A, Qt::ControlModifier},
+              {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier}};
+  for (int column = 0; column < 3; ++column) {
+    GoTo(5, column);
+    for (const auto& press : keys) {
+      Key(press.key, press.modifiers);
+      EXPECT_EQ(CurrentRow(), 5) << column << ": " << QKeySequence(press.key | press.modifiers).toString().toStdString();
+    }
+  }
+  EXPECT_EQ(Rows(), kSampleStrings);
+  EXPECT_EQ(Table().State(), RowState::Browse);
+  // The translator types, moves right to Translated and types: the text lands on row 1.
+  GoTo(0, 1);
+  Type("insTitle");
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Right);
+  Type("Neu");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Cell(0, 3), "Neu");
+  EXPECT_EQ(Table().RowNumber(), 1);
+  EXPECT_EQ(Table().FieldText("ResID"), "clsAuthorName");
+}
+
 TEST_F(GridCommandsTest, AnEditIsPendingUntilTheRowChangesThenPosted) {
   GoTo(0, 3);
   Key(Qt::Key_F2);
-  QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-  ASSERT_NE(editor, nullptr);
-  editor->selectAll();
+  ASSERT_NE(qobject_cast<QLineEdit*>(Focus()), nullptr);  // the in-place editor took the focus
+  Key(Qt::Key_A, Qt::ControlModifier);
   Type("Neu");
   Key(Qt::Key_Return);  // hands the text to the row: pending, not posted
   EXPECT_EQ(Table().State(), RowState::Edit);
@@ -175,12 +215,12 @@ TEST_F(GridCommandsTest, EscapeRevertsTheCellThenDropsThePendingEdit) {
   const std::string before = Cell(0, 3);
   GoTo(0, 3);
   Key(Qt::Key_F2);
-  qobject_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+  Key(Qt::Key_A, Qt::ControlModifier);
   Type("first");
   Key(Qt::Key_Return);  // the row holds "first" as a pending edit
   EXPECT_EQ(Table().State(), RowState::Edit);
   EXPECT_EQ(Cell(0, 3), "first");
-  EXPECT_EQ(QApplication::focusWidget(), form_->DBGrid);
+  EXPECT_EQ(Focus(), form_->DBGrid);
   Key(Qt::Key_F2);
   Type(" and more");
   Key(Qt::Key_Escape);  // reverts the typing
@@ -209,11 +249,55 @@ TEST_F(GridCommandsTest, CtrlApostropheCopiesTheRowAboveExceptOnTheTopRow) {
 TEST_F(GridCommandsTest, AnEditTypedButNotPostedSurvivesASortAndASave) {
   GoTo(0, 3);
   Key(Qt::Key_F2);
-  qobject_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+  Key(Qt::Key_A, Qt::ControlModifier);
   Type("kept");
-  form_->miSortTranslated->trigger();  // the editor is still open
+  // The editor is still open when the menu is called up over another cell.
+  ContextMenuItem(form_->DBGrid, 2, 1, form_->pmContext, Qt::Key_1);
   ASSERT_TRUE(Table().FindRow("vltrcClass", "clsAuthorName"));
   EXPECT_EQ(Table().FieldText("Translated"), "kept");
+}
+
+TEST_F(GridCommandsTest, ACutOffCellShowsItsWholeTextAsTooltip) {
+  auto rowOf = [this](const char* id) {
+    for (int row = 0; row < Rows(); ++row) {
+      if (Cell(row, 1) == id) return row;
+    }
+    ADD_FAILURE() << id;
+    return 0;
+  };
+  auto hover = [this](int row, int column) {
+    const QModelIndex cell = form_->DBGrid->model()->index(row, column);
+    form_->DBGrid->scrollTo(cell);
+    const QPoint at = form_->DBGrid->viewport()->mapTo(form_.get(), form_->DBGrid->visualRect(cell).center());
+    QTest::mouseMove(form_->windowHandle(), at);
+  };
+  const int longText = rowOf("clsErrNoData");        // a sentence of 250 bytes in Original
+  const int longId = rowOf("clsErrDataSetNotFound");  // wider than ResID's 96 pixels
+  const struct {
+    int row, column;
+    std::string tip;
+  } cut[] = {{longText, 2, Cell(longText, 2)}, {longId, 1, "clsErrDataSetNotFound"}};
+  for (const auto& c : cut) {
+    hover(c.row, c.column);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000)) << c.tip;
+    EXPECT_EQ(QToolTip::text().toStdString(), c.tip);
+    hover(0, 3);  // a short translation shows whole: no tooltip
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000)) << QToolTip::text().toStdString();
+  }
+}
+
+TEST_F(GridCommandsTest, TheInPlaceEditorStaysWithinItsColumn) {
+  GoTo(0, 3);
+  Key(Qt::Key_F2);
+  QWidget* editor = Focus();
+  ASSERT_NE(qobject_cast<QLineEdit*>(editor), nullptr);
+  Type(QString(120, QLatin1Char('W')));
+  const QRect cell = form_->DBGrid->visualRect(form_->DBGrid->currentIndex());
+  const QRect placed(editor->mapTo(form_->DBGrid->viewport(), QPoint(0, 0)), editor->size());
+  EXPECT_GE(placed.left(), cell.left());
+  EXPECT_LE(placed.right(), cell.right());
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Cell(0, 3), std::string(120, 'W'));
 }
 
 TEST_F(GridCommandsTest, MovesOfTheTableMoveTheGrid) {

@@ -13,21 +13,30 @@
 
 #include "editor/ui/ParlivoMainForm.h"
 #include "editor/ui/parlivo_application.h"
+#include "editor/ui/qt_message_boxes.h"
 #include "editor/ui/resource_grid.h"
 #include "platform/failures.h"
 #include "ui_test_support.h"
+#include "user_input.h"
 
 namespace editor {
 namespace {
 
 using testing_support::ApplicationBoxes;
+using testing_support::Click;
+using testing_support::Key;
+using testing_support::PickEntry;
 using testing_support::ProgramFolder;
+using testing_support::Type;
+using testing_support::WhenDialogOpens;
 
 class ImportExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ApplicationBoxes().shown.clear();
     form_ = folder_.Start(boxes_);
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
   }
   std::string TextOf(const std::string& file, const std::string& id, const char* field) {
     TResourceTable& table = form_->Table();
@@ -35,10 +44,16 @@ class ImportExportTest : public ::testing::Test {
     return table.FieldText(field);
   }
   // Chooses an entry the way a user does, through the drop-down list.
-  void Choose(QComboBox* combo, const QString& entry) {
-    int index = combo->findText(entry);
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
+  void Choose(QComboBox* combo, const QString& entry) { PickEntry(combo, entry); }
+  // Clicks the box and types over its text.
+  void TypeInto(QComboBox* combo, const char* text) {
+    Click(combo->lineEdit());
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type(text);
+  }
+  void Save() { Click(form_->btnSave); }
+  void SetNoBom(bool checked) {
+    if (form_->chkNoBOM->isChecked() != checked) Click(form_->chkNoBOM);
   }
 
   ProgramFolder folder_{{"English", "Chinese", "German", "French"}};
@@ -59,9 +74,7 @@ TEST_F(ImportExportTest, ChoosingALanguageOverwritesItsColumnAndKeepsEveryRow) {
 }
 
 TEST_F(ImportExportTest, TypingANameWithoutAFolderShowsTheMissingFileMessage) {
-  form_->show();
-  form_->cmbTranslated->lineEdit()->selectAll();
-  QTest::keyClicks(form_->cmbTranslated->lineEdit(), "ar");  // completes to "Arabic"
+  TypeInto(form_->cmbTranslated, "ar");  // completes to "Arabic"
   EXPECT_EQ(form_->cmbTranslated->currentText().toStdString(), "Arabic");
   ASSERT_FALSE(ApplicationBoxes().shown.empty());
   const platform::MessageBoxRequest& box = ApplicationBoxes().shown.back();
@@ -73,10 +86,41 @@ TEST_F(ImportExportTest, TypingANameWithoutAFolderShowsTheMissingFileMessage) {
   EXPECT_TRUE(form_->isVisible());
 }
 
+// The application shows its failures in real message boxes, as Parlivo does, each
+// answered with Enter once it is up: a box that takes the focus away from a combo box,
+// as a real one does.
+class AnsweredBoxes : public platform::MessageBoxes {
+ public:
+  explicit AnsweredBoxes(QWidget* window) : real_(window) { Application().SetMessageBoxes(this); }
+  ~AnsweredBoxes() override { Application().SetMessageBoxes(&ApplicationBoxes()); }
+  platform::MessageResult Show(const platform::MessageBoxRequest& request) override {
+    shown.push_back(request);
+    WhenDialogOpens([](QWidget*) { Key(Qt::Key_Return); });
+    return real_.Show(request);
+  }
+  std::vector<platform::MessageBoxRequest> shown;
+
+ private:
+  static ParlivoApplication& Application() { return *static_cast<ParlivoApplication*>(qApp); }
+  QtMessageBoxes real_;
+};
+
+TEST_F(ImportExportTest, OneKeystrokeInALanguageBoxShowsTheMissingFileBoxOnce) {
+  AnsweredBoxes boxes(form_.get());
+  TypeInto(form_->cmbTranslated, "a");  // one keystroke: completes to "Arabic", which has no folder
+  EXPECT_EQ(form_->cmbTranslated->currentText().toStdString(), "Arabic");
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  testing_support::ActivationBackTo(form_.get());  // the box is gone
+  Key(Qt::Key_Tab);  // leaving the box is no change of language
+  Click(form_->DBGrid->viewport());
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "Cannot open file \"" + folder_.Path("Arabic/vltrcClass.XML") + "\". No such file or directory.");
+}
+
 TEST_F(ImportExportTest, SaveWritesTheFilesByteForByteWithoutAndWithTheMark) {
   std::filesystem::remove_all(folder_.Path("Chinese"));
   std::filesystem::create_directories(folder_.Path("Chinese"));
-  QTest::mouseClick(form_->btnSave, Qt::LeftButton);
+  Save();
   for (const char* file : {"vltrcClass", "vltrcDesgn", "vltrcExports", "vltrcInsp"}) {
     std::string name = std::string("Chinese/") + file + ".XML";
     std::string expected;
@@ -84,18 +128,18 @@ TEST_F(ImportExportTest, SaveWritesTheFilesByteForByteWithoutAndWithTheMark) {
     expected.assign(std::istreambuf_iterator<char>(in), {});
     EXPECT_EQ(folder_.Read(name), expected) << name;
   }
-  form_->chkNoBOM->setChecked(false);
-  QTest::mouseClick(form_->btnSave, Qt::LeftButton);
+  SetNoBom(false);
+  Save();
   std::string withMark = folder_.Read("Chinese/vltrcInsp.XML");
   EXPECT_TRUE(withMark.starts_with("\xEF\xBB\xBF<?xml version=\"1.1\" encoding=\"utf-8\"?>\r\n<Resources CodePage=\"936\">\r\n"));
 }
 
 TEST_F(ImportExportTest, FilesWithTheMarkImportTheSameWhateverNoBomSays) {
-  form_->chkNoBOM->setChecked(false);
-  QTest::mouseClick(form_->btnSave, Qt::LeftButton);  // Chinese now carries the mark
+  SetNoBom(false);
+  Save();  // Chinese now carries the mark
   const std::string before = TextOf("vltrcInsp", "insTitle", "Translated");
   for (bool noBom : {true, false}) {
-    form_->chkNoBOM->setChecked(noBom);
+    SetNoBom(noBom);
     Choose(form_->cmbTranslated, "French");
     Choose(form_->cmbTranslated, "Chinese");
     EXPECT_EQ(TextOf("vltrcInsp", "insTitle", "Translated"), before) << noBom;
@@ -113,7 +157,7 @@ TEST_F(ImportExportTest, SaveAfterEditsThenImportGivesTheEditsBack) {
   table.BeginEdit();
   table.SetFieldText("Translated", "Sag \"rechts\"");
   table.PostRow();
-  QTest::mouseClick(form_->btnSave, Qt::LeftButton);
+  Save();
   Choose(form_->cmbTranslated, "French");
   Choose(form_->cmbTranslated, "German");
   EXPECT_EQ(TextOf("vltrcDesgn", "dsgAlignLeft", "Translated"), "Links ausrichten & 'so' \xC3\xA4");
@@ -122,9 +166,8 @@ TEST_F(ImportExportTest, SaveAfterEditsThenImportGivesTheEditsBack) {
 }
 
 TEST_F(ImportExportTest, SaveIntoAMissingFolderShowsTheCreateMessage) {
-  form_->show();
   std::filesystem::remove_all(folder_.Path("Chinese"));
-  QTest::mouseClick(form_->btnSave, Qt::LeftButton);
+  Save();
   ASSERT_FALSE(ApplicationBoxes().shown.empty());
   EXPECT_EQ(ApplicationBoxes().shown.back().text,
             "Cannot create file \"" + folder_.Path("Chinese/vltrcClass.XML") + "\". No such file or directory.");
