@@ -1,0 +1,17 @@
+// The table of sub-commands: one line each, in the order --help lists them.
+#include "parlivo-cli/command.h"
+
+namespace cli {
+
+const CommandSpec& CheckCommand();  // check_command.cc
+const CommandSpec& StatsCommand();  // stats_command.cc
+
+std::span<const CommandSpec* const> Commands() {
+  static const CommandSpec* const table[] = {
+      &CheckCommand(),
+      &StatsCommand(),
+  };
+  return table;
+}
+
+}  // namespace cli
