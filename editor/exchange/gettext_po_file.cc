@@ -9,6 +9,18 @@ PoErrors* active = nullptr;
 
 }  // namespace
 
+void PoFileFree::operator()(po_file_t file) const {
+  for (const char* const* domain = po_file_domains(file); *domain != nullptr; ++domain) {
+    po_message_iterator_t messages = po_message_iterator(file, *domain);
+    while (po_message_t message = po_next_message(messages)) {
+      po_message_set_msgctxt(message, nullptr);
+      po_message_set_prev_msgctxt(message, nullptr);
+    }
+    po_message_iterator_free(messages);
+  }
+  po_file_free(file);
+}
+
 struct PoErrorSink {
   static void Record(int severity, const char* filename, std::size_t lineno, const char* text) {
     if (active == nullptr || severity == PO_SEVERITY_WARNING || !active->first_.empty()) return;

@@ -9,8 +9,10 @@
 
 namespace editor::exchange {
 
+// Frees the file. The library's own free leaves the messages' contexts behind, so
+// they are released first.
 struct PoFileFree {
-  void operator()(po_file_t file) const { po_file_free(file); }
+  void operator()(po_file_t file) const;
 };
 using PoFile = std::unique_ptr<std::remove_pointer_t<po_file_t>, PoFileFree>;
 

@@ -109,6 +109,20 @@ std::vector<int> MsgidLines(const std::string& path) {
   return lines;
 }
 
+// The domain's header entry (owned by the file), or null. Looked up among the
+// messages rather than through po_file_domain_header, whose copy the caller
+// would have to free although it is declared const.
+const char* HeaderOf(po_file_t file, const char* domain) {
+  PoIterator messages(po_message_iterator(file, domain));
+  while (po_message_t message = po_next_message(messages.get())) {
+    if (!po_message_is_obsolete(message) && po_message_msgctxt(message) == nullptr &&
+        *po_message_msgid(message) == '\0') {
+      return po_message_msgstr(message);
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 TranslationFile ReadPo(const std::string& path) {
@@ -125,7 +139,7 @@ TranslationFile ReadPo(const std::string& path) {
   bool anyMessage = false;
 
   for (const char* const* domain = po_file_domains(file.get()); *domain != nullptr; ++domain) {
-    const char* header = po_file_domain_header(file.get(), *domain);
+    const char* header = HeaderOf(file.get(), *domain);
     const int headerLine = msgidLines.empty() ? 1 : msgidLines.front();
     if (header != nullptr && result.languageCode.empty() && result.languageName.empty()) {
       result.languageCode = HeaderField(header, "Language");

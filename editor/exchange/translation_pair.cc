@@ -27,9 +27,10 @@ TranslationPair ReadTranslationPair(std::string_view appDir, std::string_view or
   TranslationPair pair;
   pair.original = original;
   pair.translated = translated;
-  std::map<std::string, std::map<text::Text, int>> linesOfFile;
+  std::map<std::string, std::map<text::Text, int>> linesOfFile, translatedLinesOfFile;
   for (std::string_view name : ResourceFiles) {
     linesOfFile[std::string(name)] = StringLines(ResourceFilePath(appDir, original, name));
+    translatedLinesOfFile[std::string(name)] = StringLines(ResourceFilePath(appDir, translated, name));
     struct stat info;
     if (::stat(ResourceFilePath(appDir, translated, name).c_str(), &info) == 0) {
       pair.translatedModified = std::max<long long>(pair.translatedModified, info.st_mtime);
@@ -47,14 +48,12 @@ TranslationPair ReadTranslationPair(std::string_view appDir, std::string_view or
     if (!table.FieldIsNull("Translated")) {
       string.target = DecodeReferences(text::TextToUtf8(table.FieldText("Translated")));
     }
-    if (table.FieldIsNull("Original")) {
-      pair.translatedOnly.push_back(std::move(string));
-      continue;
+    const bool translatedOnly = table.FieldIsNull("Original");
+    const auto& lines = translatedOnly ? translatedLinesOfFile : linesOfFile;
+    if (auto inFile = lines.find(file); inFile != lines.end()) {
+      if (auto line = inFile->second.find(id); line != inFile->second.end()) string.sourceLine = line->second;
     }
-    if (auto lines = linesOfFile.find(file); lines != linesOfFile.end()) {
-      if (auto line = lines->second.find(id); line != lines->second.end()) string.sourceLine = line->second;
-    }
-    pair.strings.push_back(std::move(string));
+    (translatedOnly ? pair.translatedOnly : pair.strings).push_back(std::move(string));
   }
   return pair;
 }

@@ -16,7 +16,9 @@ struct PairString {
   // Plain UTF-8; none when the translated language's files lack the string, empty
   // when they hold it with an empty text.
   std::optional<std::string> target;
-  int sourceLine = 0;  // the string's line in the source language's file, 0 unknown
+  // The string's line in the source language's file (in the translated language's
+  // for a string only that one has); 0 unknown.
+  int sourceLine = 0;
 };
 
 struct TranslationPair {
