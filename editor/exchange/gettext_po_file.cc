@@ -63,3 +63,11 @@ PoErrors::~PoErrors() {
 po_xerror_handler_t PoErrors::Handler() const { return &kHandler; }
 
 }  // namespace editor::exchange
+
+// libgettextpo's parser drops the strings of tokens it rejects without freeing them
+// (a syntax error, an empty file); that memory is the library's, gone with the
+// process, and not ours to free. The library has no frame pointers, so its own
+// allocator is the one frame LeakSanitizer sees of it: allocations the library
+// makes are left unreported. (Our side frees what the API hands over, the
+// contexts included, see PoFileFree.)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libgettextpo_xmalloc\n"; }

@@ -1,5 +1,8 @@
 #include "editor/exchange/translation_merge.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <map>
 #include <set>
 #include <utility>
@@ -74,6 +77,22 @@ FileForm CurrentForm(std::string_view appDir, std::string_view language) {
   }
   form.withBom = anyFile && allBom;
   return form;
+}
+
+// Every file the export will replace must be writable, and its folder too, before
+// the first one is written: the export writes file by file, and a refusal half way
+// would leave the language half merged.
+void RequireWritable(std::string_view appDir, std::string_view language) {
+  for (std::string_view name : ResourceFiles) {
+    const std::string path = ResourceFilePath(appDir, language, name);
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    for (const std::string& target : {folder.empty() ? std::string(".") : folder, path}) {
+      if (::access(target.c_str(), W_OK) != 0 && errno != ENOENT) {
+        throw platform::EFCreateError("Cannot create file \"" + platform::AbsolutePath(path) + "\". " +
+                                      platform::SystemErrorText(errno));
+      }
+    }
+  }
 }
 
 class Merger {
@@ -192,6 +211,7 @@ MergeResult MergeTranslationFile(TResourceTable& table, std::string_view appDir,
   MergeResult result;
   Merger(table, appDir, language, file, options).Merge(result);
   if (!result.changed.empty() && !options.dryRun) {
+    RequireWritable(appDir, language);
     ExportLanguage(table, appDir, language, form.codePage, form.withBom);
     result.written = true;
   }

@@ -52,8 +52,9 @@ struct MergeResult {
 // before the first file is written.
 //
 // Fails, with no file touched, when the file states another target language
-// (ETranslationFileError) or the language's files cannot be read (EFOpenError);
-// writing fails as ExportLanguage fails.
+// (ETranslationFileError), the language's files cannot be read (EFOpenError) or
+// one of them or their folder may not be written (EFCreateError); a write that
+// fails all the same fails as ExportLanguage fails.
 MergeResult MergeTranslationFile(TResourceTable& table, std::string_view appDir, std::string_view language,
                                  const TranslationFile& file, const MergeOptions& options);
 
