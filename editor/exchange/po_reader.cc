@@ -85,12 +85,19 @@ class ToUtf8 {
 };
 
 // The library tells no message's place in the file. Every message, obsolete ones
-// too, has exactly one msgid keyword line, in file order, so the n-th such line is
-// the n-th message's place. Only the keyword at a line's start counts: continued
-// strings start with a quote, other comments with "#" and another character.
-std::vector<int> MsgidLines(const std::string& path) {
+// too, has exactly one msgid keyword line, in file order, so the n-th such line
+// belongs to the n-th message; the message starts at its msgctxt line when one
+// stands before it. Only keywords at a line's start count: continued strings
+// start with a quote, other comments with "#" and another character.
+std::vector<int> MessageLines(const std::string& path) {
   std::vector<int> lines;
   int number = 0;
+  int context = 0;  // the msgctxt line since the last msgid, if any
+  auto isKeyword = [](std::string_view line, std::string_view keyword) {
+    return line.starts_with(keyword) &&
+           (line.size() == keyword.size() || line[keyword.size()] == ' ' || line[keyword.size()] == '\t' ||
+            line[keyword.size()] == '"');
+  };
   for (std::string_view line : text::LoadTextList(path)) {
     ++number;
     std::size_t pos = line.find_first_not_of(" \t");
@@ -102,8 +109,10 @@ std::vector<int> MsgidLines(const std::string& path) {
       if (pos == std::string_view::npos) continue;
       line.remove_prefix(pos);
     }
-    if (line.starts_with("msgid") && (line.size() == 5 || line[5] == ' ' || line[5] == '\t' || line[5] == '"')) {
-      lines.push_back(number);
+    if (isKeyword(line, "msgctxt")) context = number;
+    if (isKeyword(line, "msgid")) {
+      lines.push_back(context > 0 ? context : number);
+      context = 0;
     }
   }
   return lines;
@@ -134,13 +143,13 @@ TranslationFile ReadPo(const std::string& path) {
   TranslationFile result;
   result.path = path;
   result.format = ExchangeFormat::Po;
-  const std::vector<int> msgidLines = MsgidLines(path);
+  const std::vector<int> messageLines = MessageLines(path);
   std::size_t index = 0;  // messages seen, obsolete ones and headers included
   bool anyMessage = false;
 
   for (const char* const* domain = po_file_domains(file.get()); *domain != nullptr; ++domain) {
     const char* header = HeaderOf(file.get(), *domain);
-    const int headerLine = msgidLines.empty() ? 1 : msgidLines.front();
+    const int headerLine = messageLines.empty() ? 1 : messageLines.front();
     if (header != nullptr && result.languageCode.empty() && result.languageName.empty()) {
       result.languageCode = HeaderField(header, "Language");
       result.languageName = HeaderField(header, "X-Parlivo-Translated");
@@ -151,7 +160,7 @@ TranslationFile ReadPo(const std::string& path) {
     PoIterator messages(po_message_iterator(file.get(), *domain));
     while (po_message_t message = po_next_message(messages.get())) {
       anyMessage = true;
-      const int line = index < msgidLines.size() ? msgidLines[index] : 0;
+      const int line = index < messageLines.size() ? messageLines[index] : 0;
       ++index;
       const char* context = po_message_msgctxt(message);
       const char* msgid = po_message_msgid(message);
