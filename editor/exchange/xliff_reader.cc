@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "editor/exchange/exchange_failures.h"
+#include "editor/exchange/po_writer.h"
 
 namespace editor::exchange {
 namespace {
@@ -93,6 +94,7 @@ class XliffReader {
     if (EndsWithXml(resFile)) resFile.resize(resFile.size() - 4);
     const pugi::xml_node body = Child(node, "body");
     if (!body) Fail(node, "<file> without <body>");
+    original_ = original.value();
     ReadUnits(body, resFile, /*plural=*/false, out);
   }
 
@@ -131,17 +133,29 @@ class XliffReader {
       const bool notApproved = std::strcmp(unit.attribute("approved").value(), "no") == 0;
       string.fuzzy = notApproved || state == "new" || StartsWith(state, "needs-");
     }
+    bool locationTaken = false;  // the first location group with a source file counts
     for (pugi::xml_node group : unit.children()) {
       if (group.type() != pugi::node_element || LocalName(group) != "context-group") continue;
-      if (std::strcmp(group.attribute("purpose").value(), "location") != 0) continue;
+      const bool location = !locationTaken && std::strcmp(group.attribute("purpose").value(), "location") == 0;
       for (pugi::xml_node context : group.children()) {
         if (context.type() != pugi::node_element || LocalName(context) != "context") continue;
         const std::string_view type = context.attribute("context-type").value();
+        // Converters from PO keep the gettext context here; it names the string.
+        if (type == "x-gettext-msgctxt") {
+          std::string resFile, resId;
+          if (SplitMessageContext(TextOf(context), resFile, resId)) {
+            string.resFile = resFile;
+            string.resId = resId;
+          }
+        }
+        if (!location) continue;
         if (type == "sourcefile") string.referenceFile = TextOf(context);
         if (type == "linenumber") string.referenceLine = std::atoi(TextOf(context).c_str());
       }
-      if (!string.referenceFile.empty()) break;
+      locationTaken = locationTaken || (location && !string.referenceFile.empty());
     }
+    // A location without a file of its own lies in the <file> (lconvert writes it so).
+    if (string.referenceFile.empty() && string.referenceLine > 0) string.referenceFile = original_;
     out.strings.push_back(std::move(string));
   }
 
@@ -158,6 +172,7 @@ class XliffReader {
 
   const std::string& path_;
   std::string_view bytes_;
+  std::string original_;  // of the <file> being read
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Reading XLIFF 1.0, 1.1 and 1.2 back: every <trans-unit> of every <file>, in
-// groups too, with its key (the file's original without folder and ".XML", the
+// groups too, with its key (a gettext msgctxt context "ResFile/ResID" as converters
+// from PO keep it; else the file's original without folder and ".XML" and the
 // unit's resname or else its id), its location context and its target. A target is
 // taken as still to be reviewed (fuzzy) when it is not approved ("no") or its state
 // is "new" or one of the "needs-..." states. Units marked translate="no" and

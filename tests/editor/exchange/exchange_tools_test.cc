@@ -111,6 +111,8 @@ TEST(ExchangeTools, FilesTheToolsWroteImport) {
   // po2xliff keeps no msgctxt: the import follows its line references instead.
   RunOk(folders, {"po2xliff", "--progress=none", "upper.po", "po2xliff.xlf"});
   RunOk(folders, {"xliff2po", "--progress=none", "po2xliff.xlf", "xliff2po.po"});
+  // lconvert keeps the msgctxt as a context of the unit.
+  RunOk(folders, {kLconvert, "-i", "upper.po", "-o", "lconvert.xlf"});
   std::map<Key, std::string> upper;
   int changed = 0;
   for (auto [key, text] : before) {
@@ -121,7 +123,7 @@ TEST(ExchangeTools, FilesTheToolsWroteImport) {
     upper[key] = text;
   }
   ASSERT_GT(changed, 250);
-  for (const char* file : {"msgcat.po", "msgmerge.po", "po2xliff.xlf", "xliff2po.po"}) {
+  for (const char* file : {"msgcat.po", "msgmerge.po", "po2xliff.xlf", "xliff2po.po", "lconvert.xlf"}) {
     SCOPED_TRACE(file);
     const auto run = folders.Run({"import", "German", file});
     EXPECT_EQ(run.exitCode, 0) << run.standardOutput << run.standardError;
