@@ -1,0 +1,36 @@
+// A text as the resource files store it, an XML attribute value between double
+// quotes ("&amp;" is an ampersand), read the way an XML parser reads it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace editor::checks {
+
+// A place where the stored text is no valid attribute value.
+struct MarkupFault {
+  std::size_t column;  // 1-based, in characters of the stored text
+  std::string message;
+};
+
+struct AttributeText {
+  // The characters the library sees: references decoded; raw tab, CR and LF
+  // become blanks, as attribute value normalisation makes them.
+  std::u32string chars;
+  std::vector<MarkupFault> faults;
+};
+
+// Reads `stored`, standard UTF-8 as the working table holds it. Faults: a raw "<"
+// or double quote, an "&" that starts no entity of XML (&amp; &lt; &gt; &quot;
+// &apos; &#N; &#xH;), a reference to no character, a raw control character. A
+// faulty "&" reads as itself.
+AttributeText ReadAttributeText(std::string_view stored);
+// The same into `into`, reusing its buffers.
+void ReadAttributeText(std::string_view stored, AttributeText& into);
+
+// UTF-8 for `chars`, for messages.
+std::string ToUtf8(std::u32string_view chars);
+
+}  // namespace editor::checks
