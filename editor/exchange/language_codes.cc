@@ -47,6 +47,27 @@ std::string XmlLanguageCode(std::string_view languageName) {
   return code;
 }
 
+std::string LanguageNameOfCode(std::string_view code) {
+  if (code.starts_with("x-") && code.size() > 2) return std::string(code.substr(2));
+  std::string wanted(code);
+  for (char& c : wanted) {
+    if (c == '-') c = '_';
+  }
+  for (const auto& [name, own] : kCodes) {
+    if (own.size() == wanted.size() && PrimaryPart(own) == PrimaryPart(wanted) &&
+        std::equal(own.begin(), own.end(), wanted.begin(),
+                   [](char a, char b) { return (a | 0x20) == (b | 0x20) || a == b; })) {
+      return std::string(name);
+    }
+  }
+  // A region the catalogue does not list: the language without one ("en-US": English).
+  const std::string primary = PrimaryPart(wanted);
+  for (const auto& [name, own] : kCodes) {
+    if (own == primary) return std::string(name);
+  }
+  return std::string();
+}
+
 bool CodeFitsLanguage(std::string_view code, std::string_view languageName) {
   const std::string own = LanguageCode(languageName);
   if (code.empty() || own.empty()) return true;

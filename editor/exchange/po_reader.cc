@@ -153,6 +153,7 @@ TranslationFile ReadPo(const std::string& path) {
     if (header != nullptr && result.languageCode.empty() && result.languageName.empty()) {
       result.languageCode = HeaderField(header, "Language");
       result.languageName = HeaderField(header, "X-Parlivo-Translated");
+      result.sourceLanguageName = HeaderField(header, "X-Parlivo-Original");
       result.languageLine = headerLine;
     }
     const ToUtf8 convert(path, headerLine, CharsetOf(HeaderField(header, "Content-Type")));

@@ -33,6 +33,10 @@ struct TranslationFile {
   std::string languageCode;
   std::string languageName;
   int languageLine = 0;  // where the file states it
+  // The source language the same way (XLIFF source-language, the PO header of
+  // files this program wrote).
+  std::string sourceLanguageCode;
+  std::string sourceLanguageName;
   std::vector<ImportedString> strings;  // in file order, obsolete entries left out
 };
 

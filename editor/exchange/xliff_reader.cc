@@ -80,6 +80,7 @@ class XliffReader {
   void ReadFile(const pugi::xml_node& node, TranslationFile& out) {
     const pugi::xml_attribute original = node.attribute("original");
     if (!original) Fail(node, "<file> without its \"original\" attribute");
+    if (out.sourceLanguageCode.empty()) out.sourceLanguageCode = node.attribute("source-language").value();
     if (const char* language = node.attribute("target-language").value(); *language != '\0') {
       if (out.languageCode.empty()) {
         out.languageCode = language;

@@ -118,6 +118,36 @@ TEST(ExchangeFailures, EntriesThatCannotBeMergedAreReportedAndTheRestMerges) {
   EXPECT_EQ(PlainTexts(folders, "German").at({"vltrcClass", "b"}), "Vage");
 }
 
+TEST(ExchangeFailures, TheStringsAnImportChangedAreCheckedAgainstTheOriginal) {
+  LanguageFolders folders({"English", "German"});
+  const std::string po = std::string(kHeader) +
+                         "\nmsgctxt \"vltrcClass/clsBand\"\nmsgid \"Band\"\nmsgstr \"Band.\"\n"
+                         "\nmsgctxt \"vltrcClass/clsErrFieldNotFound\"\nmsgid \"Field '%s' not found\"\n"
+                         "msgstr \"Feld nicht gefunden\"\n"
+                         "\nmsgctxt \"vltrcClass/clsBandChild\"\nmsgid \"Child band\"\nmsgstr \"Unterband\"\n";
+  folders.Write("de.po", po);
+  const auto before = LanguageBytes(folders, "German");
+
+  // A source language that is not there is refused before anything is merged.
+  auto run = folders.Run({"import", "--original", "Klingon", "German", "de.po"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(Lines(run.standardError).at(0), "parlivo-cli import: cannot check against 'Klingon': its four "
+                                            "resource files are not in the current folder");
+  EXPECT_EQ(LanguageBytes(folders, "German"), before);
+
+  run = folders.Run({"import", "German", "de.po"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(Lines(run.standardOutput),
+            (std::vector<std::string>{
+                "German/vltrcClass.XML:4: warning: punctuation: clsBand: the translation ends with '.', the "
+                "original does not",
+                "German/vltrcClass.XML:38: error: format: clsErrFieldNotFound: the translation drops %s (argument "
+                "0) of the original",
+                "German: 2 strings changed, 1 unchanged, 0 untranslated in de.po",
+            }));
+  EXPECT_EQ(PlainTexts(folders, "German").at({"vltrcClass", "clsBand"}), "Band.");
+}
+
 TEST(ExchangeFailures, AFolderThatMayNotBeWrittenIsRefusedBeforeAnyFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
   LanguageFolders folders({"English", "German"});

@@ -82,7 +82,7 @@ const std::vector<std::pair<std::string, std::string>> kTrickyEnglish = {
     {"cjk", "\xE6\x96\x87\xE4\xBB\xB6(&amp;F)"},
     {"emoji", "Smile \xF0\x9F\x98\x80 and clef \xF0\x9D\x84\x9E"},
     {"entities", "a &lt; b &gt; c &amp;nbsp;"},
-    {"lines", "Line&#xA;Two"},
+    {"lines", "Line&#xA;Two&#x9;Three"},
     {"numeric", "&#x41;&#66;C"},
     {"quotes", "Say &quot;hi&quot;"},
     {"untranslated", "Nothing yet"},
@@ -110,7 +110,7 @@ TEST(ExchangeRoundTrip, TextsGoOutPlainAndComeBackInTheFormSaveWrites) {
   const std::string po = ReadFile(folders.Path("de.po"));
   for (const char* plain : {"msgid \"&File\"", "msgstr \"&Datei\"", "msgid \"Author's name\"",
                             "msgid \"Say \\\"hi\\\"\"", "msgid \"a < b > c &nbsp;\"", "msgid \"ABC\"",
-                            "msgstr \"\xE6\x96\x87\xE4\xBB\xB6(&D)\"", "\"Line\\n\"\n\"Two\"",
+                            "msgstr \"\xE6\x96\x87\xE4\xBB\xB6(&D)\"", "\"Line\\n\"\n\"Two\\tThree\"",
                             "msgstr \"L\xC3\xA4" "cheln \xF0\x9F\x98\x80\"", "#: English/vltrcClass.XML:5\n"
                             "msgctxt \"vltrcClass/cjk\""}) {
     EXPECT_PRED2(Holds, po, plain);

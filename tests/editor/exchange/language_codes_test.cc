@@ -16,6 +16,12 @@ TEST(LanguageCodes, EveryCatalogueLanguageHasACode) {
   EXPECT_EQ(XmlLanguageCode("Chinese"), "zh-CN");
   EXPECT_EQ(XmlLanguageCode("Brazil"), "pt-BR");
   EXPECT_EQ(LanguageCode("Klingon"), "");
+  for (const std::string& name : LanguageNames()) EXPECT_EQ(LanguageNameOfCode(XmlLanguageCode(name)), name);
+  EXPECT_EQ(LanguageNameOfCode("zh_cn"), "Chinese");
+  EXPECT_EQ(LanguageNameOfCode("x-Klingon"), "Klingon");
+  EXPECT_EQ(LanguageNameOfCode("en-US"), "English");
+  EXPECT_EQ(LanguageNameOfCode("zh-HK"), "");
+  EXPECT_EQ(LanguageNameOfCode("tlh"), "");
 }
 
 TEST(LanguageCodes, AFileFitsALanguageByItsPrimaryCode) {
