@@ -95,6 +95,28 @@ void RequireWritable(std::string_view appDir, std::string_view language) {
   }
 }
 
+// Writing the language again writes every string from the table. A string the
+// import did not change must come out as the file holds it now; one the table could
+// not hold as it stands (a character the code page lacks, a text beyond its field)
+// would be changed behind the user's back, so nothing is written then.
+void RequireUntouchedSurvive(TResourceTable& table, std::string_view appDir, std::string_view language,
+                             const std::set<std::pair<std::string, std::string>>& changed) {
+  for (std::string_view name : ResourceFiles) {
+    const std::string path = ResourceFilePath(appDir, language, name);
+    std::map<text::Text, std::pair<int, std::string>> lastOfId;
+    for (auto& [line, string] : StringsByLine(path)) lastOfId[string.id] = {line, std::move(string.value)};
+    for (const auto& [id, place] : lastOfId) {
+      if (changed.count({std::string(name), text::TextToUtf8(id)})) continue;
+      if (!table.FindRow(name, id)) continue;
+      if (text::TextToUtf8(table.FieldText("Translated")) == place.second) continue;
+      throw platform::EConvertError(path + ":" + std::to_string(place.first) + ": " + std::string(name) + "/" +
+                                    text::TextToUtf8(id) +
+                                    " would not be written back as it stands (a character the code page " +
+                                    text::CodePage() + " lacks, or longer than its field); nothing written");
+    }
+  }
+}
+
 class Merger {
  public:
   Merger(TResourceTable& table, std::string_view appDir, std::string_view language, const TranslationFile& file,
@@ -105,6 +127,7 @@ class Merger {
   void Merge(MergeResult& result) {
     for (const ImportedString& string : file_.strings) MergeOne(string, result);
   }
+  const std::set<std::pair<std::string, std::string>>& Changed() const { return changedKeys_; }
 
  private:
   void Report(MergeResult& result, const ImportedString& string, Severity severity, std::string kind,
@@ -186,6 +209,7 @@ class Merger {
     table_.SetFieldText("Translated", translation);
     table_.PostRow();
     result.changed.push_back(MergedString{key.first, key.second});
+    changedKeys_.insert(key);
   }
 
   TResourceTable& table_;
@@ -196,6 +220,7 @@ class Merger {
   std::size_t width_;
   std::map<std::string, std::map<int, LineString>> linesOfFile_;
   std::set<std::pair<std::string, std::string>> merged_;
+  std::set<std::pair<std::string, std::string>> changedKeys_;
 };
 
 }  // namespace
@@ -209,7 +234,9 @@ MergeResult MergeTranslationFile(TResourceTable& table, std::string_view appDir,
   const FileForm form = CurrentForm(appDir, language);
 
   MergeResult result;
-  Merger(table, appDir, language, file, options).Merge(result);
+  Merger merger(table, appDir, language, file, options);
+  merger.Merge(result);
+  if (!result.changed.empty()) RequireUntouchedSurvive(table, appDir, language, merger.Changed());
   if (!result.changed.empty() && !options.dryRun) {
     RequireWritable(appDir, language);
     ExportLanguage(table, appDir, language, form.codePage, form.withBom);

@@ -52,9 +52,11 @@ struct MergeResult {
 // before the first file is written.
 //
 // Fails, with no file touched, when the file states another target language
-// (ETranslationFileError), the language's files cannot be read (EFOpenError) or
-// one of them or their folder may not be written (EFCreateError); a write that
-// fails all the same fails as ExportLanguage fails.
+// (ETranslationFileError), the language's files cannot be read (EFOpenError), a
+// string the file does not change would not be written back as it stands (a
+// character the code page lacks, a text longer than its field: EConvertError "path:
+// line: ..."), or one of the files or their folder may not be written
+// (EFCreateError); a write that fails all the same fails as ExportLanguage fails.
 MergeResult MergeTranslationFile(TResourceTable& table, std::string_view appDir, std::string_view language,
                                  const TranslationFile& file, const MergeOptions& options);
 

@@ -148,6 +148,24 @@ TEST(ExchangeFailures, TheStringsAnImportChangedAreCheckedAgainstTheOriginal) {
   EXPECT_EQ(PlainTexts(folders, "German").at({"vltrcClass", "clsBand"}), "Band.");
 }
 
+TEST(ExchangeFailures, AStringTheTableCannotHoldStopsTheImportBeforeAnyFile) {
+  // The editor's table holds 250 bytes of a text; writing the language again would
+  // cut this one, which the file to import does not even touch.
+  LanguageFolders folders({});
+  folders.WriteLanguage("English", {{"a", "A"}, {"long", "Long"}});
+  folders.WriteLanguage("German", {{"a", "a"}, {"long", std::string(260, 'x')}});
+  folders.Write("de.po", std::string(kHeader) + "\nmsgctxt \"vltrcClass/a\"\nmsgid \"A\"\nmsgstr \"Neu\"\n");
+  const auto before = LanguageBytes(folders, "German");
+  for (const char* option : {"--dry-run", "--fuzzy"}) {
+    const auto run = folders.Run({"import", option, "German", "de.po"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(Lines(run.standardError).at(0),
+              "parlivo-cli import: German/vltrcClass.XML:4: vltrcClass/long would not be written back as it stands "
+              "(a character the code page UTF-8 lacks, or longer than its field); nothing written");
+    EXPECT_EQ(LanguageBytes(folders, "German"), before);
+  }
+}
+
 TEST(ExchangeFailures, AFolderThatMayNotBeWrittenIsRefusedBeforeAnyFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
   LanguageFolders folders({"English", "German"});
