@@ -159,13 +159,19 @@ class Merger {
     return std::make_pair(fileName, text::TextToUtf8(line->second.id));
   }
 
+  bool IsString(const std::pair<std::string, std::string>& key) {
+    return !key.first.empty() && table_.FindRow(text::Utf8ToText(key.first), text::Utf8ToText(key.second));
+  }
+
   void MergeOne(const ImportedString& string, MergeResult& result) {
     if (string.target.empty()) {
       ++result.untranslated;
       return;
     }
     std::pair<std::string, std::string> key{string.resFile, string.resId};
-    if (auto byReference = KeyByReference(string)) key = *byReference;
+    if (!IsString(key)) {
+      if (auto byReference = KeyByReference(string)) key = *byReference;
+    }
     const std::string name = KeyName(key.first, key.second);
     if (string.plural) {
       Report(result, string, Severity::Warning, "plural",
@@ -176,7 +182,7 @@ class Merger {
       Report(result, string, Severity::Warning, "fuzzy", name + ": fuzzy translation left out (--fuzzy takes it)");
       return;
     }
-    if (key.first.empty() || !table_.FindRow(text::Utf8ToText(key.first), text::Utf8ToText(key.second))) {
+    if (!IsString(key)) {
       Report(result, string, Severity::Error, "unknown-string",
              (key.first.empty() ? "\"" + string.source + "\" names no string" : name + " is no string") + " of " +
                  language_ + "'s resource files; not added");

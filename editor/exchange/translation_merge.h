@@ -12,10 +12,10 @@
 //   it has plural forms                                   warning plural
 // Entries without a translation are left out silently: they carry nothing.
 //
-// A key is found through the entry's reference first when the reference names a
-// line of a resource file ("English/vltrcClass.XML:12") whose text is the entry's
-// source text, so that files whose keys a converter dropped still merge; through
-// the key it names otherwise.
+// A string is found by the key the entry names; when that names none of the
+// language's strings (a converter dropped the msgctxt), by the entry's reference,
+// if it names a line of a resource file ("English/vltrcClass.XML:12") whose text
+// is the entry's source text.
 #pragma once
 
 #include <string>

@@ -207,6 +207,24 @@ TEST(ExchangeRoundTrip, MissingAndEmptyTranslationsAreMarkedAndTranslatedOnlyStr
             "  <StrRes Name=\"extra\" Text=\"Nur Deutsch\"/>\r\n</Resources>\r\n");
 }
 
+TEST(ExchangeRoundTrip, AKeyNamesItsStringAndAReferenceOnlyWhenTheKeyIsGone) {
+  LanguageFolders folders({});
+  folders.WriteLanguage("English", {{"a", "OK"}, {"b", "OK"}});
+  folders.WriteLanguage("German", {{"a", "ok a"}, {"b", "ok b"}});
+  // Line 4 is b's: the first entry keeps to its key, the second (no msgctxt, as
+  // xliff2po writes it) follows its reference.
+  folders.Write("de.po", OneChangePo("de", "vltrcClass/a", "OK", "Neu a") +
+                             "\n#: English/vltrcClass.XML:4\nmsgid \"OK\"\nmsgstr \"Neu b\"\n");
+  std::string po = ReadFile(folders.Path("de.po"));
+  po.insert(po.find("msgctxt"), "#: English/vltrcClass.XML:4\n");
+  folders.Write("de.po", po);
+  const auto run = folders.Run({"import", "German", "de.po"});
+  EXPECT_EQ(run.exitCode, 0) << run.standardOutput;
+  const auto texts = PlainTexts(folders, "German");
+  EXPECT_EQ(texts.at({"vltrcClass", "a"}), "Neu a");
+  EXPECT_EQ(texts.at({"vltrcClass", "b"}), "Neu b");
+}
+
 TEST(ExchangeRoundTrip, ExportNamesItsFormatOrRefuses) {
   LanguageFolders folders({"English", "German"});
   const struct {
