@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "platform/failures.h"
+#include "platform/file_targets.h"
 
 namespace platform {
 namespace {
@@ -21,6 +24,8 @@ std::string CannotOpen(const std::string& path, int errnum) {
 std::string CannotCreate(const std::string& path, int errnum) {
   return "Cannot create file \"" + AbsolutePath(path) + "\". " + SystemErrorText(errnum);
 }
+
+std::string NotRegular(mode_t mode) { return std::string("It is not a regular file (") + FileKindName(mode) + ")"; }
 
 constexpr const char* kStreamWriteError = "Stream write error";
 
@@ -62,11 +67,19 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+// A temporary file outside the target's folder, already unlinked: it vanishes with
+// its descriptor. -1 when none can be made.
+int AnonymousTemporaryFile() {
+  const char* base = std::getenv("TMPDIR");
+  std::string folder = base && *base ? base : "/tmp";
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string pattern = folder + "/.pk_spool.XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(name.data());
+  return fd;
 }
 
 }  // namespace
@@ -127,8 +140,9 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-InputFile::InputFile(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+InputFile::InputFile(const std::string& path, InputKinds kinds) : path_(path) {
+  // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd_ < 0) throw EFOpenError(CannotOpen(path, errno));
   struct stat info;
   int failure = ::fstat(fd_, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
@@ -136,6 +150,13 @@ InputFile::InputFile(const std::string& path) : path_(path) {
     ::close(fd_);
     throw EFOpenError(CannotOpen(path, failure));
   }
+  if (!S_ISREG(info.st_mode) && kinds == InputKinds::RegularFilesOnly) {
+    ::close(fd_);
+    throw EFOpenError("Cannot open file \"" + AbsolutePath(path) + "\". " + NotRegular(info.st_mode));
+  }
+  // Reads wait for data again, as on any file opened the ordinary way.
+  int flags = ::fcntl(fd_, F_GETFL);
+  if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
   // Files in /proc and pipes report 0: they are read to their end all the same.
   if (S_ISREG(info.st_mode) && info.st_size > 0) sizeHint_ = static_cast<std::size_t>(info.st_size);
 }
@@ -198,21 +219,51 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
+  if (!FollowLinks(path, target_)) throw EFCreateError(CannotCreate(path, errno));
+
   // A folder under the target's name would otherwise be reported as a failed rename.
   struct stat existing;
-  bool exists = ::stat(path.c_str(), &existing) == 0;
+  bool exists = ::stat(target_.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) throw EFCreateError(CannotCreate(path, EISDIR));
+  if (exists && !S_ISREG(existing.st_mode)) {
+    throw EFCreateError("Cannot create file \"" + AbsolutePath(path) + "\". " + NotRegular(existing.st_mode));
+  }
+  // A rename would replace a file the user may not write: ask the file itself, as a
+  // plain write would. The descriptor serves a write in place, should that be needed.
+  if (exists) {
+    inPlaceFd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (inPlaceFd_ < 0) throw EFCreateError(CannotCreate(path, errno));
+  }
 
-  std::string pattern = FolderOf(path) + "/." + path.substr(path.rfind('/') + 1) + ".XXXXXX";
+  std::string pattern = TemporaryPattern(target_);
   std::vector<char> temp(pattern.begin(), pattern.end());
   temp.push_back('\0');
   fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd_ < 0) throw EFCreateError(CannotCreate(path, errno));
+  if (fd_ < 0) {
+    int errnum = errno;
+    // No temporary file may go beside a file the user may write: write that in place.
+    if (inPlaceFd_ >= 0 && (errnum == EACCES || errnum == EPERM || errnum == EROFS)) fd_ = AnonymousTemporaryFile();
+    if (fd_ < 0) {
+      if (inPlaceFd_ >= 0) ::close(inPlaceFd_);
+      inPlaceFd_ = -1;
+      throw EFCreateError(CannotCreate(path, errnum));
+    }
+    return;
+  }
   tempPath_ = temp.data();
+  if (inPlaceFd_ >= 0) {
+    ::close(inPlaceFd_);
+    inPlaceFd_ = -1;
+  }
 
-  // mkstemp makes the file 0600; give it what a plain create would, or the old file's bits.
+  // mkstemp makes the file 0600; give it what a plain create would, or the old file's
+  // bits and, where this user may, its owner (a change of owner clears set-id bits,
+  // so it comes first).
   mode_t mode = 0;
   if (exists) {
+    if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
+      [[maybe_unused]] int ignored = ::fchown(fd_, existing.st_uid, existing.st_gid);
+    }
     mode = existing.st_mode & 07777;
   } else {
     mode_t mask = ::umask(0);
@@ -224,12 +275,15 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
 
 AtomicFileWriter::~AtomicFileWriter() {
   if (fd_ >= 0) ::close(fd_);
+  if (inPlaceFd_ >= 0) ::close(inPlaceFd_);
   if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
 }
 
 void AtomicFileWriter::FailWrite() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  if (inPlaceFd_ >= 0) ::close(inPlaceFd_);
+  inPlaceFd_ = -1;
   if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
   tempPath_.clear();
   throw EWriteError(kStreamWriteError);
@@ -241,7 +295,7 @@ void AtomicFileWriter::Write(std::string_view bytes) {
   // Start the disk on what has piled up; the flush in Commit waits for it all.
   // A failure here shows again in that flush, so it is not checked.
   constexpr std::size_t kFlushStep = 1 << 20;
-  if (written_ - flushStarted_ >= kFlushStep) {
+  if (inPlaceFd_ < 0 && written_ - flushStarted_ >= kFlushStep) {
     ::sync_file_range(fd_, static_cast<off_t>(flushStarted_), static_cast<off_t>(written_ - flushStarted_),
                       SYNC_FILE_RANGE_WRITE);
     flushStarted_ = written_;
@@ -250,16 +304,51 @@ void AtomicFileWriter::Write(std::string_view bytes) {
 
 void AtomicFileWriter::Commit() {
   if (fd_ < 0) FailWrite();
-  int fd = std::exchange(fd_, -1);
-  bool flushed = ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !flushed) FailWrite();
-  if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
-    int errnum = errno;
-    ::unlink(tempPath_.c_str());
+  if (inPlaceFd_ >= 0) {
+    CommitInPlace();
+  } else {
+    int fd = std::exchange(fd_, -1);
+    bool flushed = ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !flushed) FailWrite();
+    if (::rename(tempPath_.c_str(), target_.c_str()) != 0) {
+      int errnum = errno;
+      ::unlink(tempPath_.c_str());
+      tempPath_.clear();
+      throw EFCreateError(CannotCreate(path_, errnum));
+    }
     tempPath_.clear();
-    throw EFCreateError(CannotCreate(path_, errnum));
+    // The rename itself lasts once the folder is on the disk too.
+    int folder = ::open(FolderPart(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+      ::fsync(folder);
+      ::close(folder);
+    }
   }
-  tempPath_.clear();
+  RemoveStaleTemporaries(target_);
+}
+
+// The gathered bytes over the file from its start, then the file cut to their
+// length: overwriting the old blocks first asks the disk for no room but the growth.
+void AtomicFileWriter::CommitInPlace() {
+  std::vector<char> block(1 << 20);
+  std::size_t copied = 0;
+  while (copied < written_) {
+    ssize_t got = ::pread(fd_, block.data(), std::min(block.size(), written_ - copied), static_cast<off_t>(copied));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) FailWrite();
+    std::string_view piece(block.data(), static_cast<std::size_t>(got));
+    for (std::size_t done = 0; done < piece.size();) {
+      ssize_t put = ::pwrite(inPlaceFd_, piece.data() + done, piece.size() - done, static_cast<off_t>(copied + done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) FailWrite();
+      done += static_cast<std::size_t>(put);
+    }
+    copied += piece.size();
+  }
+  if (::ftruncate(inPlaceFd_, static_cast<off_t>(written_)) != 0 || ::fsync(inPlaceFd_) != 0) FailWrite();
+  int target = std::exchange(inPlaceFd_, -1);
+  ::close(std::exchange(fd_, -1));
+  if (::close(target) != 0) FailWrite();
 }
 
 }  // namespace platform

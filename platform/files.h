@@ -5,6 +5,14 @@
 //   Cannot open file "/abs/path". No such file or directory
 //   Cannot create file "/abs/path". Permission denied
 //   Stream write error
+//
+// Inputs are opened without waiting (a named pipe with no writer does not hold the
+// open) and looked at before anything is read: a folder is refused with "Is a
+// directory", anything else that is not a regular file (a pipe, a device such as
+// /dev/zero, a socket) with
+//   Cannot open file "/abs/path". It is not a regular file (a named pipe)
+// so that reading ends, and its memory is bounded by the file's size. A caller that
+// means to take a stream asks for it with InputKinds::AlsoStreams and bounds it itself.
 #pragma once
 
 #include <cstddef>
@@ -24,15 +32,21 @@ std::string SystemErrorText(int errnum);
 // not a folder.
 bool FileExists(const std::string& path);
 
-// All bytes of the file. EFOpenError when it cannot be opened (missing, a folder,
-// access denied), EReadError when reading fails part-way.
+// What an input may be. Regular files only, unless a caller takes streams (pipes and
+// character devices) on purpose; a folder is never an input.
+enum class InputKinds { RegularFilesOnly, AlsoStreams };
+
+// All bytes of the regular file. EFOpenError when it cannot be opened (missing, a
+// folder, not a regular file, access denied), EReadError when reading fails part-way.
 std::string ReadWholeFile(const std::string& path);
 
 // A file open for reading, for files read a part at a time. Fails to open and to
-// read as ReadWholeFile does.
+// read as ReadWholeFile does. With AlsoStreams a pipe or a device is opened too,
+// in blocking mode once it is open, and read until its end: the caller bounds it.
+// (A named pipe that no writer has opened yet reads as empty.)
 class InputFile {
  public:
-  explicit InputFile(const std::string& path);
+  explicit InputFile(const std::string& path, InputKinds kinds = InputKinds::RegularFilesOnly);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
   ~InputFile();
@@ -62,7 +76,19 @@ void WriteWholeFile(const std::string& path, std::string_view bytes);
 // Writes `bytes` to a temporary file in the target's folder, flushes it and renames
 // it over `path`, so that a failed or interrupted write leaves any previous file
 // whole and no partial file under the real name. An existing file's permission bits
-// are kept. Failures as for WriteWholeFile; the temporary file is removed on failure.
+// (and, where the user may set it, its owner) are kept. Failures as for
+// WriteWholeFile; the temporary file is removed on failure.
+//
+// The target is what `path` names after its symbolic links are followed: the file a
+// link points to is replaced in its own folder, and the link stays. An existing
+// target is refused as writing it in place would refuse it: EFCreateError with
+// "Permission denied" for a file the user may not write (whatever its folder
+// allows), "It is not a regular file (...)" for a pipe or a device. A writable
+// file in a folder the user may not write in, where no temporary file can go, is
+// written in place instead: the bytes gather in a temporary file elsewhere (TMPDIR
+// or /tmp) and are copied over the file at the end, then flushed.
+// After a successful replace, temporary files of the target's that an earlier,
+// killed save left behind (older than this process) are removed.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 // The same written piece by piece, for files too large to build in memory first.
@@ -71,7 +97,8 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 // (EWriteError, or EFCreateError when the rename fails). Until Commit succeeds,
 // `path` is untouched, and a writer that fails or is destroyed uncommitted removes
 // its temporary file. The disk starts writing while pieces still come, so that
-// the final flush has little left to wait for.
+// the final flush has little left to wait for. Links, protections and the in-place
+// fallback as for ReplaceFileAtomically.
 class AtomicFileWriter {
  public:
   explicit AtomicFileWriter(const std::string& path);
@@ -84,10 +111,13 @@ class AtomicFileWriter {
 
  private:
   [[noreturn]] void FailWrite();
+  void CommitInPlace();
 
-  std::string path_;
-  std::string tempPath_;
-  int fd_ = -1;
+  std::string path_;      // as the caller named it, for messages
+  std::string target_;    // the file replaced, links followed
+  std::string tempPath_;  // the temporary file beside the target, while it exists
+  int fd_ = -1;           // where the pieces go: the temporary file beside the target or elsewhere
+  int inPlaceFd_ = -1;    // the target itself, open for writing, when it is written in place
   std::size_t written_ = 0;
   std::size_t flushStarted_ = 0;  // bytes handed to the disk so far
 };

@@ -123,6 +123,7 @@ Child::Child(const Launch& launch) {
   std::vector<std::string> arguments = launch.arguments;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  const std::string executable = launch.executable.empty() ? launch.arguments.at(0) : launch.executable;
   rlimit limit{};
   if (launch.fileSizeLimit) limit.rlim_cur = limit.rlim_max = *launch.fileSizeLimit;
 
@@ -137,7 +138,7 @@ Child::Child(const Launch& launch) {
     if (!launch.workingDir.empty() && ::chdir(launch.workingDir.c_str()) != 0) ::_exit(126);
     if (launch.ignoreFileSizeSignal) ::signal(SIGXFSZ, SIG_IGN);
     if (launch.fileSizeLimit && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
-    ::execve(argv[0], argv.data(), envp.data());
+    ::execve(executable.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(outFd);
@@ -176,6 +177,8 @@ Outcome Child::Wait() {
   outcome.standardError = ReadFile(errPath_);
   return outcome;
 }
+
+std::string Child::OutputSoFar() const { return ReadFile(outPath_); }
 
 Outcome Run(const Launch& launch) {
   Child child(launch);

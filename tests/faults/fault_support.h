@@ -46,6 +46,7 @@ void MakeProgramFolder(const ScratchFolder& folder, const std::string& program,
 
 struct Launch {
   std::vector<std::string> arguments;  // program path first, passed as argv exactly
+  std::string executable;              // the file run, when it is not arguments[0]
   std::string workingDir;              // empty: the current folder
   std::vector<std::string> environment;  // NAME=VALUE, added to (or replacing) the test's own
   std::optional<unsigned long> fileSizeLimit;  // RLIMIT_FSIZE in bytes
@@ -73,6 +74,8 @@ class Child {
   void Kill(int signal);
   // Waits for the end and collects the output.
   Outcome Wait();
+  // What the program wrote to its standard output so far.
+  std::string OutputSoFar() const;
 
  private:
   pid_t pid_ = -1;

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
+#include "platform_test_support.h"
 #include "platform/failures.h"
 
 namespace platform {
@@ -18,18 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FilesTest : public ::testing::Test {
+using platform_tests::MessageOf;
+
+class FilesTest : public platform_tests::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("files_test_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  FilesTest() : ScratchFolderTest("files_test") {}
   static std::string Contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -37,7 +33,6 @@ class FilesTest : public ::testing::Test {
   std::size_t EntriesInDir() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
-  fs::path dir_;
 };
 
 // A file size limit fails writes part-way, for root too, while it lasts.
@@ -58,16 +53,6 @@ class FileSizeLimit {
   struct rlimit saved_;
   void (*oldHandler_)(int);
 };
-
-template <typename Failure, typename Action>
-std::string MessageOf(Action&& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.Message();
-  }
-  return "(nothing raised)";
-}
 
 TEST(AbsolutePath, FoldsDotsByText) {
   EXPECT_EQ(AbsolutePath("/a/./b/../c"), "/a/c");
@@ -129,14 +114,56 @@ TEST_F(FilesTest, AtomicReplaceKeepsPermissionsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(EntriesInDir(), 1u);
 }
 
+// Neither a temporary file beside it nor a write in place: the file stays whole.
 TEST_F(FilesTest, FailedAtomicReplaceLeavesThePreviousFileWhole) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   WriteWholeFile(Path("t.xml"), "previous");
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_THROW(ReplaceFileAtomically(Path("t.xml"), "new"), EFCreateError);
+  ::chmod(Path("t.xml").c_str(), 0444);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+  std::string message = platform_tests::AsOrdinaryUser(
+      [&] { return MessageOf<EFCreateError>([&] { ReplaceFileAtomically(Path("t.xml"), "new"); }); });
   fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(message, "Cannot create file \"" + Path("t.xml") + "\". Permission denied");
   EXPECT_EQ(Contents(Path("t.xml")), "previous");
   EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+// A pipe without a writer, a device without an end: refused at once, naming the
+// file, whether named directly or through a link.
+TEST_F(FilesTest, WhatIsNoRegularFileIsRefusedBeforeAnythingIsRead) {
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
+  fs::create_symlink(Path("pipe"), Path("link"));
+  struct Case {
+    std::string path, kind;
+  };
+  const std::vector<Case> cases = {
+      {Path("pipe"), "a named pipe"},
+      {Path("link"), "a named pipe"},
+      {"/dev/zero", "a character device"},
+      {"/dev/urandom", "a character device"},
+  };
+  for (const Case& c : cases) {
+    const std::string expected = "Cannot open file \"" + c.path + "\". It is not a regular file (" + c.kind + ")";
+    EXPECT_EQ(MessageOf<EFOpenError>([&] { ReadWholeFile(c.path); }), expected);
+    EXPECT_EQ(MessageOf<EFOpenError>([&] { InputFile file(c.path); }), expected);
+  }
+  EXPECT_TRUE(FileExists(Path("pipe")));  // so that callers go on to be refused, not to skip it
+
+  // A caller that takes streams on purpose gets what the writer sends, to its end.
+  InputFile devNull("/dev/null", InputKinds::AlsoStreams);
+  char byte;
+  EXPECT_EQ(devNull.Read(&byte, 1), 0u);
+  // A writer is there already (this descriptor), and what it sent is read.
+  int writer = ::open(Path("pipe").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "sent", 4), 4);
+  std::string got;
+  {
+    InputFile pipe(Path("pipe"), InputKinds::AlsoStreams);
+    char buffer[16];
+    for (std::size_t n; got.size() < 4 && (n = pipe.Read(buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+  }
+  ::close(writer);
+  EXPECT_EQ(got, "sent");
 }
 
 TEST_F(FilesTest, WriteFailurePartWayLeavesThePreviousFileWholeAndNoTemporaryFile) {
