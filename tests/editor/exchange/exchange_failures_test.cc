@@ -166,17 +166,37 @@ TEST(ExchangeFailures, AStringTheTableCannotHoldStopsTheImportBeforeAnyFile) {
   }
 }
 
-TEST(ExchangeFailures, AFolderThatMayNotBeWrittenIsRefusedBeforeAnyFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+TEST(ExchangeFailures, AFileThatMayNotBeWrittenIsRefusedBeforeAnyFile) {
   LanguageFolders folders({"English", "German"});
   const auto before = LanguageBytes(folders, "German");
   folders.Write("de.po", std::string(kHeader) + "\nmsgctxt \"vltrcClass/clsBand\"\nmsgid \"Band\"\nmsgstr \"X\"\n");
+  // Root writes where nobody else may: under root the import runs as nobody.
+  std::vector<std::string> argv;
+  if (::geteuid() == 0) {
+    argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folders.Dir())) {
+      ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chown(folders.Dir().c_str(), 65534, 65534), 0);
+  }
+  argv.insert(argv.end(), {PARLIVO_CLI_PATH, "import", "German", "de.po"});
+  // The last file the export writes is protected: the first ones must not be
+  // written either, or the language would be half merged.
+  ASSERT_EQ(::chmod(folders.Path("German/vltrcInsp.XML").c_str(), 0444), 0);
+  auto run = testing_support::RunProgram(argv, folders.Dir().string());
+  EXPECT_EQ(run.exitCode, 2) << run.standardOutput;
+  EXPECT_EQ(Lines(run.standardError).at(0), "parlivo-cli import: Cannot create file \"" +
+                                                folders.Path("German/vltrcInsp.XML") + "\". Permission denied");
+  EXPECT_EQ(LanguageBytes(folders, "German"), before);
+
+  // So is a folder that may not be written.
+  ASSERT_EQ(::chmod(folders.Path("German/vltrcInsp.XML").c_str(), 0644), 0);
   ASSERT_EQ(::chmod(folders.Path("German").c_str(), 0555), 0);
-  const auto run = folders.Run({"import", "German", "de.po"});
+  run = testing_support::RunProgram(argv, folders.Dir().string());
   ::chmod(folders.Path("German").c_str(), 0755);
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_PRED2(Holds, run.standardError, "Cannot create file \"" + folders.Path("German/vltrcClass.XML") +
-                                             "\". Permission denied");
+  EXPECT_EQ(run.exitCode, 2) << run.standardOutput;
+  EXPECT_EQ(Lines(run.standardError).at(0), "parlivo-cli import: Cannot create file \"" +
+                                                folders.Path("German/vltrcClass.XML") + "\". Permission denied");
   EXPECT_EQ(LanguageBytes(folders, "German"), before);
 }
 
