@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "editor/exchange/exchange_failures.h"
 #include "editor/exchange/po_writer.h"
@@ -160,9 +161,17 @@ class XliffReader {
     out.strings.push_back(std::move(string));
   }
 
+  // Line numbers by a search among the line breaks, found once, so that a large
+  // document costs no more than its size.
   int LineOf(std::ptrdiff_t offset) const {
+    if (lineBreaks_.empty() && !bytes_.empty()) {
+      for (std::size_t at = bytes_.find('\n'); at != std::string_view::npos; at = bytes_.find('\n', at + 1)) {
+        lineBreaks_.push_back(at);
+      }
+      lineBreaks_.push_back(bytes_.size());  // ends the list, so that it is never empty again
+    }
     const std::size_t end = std::min<std::size_t>(offset < 0 ? 0 : static_cast<std::size_t>(offset), bytes_.size());
-    return 1 + static_cast<int>(std::count(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+    return 1 + static_cast<int>(std::lower_bound(lineBreaks_.begin(), lineBreaks_.end(), end) - lineBreaks_.begin());
   }
   int LineOf(const pugi::xml_node& node) const { return LineOf(node.offset_debug()); }
 
@@ -174,6 +183,7 @@ class XliffReader {
   const std::string& path_;
   std::string_view bytes_;
   std::string original_;  // of the <file> being read
+  mutable std::vector<std::size_t> lineBreaks_;
 };
 
 }  // namespace
