@@ -12,8 +12,15 @@ namespace editor::exchange {
 std::map<int, LineString> StringsByLine(const std::string& path) {
   std::map<int, LineString> strings;
   if (!platform::FileExists(path)) return strings;
-  text::TextList lines = text::LoadTextList(path);
-  if (!lines.empty() && lines[0].starts_with("\xEF\xBB\xBF")) lines[0].erase(0, 3);
+  const std::string whole = platform::ReadWholeFile(path);
+  std::string_view bytes = whole;
+  // A UTF-16 or UTF-32 file is no line of UTF-8 bytes: its lines are the import's
+  // business alone.
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") || bytes.starts_with(std::string_view("\0\0", 2))) {
+    return strings;
+  }
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  const text::TextList lines = text::SplitLines(bytes);
   std::size_t start = 0;
   while (start < lines.size() && lines[start].find("Resources") == text::Text::npos) ++start;
   text::Text id, value;

@@ -12,13 +12,13 @@ namespace editor::exchange {
 
 struct LineString {
   text::Text id;      // as the import stores it, in Text
-  std::string value;  // UTF-8, references as written
+  std::string value;  // the bytes between the quotes: UTF-8 as a rule, references as written
 };
 
 // 1-based line -> the string on it, for the lines after the first one holding
-// "Resources" that hold an identifier, read as the import reads them (a file
-// without the byte-order mark line by line). A missing file gives an empty map;
-// other read failures raise.
+// "Resources" that hold an identifier, read as lines of UTF-8 (after a UTF-8
+// byte-order mark). A missing file, and one marked as UTF-16 or UTF-32, gives an
+// empty map; other read failures raise.
 std::map<int, LineString> StringsByLine(const std::string& path);
 
 // Identifier -> its line; an identifier that stands twice counts at its last line,

@@ -107,6 +107,8 @@ void RequireUntouchedSurvive(TResourceTable& table, std::string_view appDir, std
     for (auto& [line, string] : StringsByLine(path)) lastOfId[string.id] = {line, std::move(string.value)};
     for (const auto& [id, place] : lastOfId) {
       if (changed.count({std::string(name), text::TextToUtf8(id)})) continue;
+      // Bytes that are no UTF-8 the import reads as it can; Save writes them as UTF-8.
+      if (!text::IsStrictUtf8(place.second)) continue;
       if (!table.FindRow(name, id)) continue;
       if (text::TextToUtf8(table.FieldText("Translated")) == place.second) continue;
       throw platform::EConvertError(path + ":" + std::to_string(place.first) + ": " + std::string(name) + "/" +
