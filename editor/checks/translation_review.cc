@@ -58,35 +58,41 @@ void TranslationReview::AdjustForCurrent(Progress& progress) {
   progress.Add(Summarize(*shown, cache_->FindingsWith(table_.Rows(), row, *shown)));
 }
 
-Progress TranslationReview::ViewProgress() {
-  if (!viewCounted_) {
-    view_ = Progress();
-    table_.ForEachInView([&](RowId row) {
-      const RowSummary summary = cache_->Summary(table_.Rows(), row);
-      view_.Add(summary);
-      Counted(row, summary);
-    });
-    viewCounted_ = true;
+void TranslationReview::Recount() {
+  view_ = all_ = Progress();
+  counted_.clear();
+  countsValid_ = true;
+  if (!table_.IsOpen()) return;
+  const RowStore& rows = table_.Rows();
+  const bool wholeTable = static_cast<std::size_t>(std::max(table_.RowCount(), 0)) == rows.LiveCount();
+  std::vector<bool> inView;
+  if (!wholeTable) {
+    inView.assign(rows.SlotCount(), false);
+    table_.ForEachInView([&](RowId row) { inView[row] = true; });
   }
+  for (RowId row = 0; row < rows.SlotCount(); ++row) {
+    if (!rows.IsLive(row)) continue;
+    const RowSummary summary = cache_->Summary(rows, row);
+    all_.Add(summary);
+    if (wholeTable || inView[row]) view_.Add(summary);
+    Counted(row, summary);
+  }
+}
+
+RowSummary TranslationReview::SummaryOf(RowId row) {
+  if (const std::optional<RowSummary> counted = CountedAs(row)) return *counted;
+  return cache_->Summary(table_.Rows(), row);
+}
+
+Progress TranslationReview::ViewProgress() {
+  if (!countsValid_) Recount();
   Progress shown = view_;
   AdjustForCurrent(shown);
   return shown;
 }
 
 Progress TranslationReview::TableProgress() {
-  if (!allCounted_) {
-    all_ = Progress();
-    if (table_.IsOpen()) {
-      const RowStore& rows = table_.Rows();
-      for (RowId row = 0; row < rows.SlotCount(); ++row) {
-        if (!rows.IsLive(row)) continue;
-        const RowSummary summary = cache_->Summary(rows, row);
-        all_.Add(summary);
-        Counted(row, summary);
-      }
-    }
-    allCounted_ = true;
-  }
+  if (!countsValid_) Recount();
   Progress shown = all_;
   AdjustForCurrent(shown);
   return shown;
@@ -119,7 +125,7 @@ std::optional<std::size_t> TranslationReview::NextToReview(bool forward, ReviewS
   if (!table_.IsOpen() || table_.RowCount() <= 0) return std::nullopt;
   const std::size_t count = static_cast<std::size_t>(table_.RowCount());
   auto stops = [&](RowId row) {
-    const RowSummary summary = cache_->Summary(table_.Rows(), row);
+    const RowSummary summary = SummaryOf(row);
     return stop == ReviewStop::Untranslated ? summary.untranslated : summary.NeedsReview();
   };
   const std::optional<std::size_t> current = table_.CurrentPosition();
@@ -141,42 +147,69 @@ TResourceTable::RowCondition TranslationReview::RowsToReview() const {
 
 void TranslationReview::ViewReset() {
   cache_->SetFields(FieldsOf(table_));
-  viewCounted_ = allCounted_ = false;
+  countsValid_ = false;
   counted_.clear();  // a table opened anew reuses row ids
+  currentRow_ = CurrentRow();
   typed_.reset();
   Changed();
 }
 
+std::optional<RowId> TranslationReview::CurrentRow() const {
+  const std::optional<std::size_t> position = table_.IsOpen() ? table_.CurrentPosition() : std::nullopt;
+  if (!position) return std::nullopt;
+  return table_.ViewRowId(*position);
+}
+
+bool TranslationReview::CountChange(RowId row) {
+  const std::optional<RowSummary> before = CountedAs(row);
+  const RowSummary after = cache_->Summary(table_.Rows(), row);
+  Counted(row, after);
+  if (!before) return false;
+  if (*before != after) {
+    view_.Remove(*before);
+    view_.Add(after);
+    all_.Remove(*before);
+    all_.Add(after);
+  }
+  return true;
+}
+
 void TranslationReview::RowChanged(std::size_t position) {
   if (table_.IsOpen() && position < static_cast<std::size_t>(std::max(table_.RowCount(), 0))) {
-    const RowId row = table_.ViewRowId(position);
-    const std::optional<RowSummary> before = CountedAs(row);
-    const RowSummary after = cache_->Summary(table_.Rows(), row);
-    if (!before) {
-      viewCounted_ = allCounted_ = false;
-    } else if (*before != after) {
-      view_.Remove(*before);
-      view_.Add(after);
-      all_.Remove(*before);
-      all_.Add(after);
-      Counted(row, after);
-    }
+    if (!CountChange(table_.ViewRowId(position))) countsValid_ = false;
   }
   Changed();
 }
 
-void TranslationReview::RowInserted(std::size_t) {
-  viewCounted_ = allCounted_ = false;
+void TranslationReview::RowRemoved(std::size_t) {
+  // The row that leaves is the current one: deleted, or posted to another place in
+  // the order (it comes back at once through RowInserted).
+  const std::optional<RowId> row = currentRow_;
+  const std::optional<RowSummary> counted = row ? CountedAs(*row) : std::nullopt;
+  if (!counted) {
+    countsValid_ = false;
+  } else if (!table_.Rows().IsLive(*row)) {
+    view_.Remove(*counted);
+    all_.Remove(*counted);
+    counted_[*row] = 0;
+  } else if (CurrentRow() != row || !CountChange(*row)) {
+    countsValid_ = false;
+  }
+  currentRow_ = CurrentRow();
   Changed();
 }
 
-void TranslationReview::RowRemoved(std::size_t) {
-  viewCounted_ = allCounted_ = false;
+void TranslationReview::RowInserted(std::size_t position) {
+  // A posted row that moved was counted as it left; any other row is new here.
+  const bool moved = table_.IsOpen() && position < static_cast<std::size_t>(std::max(table_.RowCount(), 0)) &&
+                     currentRow_ && table_.ViewRowId(position) == *currentRow_ && CountedAs(*currentRow_);
+  if (!moved) countsValid_ = false;
   Changed();
 }
 
 void TranslationReview::CurrentRowChanged() {
   typed_.reset();
+  currentRow_ = CurrentRow();
   Changed();
 }
 

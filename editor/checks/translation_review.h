@@ -77,6 +77,14 @@ class TranslationReview : public TableViewObserver {
   // What the current row adds to the posted counts by standing differently on screen.
   void AdjustForCurrent(Progress& progress);
   void Changed();
+  // Counts the view and the whole table afresh, in one pass in row id order, which
+  // is the order the rows lie in memory.
+  void Recount();
+  RowSummary SummaryOf(RowId row);
+  // Counts a posted change of `row` as the difference to how it was counted;
+  // false when it was not counted.
+  bool CountChange(RowId row);
+  std::optional<RowId> CurrentRow() const;
   // The summary a row was last counted with, so that a change is counted as the
   // difference to it, whoever looked at the row in between.
   void Counted(RowId row, RowSummary summary);
@@ -86,10 +94,10 @@ class TranslationReview : public TableViewObserver {
   std::shared_ptr<FindingsCache> cache_;
   Progress view_;
   Progress all_;
-  bool viewCounted_ = false;
-  bool allCounted_ = false;
+  bool countsValid_ = false;
   std::vector<std::uint8_t> counted_;  // by row id: the summary's bits, kCounted set
   std::optional<std::string> typed_;
+  std::optional<RowId> currentRow_;  // as of the last move: a deletion or a post removes it
   std::function<void()> onChange_;
 };
 

@@ -64,6 +64,19 @@ TEST_F(TranslationReviewTest, CountsFollowPostsAndFilters) {
   EXPECT_EQ(review->TableProgress(), (Progress{4, 4, 0, 0, 0}));
 }
 
+TEST_F(TranslationReviewTest, CountsFollowMovesAndDeletionsAsAFreshCountWould) {
+  table.SetIndexFieldNames("Translated;ResFile;ResId");  // a post moves the row
+  review->ViewProgress();
+  Edit("d", "Aaa %d von %d");
+  Edit("b", "Zzz");  // a warning now: the format argument dropped is an error
+  ASSERT_TRUE(table.FindRow("vltrcClass", "c"));
+  table.DeleteRow();
+  TranslationReview fresh(table);
+  EXPECT_EQ(review->ViewProgress(), fresh.ViewProgress());
+  EXPECT_EQ(review->TableProgress(), fresh.TableProgress());
+  EXPECT_EQ(review->ViewProgress(), (Progress{4, 4, 0, 1, 0}));
+}
+
 TEST_F(TranslationReviewTest, TheCurrentRowCountsAsTypedOrEdited) {
   ASSERT_TRUE(table.FindRow("vltrcClass", "d"));
   review->SetTyped(std::string("Seite %d von %d"));
