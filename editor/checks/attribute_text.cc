@@ -1,8 +1,11 @@
 #include "editor/checks/attribute_text.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 
+#include "editor/checks/characters.h"
 #include "text/utf8.h"
 
 namespace editor::checks {
@@ -24,6 +27,13 @@ char32_t NextChar(std::string_view bytes, std::size_t& pos) {
   }
   return c;
 }
+
+// Bytes that stand for themselves: printable ASCII other than "&", "<" and '"'.
+constexpr auto kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int byte = 0x20; byte < 0x7F; ++byte) plain[byte] = byte != '&' && byte != '<' && byte != '"';
+  return plain;
+}();
 
 bool IsXmlChar(char32_t c) {
   return (c >= 0x1 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
@@ -73,25 +83,54 @@ AttributeText ReadAttributeText(std::string_view stored) {
 void ReadAttributeText(std::string_view stored, AttributeText& result) {
   result.chars.clear();
   result.faults.clear();
+  result.lineFeeds = result.carriageReturns = result.tabs = 0;
+  result.hasPercent = result.hasAmpersand = result.hasCjk = result.hasDoubleBlank = false;
+  std::u32string& chars = result.chars;
+  auto push = [&](char32_t c) {
+    if (c == U' ' && !chars.empty() && chars.back() == U' ') result.hasDoubleBlank = true;
+    chars.push_back(c);
+  };
+  chars.reserve(stored.size());
   std::size_t column = 0;
   for (std::size_t pos = 0; pos < stored.size();) {
+    // Runs of plain ASCII, by far the most of every text, go straight through.
+    std::size_t end = pos;
+    while (end < stored.size() && kPlain[static_cast<unsigned char>(stored[end])]) ++end;
+    if (end > pos) {
+      const std::string_view run = stored.substr(pos, end - pos);
+      // One pass without branches: widen, and note "%" and two blanks in a row.
+      // The capacity was reserved, so appending never reallocates.
+      unsigned previous = chars.empty() ? 0u : static_cast<unsigned>(chars.back());
+      unsigned percent = 0, doubled = 0;
+      for (const char byte : run) {
+        const unsigned c = static_cast<unsigned char>(byte);
+        percent |= c == '%';
+        doubled |= (c == ' ') & (previous == ' ');
+        previous = c;
+        chars.push_back(c);
+      }
+      result.hasPercent = result.hasPercent || percent;
+      result.hasDoubleBlank = result.hasDoubleBlank || doubled;
+      column += run.size();
+      pos = end;
+      continue;
+    }
     ++column;
     const char32_t c = NextChar(stored, pos);
     if (c >= 0x80 && c != 0xFFFE && c != 0xFFFF) {
-      result.chars.push_back(c);
+      if (IsCjk(c)) result.hasCjk = true;
+      push(c);
     } else if (c == U'<') {
       result.faults.push_back({column, "a raw '<' makes the file malformed: write &lt;"});
-      result.chars.push_back(c);
+      push(c);
     } else if (c == U'"') {
       result.faults.push_back({column, "a raw '\"' ends the attribute: write &quot;"});
-      result.chars.push_back(c);
+      push(c);
     } else if (c == U'\t' || c == U'\n' || c == U'\r') {
-      result.chars.push_back(U' ');  // what the XML parser makes of it
-    } else if (c < 0x20 || c >= 0x80) {
-      result.faults.push_back({column, "the raw control character " + Hex(c) + " is no XML text"});
-      result.chars.push_back(c);
+      push(U' ');  // what the XML parser makes of it
     } else if (c != U'&') {
-      result.chars.push_back(c);
+      result.faults.push_back({column, "the raw control character " + Hex(c) + " is no XML text"});
+      push(c);
     } else {
       // Entity names are ASCII: look for the semicolon among the next bytes.
       const std::size_t semicolon = stored.substr(pos, 40).find(';');
@@ -123,7 +162,14 @@ void ReadAttributeText(std::string_view stored, AttributeText& result) {
         pos += name.size() + 1;
         column += name.size() + 1;
       }
-      result.chars.push_back(known ? decoded : c);
+      const char32_t read = known ? decoded : c;
+      if (read == U'\n') ++result.lineFeeds;
+      else if (read == U'\r') ++result.carriageReturns;
+      else if (read == U'\t') ++result.tabs;
+      else if (read == U'&') result.hasAmpersand = true;
+      else if (read == U'%') result.hasPercent = true;
+      else if (IsCjk(read)) result.hasCjk = true;
+      push(read);
     }
   }
 }

@@ -20,6 +20,14 @@ struct AttributeText {
   // become blanks, as attribute value normalisation makes them.
   std::u32string chars;
   std::vector<MarkupFault> faults;
+  // What the checks would otherwise look for in `chars` again and again.
+  std::size_t lineFeeds = 0;        // written as references: raw ones are blanks
+  std::size_t carriageReturns = 0;
+  std::size_t tabs = 0;
+  bool hasPercent = false;
+  bool hasAmpersand = false;        // "&" in `chars`: an "&amp;" or a faulty "&"
+  bool hasCjk = false;              // Chinese or Japanese text
+  bool hasDoubleBlank = false;      // two blanks (U+0020) in a row
 };
 
 // Reads `stored`, standard UTF-8 as the working table holds it. Faults: a raw "<"

@@ -31,6 +31,7 @@ std::string Listed(const std::vector<char32_t>& marks) {
 }  // namespace
 
 void CheckAccelerators(const ReadPair& pair, Findings& findings) {
+  if (!pair.original.hasAmpersand && !pair.translated.hasAmpersand) return;
   const std::vector<char32_t> original = Marks(pair.original.chars);
   const std::vector<char32_t> translated = Marks(pair.translated.chars);
   if (original.size() == translated.size()) return;

@@ -45,7 +45,7 @@ void CheckBlanks(const ReadPair& pair, Findings& findings) {
   if (originalTrail != translatedTrail && !fullWidthHoldsSpace && !allBlank) {
     add("the original ends with " + Described(originalTrail) + ", the translation with " + Described(translatedTrail));
   }
-  if (original.find(U"  ") != std::u32string_view::npos) return;
+  if (pair.original.hasDoubleBlank || !pair.translated.hasDoubleBlank) return;
   const std::size_t innerEnd = translated.size() - translatedTrail.size();
   const std::size_t doubled = translated.find(U"  ", translatedLead.size());
   if (doubled != std::u32string_view::npos && doubled + 2 <= innerEnd) {

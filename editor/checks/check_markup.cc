@@ -9,10 +9,6 @@ namespace {
 
 constexpr std::size_t kFaultsShown = 3;  // a text full of raw "<" needs one line, not fifty
 
-std::size_t Count(const std::u32string& chars, char32_t c) {
-  return static_cast<std::size_t>(std::count(chars.begin(), chars.end(), c));
-}
-
 }  // namespace
 
 void CheckMarkupFaults(const AttributeText& translated, Findings& findings) {
@@ -29,13 +25,15 @@ void CheckMarkupFaults(const AttributeText& translated, Findings& findings) {
 
 void CheckKeptBreaks(const ReadPair& pair, Findings& findings) {
   const struct {
-    char32_t c;
+    std::size_t AttributeText::*count;
     const char* what;
     const char* reference;
-  } kinds[] = {{U'\n', "line breaks", "&#10;"}, {U'\r', "carriage returns", "&#13;"}, {U'\t', "tabs", "&#9;"}};
+  } kinds[] = {{&AttributeText::lineFeeds, "line breaks", "&#10;"},
+               {&AttributeText::carriageReturns, "carriage returns", "&#13;"},
+               {&AttributeText::tabs, "tabs", "&#9;"}};
   for (const auto& kind : kinds) {
-    const std::size_t original = Count(pair.original.chars, kind.c);
-    const std::size_t translated = Count(pair.translated.chars, kind.c);
+    const std::size_t original = pair.original.*kind.count;
+    const std::size_t translated = pair.translated.*kind.count;
     if (original == translated) continue;
     findings.push_back({CheckKind::Markup, Severity::Error,
                         "the original has " + std::to_string(original) + " " + kind.what + " (" + kind.reference +

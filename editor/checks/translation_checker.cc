@@ -1,7 +1,5 @@
 #include "editor/checks/translation_checker.h"
 
-#include <algorithm>
-
 #include "editor/checks/characters.h"
 
 namespace editor::checks {
@@ -71,9 +69,17 @@ void TranslationChecker::Check(StoredText original, StoredText translated, Findi
   }
   if (original->empty()) return;
   ReadAttributeText(*original, pair_.original);
-  pair_.cjk = std::any_of(pair_.translated.chars.begin(), pair_.translated.chars.end(), IsCjk);
-  ParseFormatSpecifiers(pair_.original.chars, pair_.originalFormat);
-  ParseFormatSpecifiers(pair_.translated.chars, pair_.translatedFormat);
+  pair_.cjk = pair_.translated.hasCjk;
+  if (pair_.original.hasPercent || pair_.translated.hasPercent) {
+    ParseFormatSpecifiers(pair_.original.chars, pair_.originalFormat);
+    ParseFormatSpecifiers(pair_.translated.chars, pair_.translatedFormat);
+  } else {
+    for (FormatSpecifiers* format : {&pair_.originalFormat, &pair_.translatedFormat}) {
+      format->uses.clear();
+      format->anyPercent = format->dynamicIndex = false;
+      format->malformed.reset();
+    }
+  }
 
   CheckKeptBreaks(pair_, findings);
   CheckFormat(pair_, findings);

@@ -27,6 +27,7 @@
 #include "editor/ui/qt_text.h"
 #include "editor/ui/resource_grid.h"
 #include "editor/ui/resource_grid_model.h"
+#include "editor/ui/review_ui.h"
 #include "platform/files.h"
 #include "platform/program_path.h"
 
@@ -115,6 +116,7 @@ void TMainForm::BuildWindow() {
   layout->addWidget(DBGrid, 1);
   BuildStatusBar();
   BuildContextMenu();
+  review_ = std::make_unique<ReviewUi>(*this, *model_);
 
   setTabOrder(cmbOriginal, cmbTranslated);
   setTabOrder(cmbTranslated, btnSave);
@@ -353,7 +355,8 @@ void TMainForm::cmbFileChange() {
     filter = "ResFile=" + QuoteFilterValue(FromQString(chosen));
   }
   tblResource.SetFilter(filter);
-  tblResource.SetFiltered(!filter.empty());
+  // "Only the rows with findings" stays in force whatever file is chosen.
+  tblResource.SetFiltered(!filter.empty() || tblResource.HasRowCondition());
 }
 
 void TMainForm::tblResourceAfterScroll() {

@@ -40,6 +40,14 @@ QVariant ResourceGridModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::BackgroundRole) {
     return index.column() == kTranslatedColumn ? QVariant() : QVariant(palette_.button());
   }
+  if ((role == Qt::ToolTipRole || role == Qt::DecorationRole) && index.column() == kTranslatedColumn) {
+    if (!translatedNotes_ || !table_.IsOpen()) return QVariant();
+    try {
+      return translatedNotes_(static_cast<std::size_t>(index.row()), role);
+    } catch (const std::exception&) {
+      return QVariant();
+    }
+  }
   if (role != Qt::DisplayRole && role != Qt::EditRole) return QVariant();
   const auto& field = fieldOfColumn_[index.column()];
   if (!field || !table_.IsOpen()) return QString();

@@ -9,6 +9,7 @@
 #include <QAbstractTableModel>
 #include <QPalette>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "editor/table/resource_table.h"
@@ -36,6 +37,11 @@ class ResourceGridModel : public QAbstractTableModel, public TableViewObserver {
   // Makes the row current if it is not, then assigns Translated as a pending edit.
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+  // What the Translated cells show beside their text (Qt::ToolTipRole,
+  // Qt::DecorationRole), asked by view position; no value when not set.
+  using CellNotes = std::function<QVariant(std::size_t position, int role)>;
+  void SetTranslatedCellNotes(CellNotes notes) { translatedNotes_ = std::move(notes); }
+
   // True while the model passes a change of the table on to its views: moves the
   // views make then follow the table and must not move it.
   bool PassingOnTableChange() const { return passingOn_ > 0; }
@@ -60,6 +66,7 @@ class ResourceGridModel : public QAbstractTableModel, public TableViewObserver {
   std::array<std::optional<std::size_t>, kColumnCount> fieldOfColumn_{};
   std::optional<std::size_t> indicatorRow_;
   int passingOn_ = 0;
+  CellNotes translatedNotes_;
 };
 
 }  // namespace editor
