@@ -67,7 +67,7 @@ po_xerror_handler_t PoErrors::Handler() const { return &kHandler; }
 // libgettextpo's parser drops the strings of tokens it rejects without freeing them
 // (a syntax error, an empty file); that memory is the library's, gone with the
 // process, and not ours to free. The library has no frame pointers, so its own
-// allocator is the one frame LeakSanitizer sees of it: allocations the library
-// makes are left unreported. (Our side frees what the API hands over, the
-// contexts included, see PoFileFree.)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libgettextpo_xmalloc\n"; }
+// allocators (xmalloc, xrealloc, ...) are the only frames LeakSanitizer sees of it:
+// allocations inside the library are left unreported. Our side holds what the API
+// hands over in owners that free it (PoFile, PoIterator), contexts included.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libgettextpo.so\n"; }
