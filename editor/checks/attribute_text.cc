@@ -35,6 +35,8 @@ constexpr auto kPlain = [] {
   return plain;
 }();
 
+bool IsAsciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
 bool IsXmlChar(char32_t c) {
   return (c >= 0x1 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
@@ -132,9 +134,15 @@ void ReadAttributeText(std::string_view stored, AttributeText& result) {
       result.faults.push_back({column, "the raw control character " + Hex(c) + " is no XML text"});
       push(c);
     } else {
-      // Entity names are ASCII: look for the semicolon among the next bytes.
-      const std::size_t semicolon = stored.substr(pos, 40).find(';');
-      const std::string_view name = semicolon == std::string_view::npos ? std::string_view() : stored.substr(pos, semicolon);
+      // A reference is "&", a name of ASCII letters and digits (or "#" and digits),
+      // and ";": anything else makes the "&" a raw one.
+      std::size_t nameEnd = pos;
+      while (nameEnd < stored.size() && nameEnd - pos < 32 &&
+             (IsAsciiLetterOrDigit(stored[nameEnd]) || (nameEnd == pos && stored[nameEnd] == '#'))) {
+        ++nameEnd;
+      }
+      const std::string_view name = nameEnd < stored.size() && stored[nameEnd] == ';' ? stored.substr(pos, nameEnd - pos)
+                                                                                      : std::string_view();
       char32_t decoded = 0;
       bool known = true;
       if (name == "amp") decoded = U'&';
@@ -152,11 +160,9 @@ void ReadAttributeText(std::string_view stored, AttributeText& result) {
         }
       } else {
         known = false;
-        bool isName = !name.empty();
-        for (char n : name) isName = isName && ((n >= 'a' && n <= 'z') || (n >= 'A' && n <= 'Z') || (n >= '0' && n <= '9'));
-        result.faults.push_back({column, isName ? "'&" + std::string(name) + ";' is no XML entity: write &amp;" +
-                                                      std::string(name) + "; or a character reference"
-                                                : std::string("a raw '&' makes the file malformed: write &amp;")});
+        result.faults.push_back({column, !name.empty() ? "'&" + std::string(name) + ";' is no XML entity: write &amp;" +
+                                                             std::string(name) + "; or a character reference"
+                                                       : std::string("a raw '&' makes the file malformed: write &amp;")});
       }
       if (known) {
         pos += name.size() + 1;
