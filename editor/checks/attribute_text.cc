@@ -83,38 +83,37 @@ AttributeText ReadAttributeText(std::string_view stored) {
 }
 
 void ReadAttributeText(std::string_view stored, AttributeText& result) {
-  result.chars.clear();
   result.faults.clear();
   result.lineFeeds = result.carriageReturns = result.tabs = 0;
   result.hasPercent = result.hasAmpersand = result.hasCjk = result.hasDoubleBlank = false;
-  std::u32string& chars = result.chars;
+  // Every byte gives at most one character.
+  if (result.capacity < stored.size()) {
+    result.capacity = std::max(stored.size(), 2 * result.capacity);
+    result.storage = std::make_unique_for_overwrite<char32_t[]>(result.capacity);
+  }
+  char32_t* const begin = result.storage.get();
+  char32_t* out = begin;
+  unsigned doubled = 0, percent = 0;
   auto push = [&](char32_t c) {
-    if (c == U' ' && !chars.empty() && chars.back() == U' ') result.hasDoubleBlank = true;
-    chars.push_back(c);
+    doubled |= (c == U' ') & (out != begin && out[-1] == U' ');
+    *out++ = c;
   };
-  chars.reserve(stored.size());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(stored.data());
   std::size_t column = 0;
   for (std::size_t pos = 0; pos < stored.size();) {
-    // Runs of plain ASCII, by far the most of every text, go straight through.
-    std::size_t end = pos;
-    while (end < stored.size() && kPlain[static_cast<unsigned char>(stored[end])]) ++end;
-    if (end > pos) {
-      const std::string_view run = stored.substr(pos, end - pos);
-      // One pass without branches: widen, and note "%" and two blanks in a row.
-      // The capacity was reserved, so appending never reallocates.
-      unsigned previous = chars.empty() ? 0u : static_cast<unsigned>(chars.back());
-      unsigned percent = 0, doubled = 0;
-      for (const char byte : run) {
-        const unsigned c = static_cast<unsigned char>(byte);
-        percent |= c == '%';
-        doubled |= (c == ' ') & (previous == ' ');
-        previous = c;
-        chars.push_back(c);
-      }
-      result.hasPercent = result.hasPercent || percent;
-      result.hasDoubleBlank = result.hasDoubleBlank || doubled;
-      column += run.size();
-      pos = end;
+    // Plain ASCII, by far the most of every text, goes straight through in one
+    // loop without branches but its end.
+    const std::size_t start = pos;
+    unsigned previous = out != begin ? static_cast<unsigned>(out[-1]) : 0u;
+    while (pos < stored.size() && kPlain[bytes[pos]]) {
+      const unsigned c = bytes[pos++];
+      percent |= c == '%';
+      doubled |= (c == ' ') & (previous == ' ');
+      previous = c;
+      *out++ = c;
+    }
+    if (pos > start) {
+      column += pos - start;
       continue;
     }
     ++column;
@@ -173,11 +172,14 @@ void ReadAttributeText(std::string_view stored, AttributeText& result) {
       else if (read == U'\r') ++result.carriageReturns;
       else if (read == U'\t') ++result.tabs;
       else if (read == U'&') result.hasAmpersand = true;
-      else if (read == U'%') result.hasPercent = true;
+      else if (read == U'%') percent = 1;
       else if (IsCjk(read)) result.hasCjk = true;
       push(read);
     }
   }
+  result.chars = std::u32string_view(begin, static_cast<std::size_t>(out - begin));
+  result.hasPercent = percent != 0;
+  result.hasDoubleBlank = doubled != 0;
 }
 
 }  // namespace editor::checks
