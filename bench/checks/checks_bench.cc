@@ -3,11 +3,14 @@
 // with its findings cache cold (every row checked) and warm (every row hashed
 // only), and the walk to the next row to review. Each is printed as seconds and
 // as a ratio to a floor measured in the same run: hashing both texts of every row,
-// the least any pass that looks at every text can cost.
+// the least any pass that looks at every text can cost. Times are the thread's
+// processor time, the best of five rounds.
 //
 // Data: the sample languages' strings, English against each translation, made
 // distinct per row; one row in eight untranslated, one in sixteen with a mistake.
-#include <chrono>
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,14 +25,21 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The thread's processor time: the machine is shared, and waiting for a core
+// says nothing about the checks.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
+// The best of five rounds.
 double Seconds(const std::function<void()>& work) {
   double best = 1e9;
-  for (int round = 0; round < 3; ++round) {
-    const auto start = Clock::now();
+  for (int round = 0; round < 5; ++round) {
+    const double start = ThreadSeconds();
     work();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    best = std::min(best, ThreadSeconds() - start);
   }
   return best;
 }
@@ -116,13 +126,12 @@ int main(int argc, char** argv) {
   table.MoveToFirst();
 
   editor::checks::Progress progress;
-  const auto start = Clock::now();
-  {
-    editor::checks::FindingsCache cold;
-    cold.SetFields(editor::checks::FieldsOf(table));
-    progress = editor::checks::CountView(table, cold);
-  }
-  Report("progress of the view, cache cold", std::chrono::duration<double>(Clock::now() - start).count(), floor);
+  Report("progress of the view, cache cold", Seconds([&] {
+           editor::checks::FindingsCache cold;
+           cold.SetFields(editor::checks::FieldsOf(table));
+           progress = editor::checks::CountView(table, cold);
+         }),
+         floor);
   editor::checks::FindingsCache cache;
   cache.SetFields(editor::checks::FieldsOf(table));
   editor::checks::CountView(table, cache);
@@ -133,7 +142,8 @@ int main(int argc, char** argv) {
   table.SetRowCondition([](const editor::RowStore&, editor::RowId) { return true; });
   Report("jump over the whole view to the last row", Seconds([&] {
            table.FindInView(0, true, [&](editor::RowId row) {
-             return row + 1 == rows.size() && cache.Summary(table.Rows(), row).NeedsReview();
+             const bool review = cache.Summary(table.Rows(), row).NeedsReview();  // every row looked at
+             return review && row + 1 == rows.size();
            });
          }),
          floor);

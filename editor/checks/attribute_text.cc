@@ -35,6 +35,8 @@ constexpr auto kPlain = [] {
   return plain;
 }();
 
+bool IsAsciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
 bool IsXmlChar(char32_t c) {
   return (c >= 0x1 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
@@ -81,38 +83,37 @@ AttributeText ReadAttributeText(std::string_view stored) {
 }
 
 void ReadAttributeText(std::string_view stored, AttributeText& result) {
-  result.chars.clear();
   result.faults.clear();
   result.lineFeeds = result.carriageReturns = result.tabs = 0;
   result.hasPercent = result.hasAmpersand = result.hasCjk = result.hasDoubleBlank = false;
-  std::u32string& chars = result.chars;
+  // Every byte gives at most one character.
+  if (result.capacity < stored.size()) {
+    result.capacity = std::max(stored.size(), 2 * result.capacity);
+    result.storage = std::make_unique_for_overwrite<char32_t[]>(result.capacity);
+  }
+  char32_t* const begin = result.storage.get();
+  char32_t* out = begin;
+  unsigned doubled = 0, percent = 0;
   auto push = [&](char32_t c) {
-    if (c == U' ' && !chars.empty() && chars.back() == U' ') result.hasDoubleBlank = true;
-    chars.push_back(c);
+    doubled |= (c == U' ') & (out != begin && out[-1] == U' ');
+    *out++ = c;
   };
-  chars.reserve(stored.size());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(stored.data());
   std::size_t column = 0;
   for (std::size_t pos = 0; pos < stored.size();) {
-    // Runs of plain ASCII, by far the most of every text, go straight through.
-    std::size_t end = pos;
-    while (end < stored.size() && kPlain[static_cast<unsigned char>(stored[end])]) ++end;
-    if (end > pos) {
-      const std::string_view run = stored.substr(pos, end - pos);
-      // One pass without branches: widen, and note "%" and two blanks in a row.
-      // The capacity was reserved, so appending never reallocates.
-      unsigned previous = chars.empty() ? 0u : static_cast<unsigned>(chars.back());
-      unsigned percent = 0, doubled = 0;
-      for (const char byte : run) {
-        const unsigned c = static_cast<unsigned char>(byte);
-        percent |= c == '%';
-        doubled |= (c == ' ') & (previous == ' ');
-        previous = c;
-        chars.push_back(c);
-      }
-      result.hasPercent = result.hasPercent || percent;
-      result.hasDoubleBlank = result.hasDoubleBlank || doubled;
-      column += run.size();
-      pos = end;
+    // Plain ASCII, by far the most of every text, goes straight through in one
+    // loop without branches but its end.
+    const std::size_t start = pos;
+    unsigned previous = out != begin ? static_cast<unsigned>(out[-1]) : 0u;
+    while (pos < stored.size() && kPlain[bytes[pos]]) {
+      const unsigned c = bytes[pos++];
+      percent |= c == '%';
+      doubled |= (c == ' ') & (previous == ' ');
+      previous = c;
+      *out++ = c;
+    }
+    if (pos > start) {
+      column += pos - start;
       continue;
     }
     ++column;
@@ -132,9 +133,15 @@ void ReadAttributeText(std::string_view stored, AttributeText& result) {
       result.faults.push_back({column, "the raw control character " + Hex(c) + " is no XML text"});
       push(c);
     } else {
-      // Entity names are ASCII: look for the semicolon among the next bytes.
-      const std::size_t semicolon = stored.substr(pos, 40).find(';');
-      const std::string_view name = semicolon == std::string_view::npos ? std::string_view() : stored.substr(pos, semicolon);
+      // A reference is "&", a name of ASCII letters and digits (or "#" and digits),
+      // and ";": anything else makes the "&" a raw one.
+      std::size_t nameEnd = pos;
+      while (nameEnd < stored.size() && nameEnd - pos < 32 &&
+             (IsAsciiLetterOrDigit(stored[nameEnd]) || (nameEnd == pos && stored[nameEnd] == '#'))) {
+        ++nameEnd;
+      }
+      const std::string_view name = nameEnd < stored.size() && stored[nameEnd] == ';' ? stored.substr(pos, nameEnd - pos)
+                                                                                      : std::string_view();
       char32_t decoded = 0;
       bool known = true;
       if (name == "amp") decoded = U'&';
@@ -152,11 +159,9 @@ void ReadAttributeText(std::string_view stored, AttributeText& result) {
         }
       } else {
         known = false;
-        bool isName = !name.empty();
-        for (char n : name) isName = isName && ((n >= 'a' && n <= 'z') || (n >= 'A' && n <= 'Z') || (n >= '0' && n <= '9'));
-        result.faults.push_back({column, isName ? "'&" + std::string(name) + ";' is no XML entity: write &amp;" +
-                                                      std::string(name) + "; or a character reference"
-                                                : std::string("a raw '&' makes the file malformed: write &amp;")});
+        result.faults.push_back({column, !name.empty() ? "'&" + std::string(name) + ";' is no XML entity: write &amp;" +
+                                                             std::string(name) + "; or a character reference"
+                                                       : std::string("a raw '&' makes the file malformed: write &amp;")});
       }
       if (known) {
         pos += name.size() + 1;
@@ -167,11 +172,14 @@ void ReadAttributeText(std::string_view stored, AttributeText& result) {
       else if (read == U'\r') ++result.carriageReturns;
       else if (read == U'\t') ++result.tabs;
       else if (read == U'&') result.hasAmpersand = true;
-      else if (read == U'%') result.hasPercent = true;
+      else if (read == U'%') percent = 1;
       else if (IsCjk(read)) result.hasCjk = true;
       push(read);
     }
   }
+  result.chars = std::u32string_view(begin, static_cast<std::size_t>(out - begin));
+  result.hasPercent = percent != 0;
+  result.hasDoubleBlank = doubled != 0;
 }
 
 }  // namespace editor::checks

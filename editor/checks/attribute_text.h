@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,9 @@ struct MarkupFault {
 
 struct AttributeText {
   // The characters the library sees: references decoded; raw tab, CR and LF
-  // become blanks, as attribute value normalisation makes them.
-  std::u32string chars;
+  // become blanks, as attribute value normalisation makes them. A view of
+  // `storage`, valid until the next read into this object.
+  std::u32string_view chars;
   std::vector<MarkupFault> faults;
   // What the checks would otherwise look for in `chars` again and again.
   std::size_t lineFeeds = 0;        // written as references: raw ones are blanks
@@ -28,6 +30,10 @@ struct AttributeText {
   bool hasAmpersand = false;        // "&" in `chars`: an "&amp;" or a faulty "&"
   bool hasCjk = false;              // Chinese or Japanese text
   bool hasDoubleBlank = false;      // two blanks (U+0020) in a row
+
+  // Where `chars` lie: kept from read to read, grown only for a longer text.
+  std::unique_ptr<char32_t[]> storage;
+  std::size_t capacity = 0;
 };
 
 // Reads `stored`, standard UTF-8 as the working table holds it. Faults: a raw "<"

@@ -9,7 +9,7 @@
 namespace editor::checks {
 namespace {
 
-std::vector<char32_t> Marks(const std::u32string& chars) {
+std::vector<char32_t> Marks(std::u32string_view chars) {
   std::vector<char32_t> marks;
   for (std::size_t i = 0; i + 1 < chars.size(); ++i) {
     if (chars[i] != U'&') continue;

@@ -1,19 +1,24 @@
 // format: the translation must take the same Format arguments as its original,
 // each of a kind Format accepts for it; Delphi's Format raises at run time
 // otherwise, or shows the wrong value.
-#include <map>
+#include <algorithm>
+#include <vector>
 
 #include "editor/checks/pair_checks.h"
 
 namespace editor::checks {
 namespace {
 
-// The first use of each argument.
-std::map<std::size_t, const FormatUse*> ByArgument(const FormatSpecifiers& specifiers) {
-  std::map<std::size_t, const FormatUse*> uses;
-  for (const FormatUse& use : specifiers.uses) uses.emplace(use.argument, &use);
-  return uses;
+// The first use of each argument; a text has a handful of specifiers at most,
+// so a plain search beats any map.
+const FormatUse* FirstUse(const FormatSpecifiers& specifiers, std::size_t argument) {
+  for (const FormatUse& use : specifiers.uses) {
+    if (use.argument == argument) return &use;
+  }
+  return nullptr;
 }
+
+bool IsFirstUse(const FormatSpecifiers& specifiers, const FormatUse& use) { return FirstUse(specifiers, use.argument) == &use; }
 
 std::string Argument(std::size_t index) { return "argument " + std::to_string(index); }
 
@@ -30,21 +35,29 @@ void CheckFormat(const ReadPair& pair, Findings& findings) {
     add("'" + *translated.malformed + "' is no Format specifier and makes Format fail; write %% for a percent sign");
   }
   if (original.dynamicIndex || translated.dynamicIndex) return;  // arguments known only at run time
-  const auto originalUses = ByArgument(original);
-  const auto translatedUses = ByArgument(translated);
-  for (const auto& [argument, use] : originalUses) {
-    auto found = translatedUses.find(argument);
-    if (found == translatedUses.end()) {
-      add("the translation drops " + use->specifier + " (" + Argument(argument) + ") of the original");
-    } else if (found->second->kind != use->kind) {
-      add(found->second->specifier + " takes " + std::string(ArgumentKindName(found->second->kind)) + " where " +
-          use->specifier + " of the original takes " + std::string(ArgumentKindName(use->kind)) + " (" +
-          Argument(argument) + ")");
+  // In argument order, as Delphi's indexes count them.
+  std::vector<const FormatUse*> originalUses, translatedUses;
+  for (const FormatUse& use : original.uses) {
+    if (IsFirstUse(original, use)) originalUses.push_back(&use);
+  }
+  for (const FormatUse& use : translated.uses) {
+    if (IsFirstUse(translated, use)) translatedUses.push_back(&use);
+  }
+  auto byArgument = [](const FormatUse* a, const FormatUse* b) { return a->argument < b->argument; };
+  std::sort(originalUses.begin(), originalUses.end(), byArgument);
+  std::sort(translatedUses.begin(), translatedUses.end(), byArgument);
+  for (const FormatUse* use : originalUses) {
+    const FormatUse* found = FirstUse(translated, use->argument);
+    if (!found) {
+      add("the translation drops " + use->specifier + " (" + Argument(use->argument) + ") of the original");
+    } else if (found->kind != use->kind) {
+      add(found->specifier + " takes " + std::string(ArgumentKindName(found->kind)) + " where " + use->specifier +
+          " of the original takes " + std::string(ArgumentKindName(use->kind)) + " (" + Argument(use->argument) + ")");
     }
   }
-  for (const auto& [argument, use] : translatedUses) {
-    if (originalUses.count(argument) == 0) {
-      add(use->specifier + " of the translation takes " + Argument(argument) + ", which the original does not pass");
+  for (const FormatUse* use : translatedUses) {
+    if (!FirstUse(original, use->argument)) {
+      add(use->specifier + " of the translation takes " + Argument(use->argument) + ", which the original does not pass");
     }
   }
 }

@@ -6,7 +6,8 @@
 namespace editor::checks {
 
 void CheckPunctuation(const ReadPair& pair, Findings& findings) {
-  const ClosingMark original = ClosingOf(pair.original.chars, false, false);
+  // Both sides are read alike, so that a text compared with itself always agrees.
+  const ClosingMark original = ClosingOf(pair.original.chars, pair.original.hasCjk, true);
   const ClosingMark translated = ClosingOf(pair.translated.chars, pair.cjk, true);
   if (original.kind == translated.kind) return;
   const std::string originalMark = "'" + ToUtf8(original.written) + "'";

@@ -6,7 +6,7 @@ namespace editor::checks {
 namespace {
 
 // Two words or more, a word being a run of two letters or more.
-bool HasTwoWords(const std::u32string& chars) {
+bool HasTwoWords(std::u32string_view chars) {
   int words = 0;
   std::size_t run = 0;
   for (char32_t c : chars) {

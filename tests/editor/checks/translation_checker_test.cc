@@ -102,6 +102,9 @@ TEST(MarkupCheck, TheTranslationMustBeAValidAttributeValue) {
       {"Null", "Null &#x;", {"error markup"}},
       {"Null", "Null &#99999999999999999999;", {"error markup"}},
       {"Bell", "Glocke \x07", {"error markup"}},
+      // A name ends at its ";" only; the raw "&" still reads as a mark.
+      {"Save and go", "Speichern &amp gehen; los", {"error markup", "warning accelerator"}},
+      {"Save and go", "Speichern &am\xC3\xA9; los", {"error markup", "warning accelerator"}},
       {"<<<<<", "<<<<<", {"error markup", "error markup", "error markup"}},  // three shown, the rest counted
   });
   const Findings raw = CheckTranslation("Width &lt; height", "Breite < Höhe");
