@@ -22,6 +22,7 @@
 #include "editor/logic/suspended_views.h"
 #include "editor/ui/ParlivoMainForm.h"
 #include "editor/ui/resource_grid.h"
+#include "editor/ui/review_ui.h"
 #include "platform/recording_message_boxes.h"
 #include "text/code_page.h"
 
@@ -139,12 +140,44 @@ int main(int argc, char** argv) {
     }
   });
 
+  // The translation checks as the translator meets them: an edit posted (the panel
+  // and the marks follow), a jump over the whole view to its last row, and the
+  // rows to review shown and taken away again.
+  if (form->miSortTranslated->isChecked()) form->miSortTranslated->trigger();  // key order
+  const int lastRow = form->DBGrid->model()->rowCount() - 1;
+  auto& table2 = form->Table();
+  double reviewPost = Seconds([&] {
+    table2.MoveToFirst();
+    table2.BeginEdit();
+    table2.SetFieldText("Translated", "%d");
+    table2.PostRow();
+    QApplication::processEvents();
+  });
+  double reviewJump = Seconds([&] {
+    table2.MoveToPosition(static_cast<std::size_t>(lastRow));  // blank every 50th row: make the last
+    table2.BeginEdit();                                         // one the only row to review ahead
+    table2.SetFieldText("Translated", "");
+    table2.PostRow();
+    table2.MoveToFirst();
+    form->Review().JumpToReview(true, editor::checks::ReviewStop::Untranslated);
+    QApplication::processEvents();
+  });
+  double reviewFilter = Seconds([&] {
+    form->Review().miRowsToReview->trigger();
+    QApplication::processEvents();
+    form->Review().miRowsToReview->trigger();
+    QApplication::processEvents();
+  });
+
   Row("first start, two languages", tableImport, windowStart);
   Row("file filter", tableFilter, windowFilter);
   Row("sort by translation", tableSort, windowSort);
   Row("copy into blanks", tableCopy, windowCopy);
   std::printf("%-34s walk  %8.3f s   window %8.3f s   (%.2f ms a painted step)\n", "scroll 1000 pages", tableWalk,
               windowScroll, windowScroll);
+  std::printf("%-34s %8.3f s   (panel, marks and findings of the row)\n", "post one edit", reviewPost);
+  std::printf("%-34s %8.3f s\n", "jump to the next row to review", reviewJump);
+  std::printf("%-34s %8.3f s   (shown, then all rows again)\n", "only the rows with findings", reviewFilter);
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("peak memory %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);

@@ -71,11 +71,15 @@ void TResourceTable::SortRows(std::vector<RowId>& rows) const {
 
 void TResourceTable::ApplyFilter(const FilterExpression& filter) {
   lookup_.reset();
-  filterLimitsView_ = !filter.LetsAllThrough();
+  const bool expressionLimits = !filter.LetsAllThrough();
+  filterLimitsView_ = expressionLimits || rowCondition_;
   std::vector<RowId> rows;
   rows.reserve(filterLimitsView_ ? 0 : rows_.LiveCount());
   for (RowId row = 0; row < rows_.SlotCount(); ++row) {
-    if (rows_.IsLive(row) && (!filterLimitsView_ || filter.Matches(rows_, row))) rows.push_back(row);
+    if (rows_.IsLive(row) && (!expressionLimits || filter.Matches(rows_, row)) &&
+        (!rowCondition_ || rowCondition_(rows_, row))) {
+      rows.push_back(row);
+    }
   }
   SortRows(rows);
   view_.Assign(rows, rows_.SlotCount());
@@ -240,11 +244,30 @@ void TResourceTable::SetFiltered(bool on) {
     FilterExpression filter;
     if (on) filter = FilterExpression::Parse(filter_, fields_);  // refused: stays off
     PostFirst();
+    if (!on) rowCondition_ = nullptr;
     ApplyFilter(filter);
     filtered_ = on;
     MoveToFirst();
     return;
   }
+  filtered_ = on;
+  if (!on) rowCondition_ = nullptr;
+}
+
+void TResourceTable::SetRowCondition(RowCondition condition) {
+  if (!condition && !rowCondition_) return;
+  const bool on = filtered_ || condition;
+  if (open_) {
+    FilterExpression filter;
+    if (on) filter = FilterExpression::Parse(filter_, fields_);  // refused: nothing changes
+    PostFirst();
+    rowCondition_ = std::move(condition);
+    ApplyFilter(filter);
+    filtered_ = on;
+    MoveToFirst();
+    return;
+  }
+  rowCondition_ = std::move(condition);
   filtered_ = on;
 }
 
@@ -569,6 +592,34 @@ TResourceTable::Text TResourceTable::ViewFieldText(std::size_t position, std::si
 
 bool TResourceTable::ViewFieldIsNull(std::size_t position, std::size_t field) const {
   return !ViewValue(position, field).has_value();
+}
+
+// ---- Stored values --------------------------------------------------------------------
+
+RowId TResourceTable::ViewRowId(std::size_t position) const {
+  RequireOpen();
+  if (position >= view_.Size()) {
+    throw platform::EDatabaseError("Row " + std::to_string(position) + " lies outside the view");
+  }
+  return view_.RowAt(view_.CursorAt(position));
+}
+
+std::optional<std::size_t> TResourceTable::FindInView(std::size_t position, bool forward,
+                                                      const std::function<bool(RowId)>& matches) const {
+  if (!open_ || position >= view_.Size()) return std::nullopt;
+  ViewOrder::Cursor cursor = view_.CursorAt(position);
+  while (forward ? view_.Next(cursor) : view_.Prior(cursor)) {
+    if (matches(view_.RowAt(cursor))) return view_.PositionOf(cursor);
+  }
+  return std::nullopt;
+}
+
+void TResourceTable::ForEachInView(const std::function<void(RowId)>& visit) const {
+  if (!open_ || view_.Empty()) return;
+  ViewOrder::Cursor cursor = view_.First();
+  do {
+    visit(view_.RowAt(cursor));
+  } while (view_.Next(cursor));
 }
 
 // ---- Views --------------------------------------------------------------------------

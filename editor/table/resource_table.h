@@ -159,6 +159,33 @@ class TResourceTable {
   Text ViewFieldText(std::size_t position, std::size_t field) const;
   bool ViewFieldIsNull(std::size_t position, std::size_t field) const;
 
+  // ---- Stored values, for checks and counts ---------------------------------------
+  // A field of the row at 0-based `position` of the view as the table stores it:
+  // standard UTF-8, not cut to the field's width; the current row shows its pending
+  // edit; nullopt for null. EDatabaseError for a position or field outside the view.
+  FieldValue ViewFieldValue(std::size_t position, std::size_t field) const { return ViewValue(position, field); }
+  // The id of the row at 0-based `position` of the view; EDatabaseError outside it.
+  RowId ViewRowId(std::size_t position) const;
+  // Every row as posted, whatever the filter. A row keeps its id until it is removed.
+  const RowStore& Rows() const { return rows_; }
+  // The first position after `position` (before it, when not `forward`) whose row
+  // `matches`, walking the view in order; none when no row there does.
+  std::optional<std::size_t> FindInView(std::size_t position, bool forward,
+                                        const std::function<bool(RowId)>& matches) const;
+  // Calls `visit` with the id of every row of the view, in view order.
+  void ForEachInView(const std::function<void(RowId)>& visit) const;
+
+  // ---- A condition besides the filter expression ----------------------------------
+  // While a condition is set, a row passes the filter only when it meets both the
+  // expression and the condition. Setting one switches Filtered on; clearing it
+  // (an empty function) leaves Filtered as it is; Filtered switched off drops it.
+  // Either applies at once as a filter change does: posts first, drops the lookup
+  // cursor and moves to the first row. A stored expression the table cannot take
+  // (EOleException) leaves everything as it was.
+  using RowCondition = std::function<bool(const RowStore& rows, RowId row)>;
+  void SetRowCondition(RowCondition condition);
+  bool HasRowCondition() const { return static_cast<bool>(rowCondition_); }
+
   // ---- Views and events -----------------------------------------------------------
   // Counted; while above zero the observers are told nothing. The ResumeViews that
   // brings the count back to zero tells them ViewReset once.
@@ -204,6 +231,7 @@ class TResourceTable {
   std::string indexFieldNames_ = "ResFile;ResID";
   std::string filter_;
   bool filtered_ = false;
+  RowCondition rowCondition_;
   bool filterLimitsView_ = false;
 
   std::optional<RowId> current_;

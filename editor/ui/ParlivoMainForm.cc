@@ -27,6 +27,7 @@
 #include "editor/ui/qt_text.h"
 #include "editor/ui/resource_grid.h"
 #include "editor/ui/resource_grid_model.h"
+#include "editor/ui/review_ui.h"
 #include "platform/files.h"
 #include "platform/program_path.h"
 
@@ -133,6 +134,7 @@ void TMainForm::BuildWindow() {
   layout->addWidget(DBGrid, 1);
   BuildStatusBar();
   BuildContextMenu();
+  review_ = std::make_unique<ReviewUi>(*this, *model_);
 
   setTabOrder(cmbOriginal, cmbTranslated);
   setTabOrder(cmbTranslated, btnSave);
@@ -372,7 +374,8 @@ void TMainForm::cmbFileChange() {
     filter = "ResFile=" + QuoteFilterValue(FromQString(chosen));
   }
   tblResource.SetFilter(filter);
-  tblResource.SetFiltered(!filter.empty());
+  // "Only the rows with findings" stays in force whatever file is chosen.
+  tblResource.SetFiltered(!filter.empty() || tblResource.HasRowCondition());
 }
 
 void TMainForm::tblResourceAfterScroll() {

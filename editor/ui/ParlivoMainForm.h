@@ -26,6 +26,7 @@ namespace editor {
 class FilterHeader;
 class ResourceGrid;
 class ResourceGridModel;
+class ReviewUi;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -65,6 +66,8 @@ class TMainForm : public QMainWindow {
   const std::string& AppDir() const { return FAppDir; }
   std::string TableFilePath() const;
   std::string SettingsFilePath() const;
+  // The translation checks' panel, marks, menu item and keys.
+  ReviewUi& Review() { return *review_; }
 
   // The widgets, for the handlers' wiring and for tests that drive the window.
   QWidget* pnlHead = nullptr;
@@ -110,6 +113,7 @@ class TMainForm : public QMainWindow {
   text::TextList FLanguages;
   TResourceTable tblResource;
   std::unique_ptr<ResourceGridModel> model_;
+  std::unique_ptr<ReviewUi> review_;
   FindHistory findHistory_;  // the find dialog's remembered texts, for the whole run
   bool shutDown_ = false;
   // The status of the last move made while the views were suspended, not yet shown.

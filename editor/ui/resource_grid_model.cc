@@ -1,5 +1,7 @@
 #include "editor/ui/resource_grid_model.h"
 
+#include <QStringList>
+
 #include "editor/ui/qt_text.h"
 
 namespace editor {
@@ -40,6 +42,14 @@ QVariant ResourceGridModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::BackgroundRole) {
     return index.column() == kTranslatedColumn ? QVariant() : QVariant(palette_.button());
   }
+  if ((role == Qt::ToolTipRole || role == Qt::DecorationRole) && index.column() == kTranslatedColumn) {
+    if (!translatedNotes_ || !table_.IsOpen()) return QVariant();
+    try {
+      return translatedNotes_(static_cast<std::size_t>(index.row()), role);
+    } catch (const std::exception&) {
+      return QVariant();
+    }
+  }
   if (role != Qt::DisplayRole && role != Qt::EditRole) return QVariant();
   const auto& field = fieldOfColumn_[index.column()];
   if (!field || !table_.IsOpen()) return QString();
@@ -52,8 +62,14 @@ QVariant ResourceGridModel::data(const QModelIndex& index, int role) const {
 }
 
 QString ResourceGridModel::CellToolTip(const QModelIndex& index, bool textCutOff) const {
-  if (!textCutOff || !index.isValid() || index.column() == 0) return QString();
-  return data(index, Qt::DisplayRole).toString();
+  if (!index.isValid() || index.column() == 0) return QString();
+  QStringList parts;
+  if (textCutOff) parts << data(index, Qt::DisplayRole).toString();
+  if (index.column() == kTranslatedColumn) {
+    const QString notes = data(index, Qt::ToolTipRole).toString();
+    if (!notes.isEmpty()) parts << notes;
+  }
+  return parts.join(QStringLiteral("\n\n"));
 }
 
 QVariant ResourceGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -9,6 +9,7 @@
 #include <QAbstractTableModel>
 #include <QPalette>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "editor/table/resource_table.h"
@@ -37,10 +38,15 @@ class ResourceGridModel : public QAbstractTableModel, public TableViewObserver {
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
   // The tooltip of a cell: its whole text when the view shows it cut off (ResID,
-  // Original and Translated; ResFile's names always fit), else nothing. What else a
-  // part of the editor has to say about a cell is added here, so that the grid asks
-  // one place.
+  // Original and Translated; ResFile's names always fit), then, for Translated, the
+  // notes set below (the row's findings); empty when there is neither. The grid asks
+  // this one place.
   QString CellToolTip(const QModelIndex& index, bool textCutOff) const;
+
+  // What the Translated cells show beside their text (Qt::ToolTipRole,
+  // Qt::DecorationRole), asked by view position; no value when not set.
+  using CellNotes = std::function<QVariant(std::size_t position, int role)>;
+  void SetTranslatedCellNotes(CellNotes notes) { translatedNotes_ = std::move(notes); }
 
   // True while the model passes a change of the table on to its views: moves the
   // views make then follow the table and must not move it.
@@ -66,6 +72,7 @@ class ResourceGridModel : public QAbstractTableModel, public TableViewObserver {
   std::array<std::optional<std::size_t>, kColumnCount> fieldOfColumn_{};
   std::optional<std::size_t> indicatorRow_;
   int passingOn_ = 0;
+  CellNotes translatedNotes_;
 };
 
 }  // namespace editor

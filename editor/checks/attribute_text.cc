@@ -1,0 +1,185 @@
+#include "editor/checks/attribute_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+#include "editor/checks/characters.h"
+#include "text/utf8.h"
+
+namespace editor::checks {
+namespace {
+
+// Standard UTF-8 decoding; the table holds nothing else, but a byte that starts no
+// sequence still reads as U+FFFD instead of running off the end.
+char32_t NextChar(std::string_view bytes, std::size_t& pos) {
+  const auto byte = static_cast<unsigned char>(bytes[pos++]);
+  if (byte < 0x80) return byte;
+  std::size_t extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+  if (extra == 0 || pos + extra > bytes.size()) return U'\uFFFD';
+  char32_t c = byte & (0x3F >> extra);
+  for (std::size_t i = 0; i < extra; ++i) {
+    const auto next = static_cast<unsigned char>(bytes[pos]);
+    if ((next & 0xC0) != 0x80) return U'\uFFFD';
+    c = (c << 6) | (next & 0x3F);
+    ++pos;
+  }
+  return c;
+}
+
+// Bytes that stand for themselves: printable ASCII other than "&", "<" and '"'.
+constexpr auto kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int byte = 0x20; byte < 0x7F; ++byte) plain[byte] = byte != '&' && byte != '<' && byte != '"';
+  return plain;
+}();
+
+bool IsAsciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+bool IsXmlChar(char32_t c) {
+  return (c >= 0x1 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+std::string Hex(char32_t c) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
+  return buffer;
+}
+
+// Reads a character reference body ("#65", "#x41") into `c`; false when malformed.
+bool ReadCharRef(std::string_view name, char32_t& c) {
+  if (name.size() < 2 || name[0] != '#') return false;
+  const bool hex = name[1] == 'x';
+  std::size_t i = hex ? 2 : 1;
+  if (i == name.size()) return false;
+  std::uint64_t value = 0;
+  for (; i < name.size(); ++i) {
+    const char d = name[i];
+    int digit;
+    if (d >= '0' && d <= '9') digit = d - '0';
+    else if (hex && d >= 'a' && d <= 'f') digit = d - 'a' + 10;
+    else if (hex && d >= 'A' && d <= 'F') digit = d - 'A' + 10;
+    else return false;
+    value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
+    if (value > 0x10FFFF) value = 0x110000;  // stays out of range, never overflows
+  }
+  c = static_cast<char32_t>(value);
+  return true;
+}
+
+}  // namespace
+
+std::string ToUtf8(std::u32string_view chars) {
+  std::string out;
+  for (char32_t c : chars) text::AppendUtf8(out, c < 0x110000 ? c : U'\uFFFD');
+  return out;
+}
+
+AttributeText ReadAttributeText(std::string_view stored) {
+  AttributeText result;
+  ReadAttributeText(stored, result);
+  return result;
+}
+
+void ReadAttributeText(std::string_view stored, AttributeText& result) {
+  result.faults.clear();
+  result.lineFeeds = result.carriageReturns = result.tabs = 0;
+  result.hasPercent = result.hasAmpersand = result.hasCjk = result.hasDoubleBlank = false;
+  // Every byte gives at most one character.
+  if (result.capacity < stored.size()) {
+    result.capacity = std::max(stored.size(), 2 * result.capacity);
+    result.storage = std::make_unique_for_overwrite<char32_t[]>(result.capacity);
+  }
+  char32_t* const begin = result.storage.get();
+  char32_t* out = begin;
+  unsigned doubled = 0, percent = 0;
+  auto push = [&](char32_t c) {
+    doubled |= (c == U' ') & (out != begin && out[-1] == U' ');
+    *out++ = c;
+  };
+  const auto* bytes = reinterpret_cast<const unsigned char*>(stored.data());
+  std::size_t column = 0;
+  for (std::size_t pos = 0; pos < stored.size();) {
+    // Plain ASCII, by far the most of every text, goes straight through in one
+    // loop without branches but its end.
+    const std::size_t start = pos;
+    unsigned previous = out != begin ? static_cast<unsigned>(out[-1]) : 0u;
+    while (pos < stored.size() && kPlain[bytes[pos]]) {
+      const unsigned c = bytes[pos++];
+      percent |= c == '%';
+      doubled |= (c == ' ') & (previous == ' ');
+      previous = c;
+      *out++ = c;
+    }
+    if (pos > start) {
+      column += pos - start;
+      continue;
+    }
+    ++column;
+    const char32_t c = NextChar(stored, pos);
+    if (c >= 0x80 && c != 0xFFFE && c != 0xFFFF) {
+      if (IsCjk(c)) result.hasCjk = true;
+      push(c);
+    } else if (c == U'<') {
+      result.faults.push_back({column, "a raw '<' makes the file malformed: write &lt;"});
+      push(c);
+    } else if (c == U'"') {
+      result.faults.push_back({column, "a raw '\"' ends the attribute: write &quot;"});
+      push(c);
+    } else if (c == U'\t' || c == U'\n' || c == U'\r') {
+      push(U' ');  // what the XML parser makes of it
+    } else if (c != U'&') {
+      result.faults.push_back({column, "the raw control character " + Hex(c) + " is no XML text"});
+      push(c);
+    } else {
+      // A reference is "&", a name of ASCII letters and digits (or "#" and digits),
+      // and ";": anything else makes the "&" a raw one.
+      std::size_t nameEnd = pos;
+      while (nameEnd < stored.size() && nameEnd - pos < 32 &&
+             (IsAsciiLetterOrDigit(stored[nameEnd]) || (nameEnd == pos && stored[nameEnd] == '#'))) {
+        ++nameEnd;
+      }
+      const std::string_view name = nameEnd < stored.size() && stored[nameEnd] == ';' ? stored.substr(pos, nameEnd - pos)
+                                                                                      : std::string_view();
+      char32_t decoded = 0;
+      bool known = true;
+      if (name == "amp") decoded = U'&';
+      else if (name == "lt") decoded = U'<';
+      else if (name == "gt") decoded = U'>';
+      else if (name == "quot") decoded = U'"';
+      else if (name == "apos") decoded = U'\'';
+      else if (!name.empty() && name[0] == '#') {
+        if (!ReadCharRef(name, decoded)) {
+          result.faults.push_back({column, "'&" + std::string(name) + ";' is no character reference"});
+          known = false;
+        } else if (!IsXmlChar(decoded)) {
+          result.faults.push_back({column, "'&" + std::string(name) + ";' refers to no XML character"});
+          known = false;
+        }
+      } else {
+        known = false;
+        result.faults.push_back({column, !name.empty() ? "'&" + std::string(name) + ";' is no XML entity: write &amp;" +
+                                                             std::string(name) + "; or a character reference"
+                                                       : std::string("a raw '&' makes the file malformed: write &amp;")});
+      }
+      if (known) {
+        pos += name.size() + 1;
+        column += name.size() + 1;
+      }
+      const char32_t read = known ? decoded : c;
+      if (read == U'\n') ++result.lineFeeds;
+      else if (read == U'\r') ++result.carriageReturns;
+      else if (read == U'\t') ++result.tabs;
+      else if (read == U'&') result.hasAmpersand = true;
+      else if (read == U'%') percent = 1;
+      else if (IsCjk(read)) result.hasCjk = true;
+      push(read);
+    }
+  }
+  result.chars = std::u32string_view(begin, static_cast<std::size_t>(out - begin));
+  result.hasPercent = percent != 0;
+  result.hasDoubleBlank = doubled != 0;
+}
+
+}  // namespace editor::checks

@@ -1,0 +1,41 @@
+// What a check finds in a translated string: its kind, how bad it is, and a message
+// that says what to fix.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace editor::checks {
+
+// error: the library would fail or show garbage; warning: very likely wrong.
+enum class Severity { Warning, Error };
+
+enum class CheckKind {
+  Format,             // Delphi Format specifiers differ
+  Accelerator,        // accelerator marks (&X, (&X)) differ in number
+  Markup,             // not a valid XML attribute value, or line breaks and tabs lost
+  Blanks,             // leading, trailing or doubled blanks differ
+  Punctuation,        // the closing punctuation differs
+  Untranslated,       // the original has a text, the translation none
+  Unchanged,          // the translation is the original as it stands
+  OnlyInTranslation,  // the original language has no such string
+};
+
+struct Finding {
+  CheckKind kind;
+  Severity severity;
+  std::string message;
+
+  bool operator==(const Finding&) const = default;
+};
+
+using Findings = std::vector<Finding>;
+
+// "format", "accelerator", "markup", "blanks", "punctuation", "untranslated",
+// "unchanged", "only-in-translation": the kind as messages and options name it.
+std::string_view KindName(CheckKind kind);
+// "error" or "warning".
+std::string_view SeverityName(Severity severity);
+
+}  // namespace editor::checks

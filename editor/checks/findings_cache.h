@@ -1,0 +1,54 @@
+// The findings of the working table's rows, checked once per change of a row's
+// texts. Each row's entry holds a hash of its Original and Translated values and
+// the summary of their findings; an entry whose hash no longer matches is checked
+// again, so the cache follows every change (an edit, an import, a table opened
+// anew) without being told of it, and a repaint or a count costs a hash per row.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "editor/checks/row_summary.h"
+#include "editor/checks/translation_checker.h"
+#include "editor/table/row_store.h"
+
+namespace editor::checks {
+
+// Where the two texts lie in the table's rows; a table without one of them has no
+// findings.
+struct CheckedFields {
+  std::optional<std::size_t> original;
+  std::optional<std::size_t> translated;
+};
+
+class FindingsCache {
+ public:
+  void SetFields(CheckedFields fields) { fields_ = fields; }
+  const CheckedFields& Fields() const { return fields_; }
+
+  // The row's summary, checking it when its texts changed since it was last asked.
+  RowSummary Summary(const RowStore& rows, RowId row);
+  // The summary the row had when it was last checked; none when it never was.
+  std::optional<RowSummary> Known(RowId row) const;
+  // The findings of the row's texts as they are now (not cached: for one row).
+  Findings FindingsOf(const RowStore& rows, RowId row);
+  // The findings of a text typed over the row's translation.
+  Findings FindingsWith(const RowStore& rows, RowId row, StoredText translated);
+
+  StoredText Original(const RowStore& rows, RowId row) const;
+  StoredText Translated(const RowStore& rows, RowId row) const;
+
+ private:
+  struct Entry {
+    std::uint64_t hash = 0;  // 0: never checked
+    std::uint8_t bits = 0;
+  };
+
+  CheckedFields fields_;
+  std::vector<Entry> entries_;
+  TranslationChecker checker_;
+  Findings scratch_;
+};
+
+}  // namespace editor::checks

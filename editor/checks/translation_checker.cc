@@ -1,0 +1,94 @@
+#include "editor/checks/translation_checker.h"
+
+#include "editor/checks/characters.h"
+
+namespace editor::checks {
+namespace {
+
+// Two words or more, a word being a run of two letters or more.
+bool HasTwoWords(std::u32string_view chars) {
+  int words = 0;
+  std::size_t run = 0;
+  for (char32_t c : chars) {
+    if (IsLetter(c)) {
+      if (++run == 2) ++words;
+    } else {
+      run = 0;
+    }
+  }
+  return words >= 2;
+}
+
+}  // namespace
+
+std::string_view KindName(CheckKind kind) {
+  switch (kind) {
+    case CheckKind::Format:
+      return "format";
+    case CheckKind::Accelerator:
+      return "accelerator";
+    case CheckKind::Markup:
+      return "markup";
+    case CheckKind::Blanks:
+      return "blanks";
+    case CheckKind::Punctuation:
+      return "punctuation";
+    case CheckKind::Untranslated:
+      return "untranslated";
+    case CheckKind::Unchanged:
+      return "unchanged";
+    case CheckKind::OnlyInTranslation:
+      return "only-in-translation";
+  }
+  return "";
+}
+
+std::string_view SeverityName(Severity severity) { return severity == Severity::Error ? "error" : "warning"; }
+
+Findings CheckTranslation(StoredText original, StoredText translated) {
+  Findings findings;
+  TranslationChecker().Check(original, translated, findings);
+  return findings;
+}
+
+void TranslationChecker::Check(StoredText original, StoredText translated, Findings& findings) {
+  findings.clear();
+  if (!translated || translated->empty()) {
+    if (original && !original->empty()) {
+      findings.push_back({CheckKind::Untranslated, Severity::Warning,
+                          translated ? "the translation is empty" : "the string has no translation yet"});
+    }
+    return;
+  }
+  ReadAttributeText(*translated, pair_.translated);
+  CheckMarkupFaults(pair_.translated, findings);
+  if (!original) {
+    findings.push_back({CheckKind::OnlyInTranslation, Severity::Warning,
+                        "the original language has no string of this name: it is left over or misnamed"});
+    return;
+  }
+  if (original->empty()) return;
+  ReadAttributeText(*original, pair_.original);
+  pair_.cjk = pair_.translated.hasCjk;
+  if (pair_.original.hasPercent || pair_.translated.hasPercent) {
+    ParseFormatSpecifiers(pair_.original.chars, pair_.originalFormat);
+    ParseFormatSpecifiers(pair_.translated.chars, pair_.translatedFormat);
+  } else {
+    for (FormatSpecifiers* format : {&pair_.originalFormat, &pair_.translatedFormat}) {
+      format->uses.clear();
+      format->anyPercent = format->dynamicIndex = false;
+      format->malformed.reset();
+    }
+  }
+
+  CheckKeptBreaks(pair_, findings);
+  CheckFormat(pair_, findings);
+  CheckAccelerators(pair_, findings);
+  CheckBlanks(pair_, findings);
+  CheckPunctuation(pair_, findings);
+  if (*original == *translated && HasTwoWords(pair_.original.chars)) {
+    findings.push_back({CheckKind::Unchanged, Severity::Warning, "the translation is the original, unchanged"});
+  }
+}
+
+}  // namespace editor::checks

@@ -1,0 +1,47 @@
+// The translation checks of one string: its Original and Translated texts as the
+// working table holds them (UTF-8 in the XML attribute form the resource files
+// store, "&amp;" an ampersand; nullopt for a null field) give the findings, in
+// this order:
+//   untranslated         warning  the original has a text, the translation is null or empty
+//   only-in-translation  warning  the translation has a text, the original is null
+//   markup               error    the translation is no valid attribute value (raw "<",
+//                                 '"' or "&", an unknown entity), or it loses the
+//                                 original's line breaks and tabs (&#10; &#13; &#9;)
+//   format               error    Delphi Format specifiers take other arguments, or
+//                                 arguments of another kind, than the original's
+//   accelerator          warning  the number of accelerator marks differs; error when
+//                                 the original has one and the translation more
+//   blanks               warning  leading or trailing blanks differ; a doubled blank
+//                                 the original does not have
+//   punctuation          warning  the closing . : ? ! ... … differ (full-width forms
+//                                 are equals in Chinese and Japanese text)
+//   unchanged            warning  the translation is the original as it stands, and
+//                                 the original has two words or more: a single word
+//                                 ("Name", "OK", "Zoom") is often the same in both
+// An untranslated string has no other findings; an empty original gives only the
+// markup findings of the translation.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "editor/checks/finding.h"
+#include "editor/checks/pair_checks.h"
+
+namespace editor::checks {
+
+using StoredText = std::optional<std::string_view>;
+
+Findings CheckTranslation(StoredText original, StoredText translated);
+
+// The same, reusing its buffers from string to string: for checking many.
+class TranslationChecker {
+ public:
+  // Replaces `findings` with those of the pair.
+  void Check(StoredText original, StoredText translated, Findings& findings);
+
+ private:
+  ReadPair pair_;
+};
+
+}  // namespace editor::checks

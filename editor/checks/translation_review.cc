@@ -1,0 +1,216 @@
+#include "editor/checks/translation_review.h"
+
+#include <algorithm>
+
+#include "editor/checks/table_checks.h"
+
+namespace editor::checks {
+namespace {
+
+constexpr std::uint8_t kCounted = 0x80;
+
+}  // namespace
+
+TranslationReview::TranslationReview(TResourceTable& table)
+    : table_(table), cache_(std::make_shared<FindingsCache>()) {
+  cache_->SetFields(FieldsOf(table_));
+  table_.AddObserver(this);
+}
+
+TranslationReview::~TranslationReview() { table_.RemoveObserver(this); }
+
+void TranslationReview::Counted(RowId row, RowSummary summary) {
+  if (row >= counted_.size()) counted_.resize(std::max<std::size_t>(table_.Rows().SlotCount(), row + 1));
+  counted_[row] = summary.Bits() | kCounted;
+}
+
+std::optional<RowSummary> TranslationReview::CountedAs(RowId row) const {
+  if (row >= counted_.size() || !(counted_[row] & kCounted)) return std::nullopt;
+  return RowSummary::FromBits(counted_[row] & ~kCounted);
+}
+
+void TranslationReview::Changed() {
+  if (onChange_) onChange_();
+}
+
+void TranslationReview::SetTyped(std::optional<std::string> stored) {
+  if (stored == typed_) return;
+  typed_ = std::move(stored);
+  Changed();
+}
+
+std::optional<StoredText> TranslationReview::ShownTranslation(std::size_t position) const {
+  if (!table_.IsOpen() || table_.CurrentPosition() != position || !cache_->Fields().translated) return std::nullopt;
+  if (typed_) return StoredText(*typed_);
+  if (table_.State() != RowState::Edit) return std::nullopt;
+  const StoredText shown = table_.ViewFieldValue(position, *cache_->Fields().translated);
+  if (shown == cache_->Translated(table_.Rows(), table_.ViewRowId(position))) return std::nullopt;
+  return shown;
+}
+
+void TranslationReview::AdjustForCurrent(Progress& progress) {
+  const std::optional<std::size_t> position = table_.IsOpen() ? table_.CurrentPosition() : std::nullopt;
+  if (!position) return;
+  const std::optional<StoredText> shown = ShownTranslation(*position);
+  if (!shown) return;
+  const RowId row = table_.ViewRowId(*position);
+  progress.Remove(cache_->Summary(table_.Rows(), row));
+  progress.Add(Summarize(*shown, cache_->FindingsWith(table_.Rows(), row, *shown)));
+}
+
+void TranslationReview::Recount() {
+  view_ = all_ = Progress();
+  counted_.clear();
+  countsValid_ = true;
+  if (!table_.IsOpen()) return;
+  const RowStore& rows = table_.Rows();
+  const bool wholeTable = static_cast<std::size_t>(std::max(table_.RowCount(), 0)) == rows.LiveCount();
+  std::vector<bool> inView;
+  if (!wholeTable) {
+    inView.assign(rows.SlotCount(), false);
+    table_.ForEachInView([&](RowId row) { inView[row] = true; });
+  }
+  for (RowId row = 0; row < rows.SlotCount(); ++row) {
+    if (!rows.IsLive(row)) continue;
+    const RowSummary summary = cache_->Summary(rows, row);
+    all_.Add(summary);
+    if (wholeTable || inView[row]) view_.Add(summary);
+    Counted(row, summary);
+  }
+}
+
+RowSummary TranslationReview::SummaryOf(RowId row) {
+  if (const std::optional<RowSummary> counted = CountedAs(row)) return *counted;
+  return cache_->Summary(table_.Rows(), row);
+}
+
+Progress TranslationReview::ViewProgress() {
+  if (!countsValid_) Recount();
+  Progress shown = view_;
+  AdjustForCurrent(shown);
+  return shown;
+}
+
+Progress TranslationReview::TableProgress() {
+  if (!countsValid_) Recount();
+  Progress shown = all_;
+  AdjustForCurrent(shown);
+  return shown;
+}
+
+Findings TranslationReview::FindingsAt(std::size_t position) {
+  if (!table_.IsOpen() || position >= static_cast<std::size_t>(std::max(table_.RowCount(), 0))) return {};
+  const RowId row = table_.ViewRowId(position);
+  if (const std::optional<StoredText> shown = ShownTranslation(position)) {
+    return cache_->FindingsWith(table_.Rows(), row, *shown);
+  }
+  return cache_->FindingsOf(table_.Rows(), row);
+}
+
+RowSummary TranslationReview::SummaryAt(std::size_t position) {
+  if (!table_.IsOpen() || position >= static_cast<std::size_t>(std::max(table_.RowCount(), 0))) return {};
+  const RowId row = table_.ViewRowId(position);
+  if (const std::optional<StoredText> shown = ShownTranslation(position)) {
+    return Summarize(*shown, cache_->FindingsWith(table_.Rows(), row, *shown));
+  }
+  return cache_->Summary(table_.Rows(), row);
+}
+
+Findings TranslationReview::CurrentFindings() {
+  const std::optional<std::size_t> position = table_.IsOpen() ? table_.CurrentPosition() : std::nullopt;
+  return position ? FindingsAt(*position) : Findings();
+}
+
+std::optional<std::size_t> TranslationReview::NextToReview(bool forward, ReviewStop stop) {
+  if (!table_.IsOpen() || table_.RowCount() <= 0) return std::nullopt;
+  const std::size_t count = static_cast<std::size_t>(table_.RowCount());
+  auto stops = [&](RowId row) {
+    const RowSummary summary = SummaryOf(row);
+    return stop == ReviewStop::Untranslated ? summary.untranslated : summary.NeedsReview();
+  };
+  const std::optional<std::size_t> current = table_.CurrentPosition();
+  if (current) {
+    if (auto found = table_.FindInView(*current, forward, stops)) return found;
+  }
+  // Round past the end: from the first row (the last, going back) up to the current.
+  const std::size_t edge = forward ? 0 : count - 1;
+  if (current == edge) return std::nullopt;
+  if (stops(table_.ViewRowId(edge))) return edge;
+  std::optional<std::size_t> found = table_.FindInView(edge, forward, stops);
+  if (found && current && (forward ? *found >= *current : *found <= *current)) return std::nullopt;
+  return found;
+}
+
+TResourceTable::RowCondition TranslationReview::RowsToReview() const {
+  return [cache = cache_](const RowStore& rows, RowId row) { return cache->Summary(rows, row).NeedsReview(); };
+}
+
+void TranslationReview::ViewReset() {
+  cache_->SetFields(FieldsOf(table_));
+  countsValid_ = false;
+  counted_.clear();  // a table opened anew reuses row ids
+  currentRow_ = CurrentRow();
+  typed_.reset();
+  Changed();
+}
+
+std::optional<RowId> TranslationReview::CurrentRow() const {
+  const std::optional<std::size_t> position = table_.IsOpen() ? table_.CurrentPosition() : std::nullopt;
+  if (!position) return std::nullopt;
+  return table_.ViewRowId(*position);
+}
+
+bool TranslationReview::CountChange(RowId row) {
+  const std::optional<RowSummary> before = CountedAs(row);
+  const RowSummary after = cache_->Summary(table_.Rows(), row);
+  Counted(row, after);
+  if (!before) return false;
+  if (*before != after) {
+    view_.Remove(*before);
+    view_.Add(after);
+    all_.Remove(*before);
+    all_.Add(after);
+  }
+  return true;
+}
+
+void TranslationReview::RowChanged(std::size_t position) {
+  if (table_.IsOpen() && position < static_cast<std::size_t>(std::max(table_.RowCount(), 0))) {
+    if (!CountChange(table_.ViewRowId(position))) countsValid_ = false;
+  }
+  Changed();
+}
+
+void TranslationReview::RowRemoved(std::size_t) {
+  // The row that leaves is the current one: deleted, or posted to another place in
+  // the order (it comes back at once through RowInserted).
+  const std::optional<RowId> row = currentRow_;
+  const std::optional<RowSummary> counted = row ? CountedAs(*row) : std::nullopt;
+  if (!counted) {
+    countsValid_ = false;
+  } else if (!table_.Rows().IsLive(*row)) {
+    view_.Remove(*counted);
+    all_.Remove(*counted);
+    counted_[*row] = 0;
+  } else if (CurrentRow() != row || !CountChange(*row)) {
+    countsValid_ = false;
+  }
+  currentRow_ = CurrentRow();
+  Changed();
+}
+
+void TranslationReview::RowInserted(std::size_t position) {
+  // A posted row that moved was counted as it left; any other row is new here.
+  const bool moved = table_.IsOpen() && position < static_cast<std::size_t>(std::max(table_.RowCount(), 0)) &&
+                     currentRow_ && table_.ViewRowId(position) == *currentRow_ && CountedAs(*currentRow_);
+  if (!moved) countsValid_ = false;
+  Changed();
+}
+
+void TranslationReview::CurrentRowChanged() {
+  typed_.reset();
+  currentRow_ = CurrentRow();
+  Changed();
+}
+
+}  // namespace editor::checks

@@ -1,0 +1,190 @@
+#include "editor/exchange/po_reader.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "editor/exchange/exchange_failures.h"
+#include "editor/exchange/gettext_po_file.h"
+#include "editor/exchange/po_writer.h"
+#include "platform/files.h"
+#include "text/text_list.h"
+
+namespace editor::exchange {
+namespace {
+
+std::string HeaderField(const char* header, const char* field) {
+  if (header == nullptr) return std::string();
+  char* value = po_header_field(header, field);
+  if (value == nullptr) return std::string();
+  std::string result(value);
+  std::free(value);
+  return result;
+}
+
+std::string CharsetOf(const std::string& contentType) {
+  const std::size_t at = contentType.find("charset=");
+  if (at == std::string::npos) return std::string();
+  std::string charset = contentType.substr(at + 8);
+  const std::size_t end = charset.find_first_of(" ;\t");
+  if (end != std::string::npos) charset.resize(end);
+  return charset;
+}
+
+bool IsUtf8Name(std::string name) {
+  for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  // "CHARSET" is the template's placeholder: gettext reads such a file as ASCII,
+  // which UTF-8 contains.
+  return name.empty() || name == "UTF-8" || name == "UTF8" || name == "CHARSET" || name == "ASCII" ||
+         name == "US-ASCII";
+}
+
+// Converts the PO's texts from its charset into UTF-8.
+class ToUtf8 {
+ public:
+  ToUtf8(const std::string& path, int line, const std::string& charset) {
+    if (IsUtf8Name(charset)) return;
+    cd_ = iconv_open("UTF-8", charset.c_str());
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+      throw ETranslationFileError(path + ":" + std::to_string(line) + ": the charset \"" + charset +
+                                  "\" of the header is not known");
+    }
+    path_ = path;
+    charset_ = charset;
+  }
+  ~ToUtf8() {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+  }
+  ToUtf8(const ToUtf8&) = delete;
+  ToUtf8& operator=(const ToUtf8&) = delete;
+
+  std::string operator()(const char* text, int line) const {
+    std::string in = text != nullptr ? text : "";
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) return in;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    std::string out(in.size() * 4 + 16, '\0');
+    char* from = in.data();
+    std::size_t fromLeft = in.size();
+    char* to = out.data();
+    std::size_t toLeft = out.size();
+    if (iconv(cd_, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1) ||
+        iconv(cd_, nullptr, nullptr, &to, &toLeft) == static_cast<std::size_t>(-1)) {
+      throw ETranslationFileError(path_ + ":" + std::to_string(line) + ": a text is not valid " + charset_);
+    }
+    out.resize(out.size() - toLeft);
+    return out;
+  }
+
+ private:
+  iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+  std::string path_;
+  std::string charset_;
+};
+
+// The library tells no message's place in the file. Every message, obsolete ones
+// too, has exactly one msgid keyword line, in file order, so the n-th such line
+// belongs to the n-th message; the message starts at its msgctxt line when one
+// stands before it. Only keywords at a line's start count: continued strings
+// start with a quote, other comments with "#" and another character.
+std::vector<int> MessageLines(const std::string& path) {
+  std::vector<int> lines;
+  int number = 0;
+  int context = 0;  // the msgctxt line since the last msgid, if any
+  auto isKeyword = [](std::string_view line, std::string_view keyword) {
+    return line.starts_with(keyword) &&
+           (line.size() == keyword.size() || line[keyword.size()] == ' ' || line[keyword.size()] == '\t' ||
+            line[keyword.size()] == '"');
+  };
+  for (std::string_view line : text::LoadTextList(path)) {
+    ++number;
+    std::size_t pos = line.find_first_not_of(" \t");
+    if (pos == std::string_view::npos) continue;
+    line.remove_prefix(pos);
+    if (line.starts_with("#~")) {
+      line.remove_prefix(2);
+      pos = line.find_first_not_of(" \t");
+      if (pos == std::string_view::npos) continue;
+      line.remove_prefix(pos);
+    }
+    if (isKeyword(line, "msgctxt")) context = number;
+    if (isKeyword(line, "msgid")) {
+      lines.push_back(context > 0 ? context : number);
+      context = 0;
+    }
+  }
+  return lines;
+}
+
+// The domain's header entry (owned by the file), or null. Looked up among the
+// messages rather than through po_file_domain_header, whose copy the caller
+// would have to free although it is declared const.
+const char* HeaderOf(po_file_t file, const char* domain) {
+  PoIterator messages(po_message_iterator(file, domain));
+  while (po_message_t message = po_next_message(messages.get())) {
+    if (!po_message_is_obsolete(message) && po_message_msgctxt(message) == nullptr &&
+        *po_message_msgid(message) == '\0') {
+      return po_message_msgstr(message);
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TranslationFile ReadPo(const std::string& path) {
+  PoErrors errors;
+  PoFile file(po_file_read(path.c_str(), errors.Handler()));
+  if (errors.Any()) throw ETranslationFileError(errors.First());
+  if (!file) throw ETranslationFileError(path + ": cannot be read as PO: " + platform::SystemErrorText(errno));
+
+  TranslationFile result;
+  result.path = path;
+  result.format = ExchangeFormat::Po;
+  const std::vector<int> messageLines = MessageLines(path);
+  std::size_t index = 0;  // messages seen, obsolete ones and headers included
+  bool anyMessage = false;
+
+  for (const char* const* domain = po_file_domains(file.get()); *domain != nullptr; ++domain) {
+    const char* header = HeaderOf(file.get(), *domain);
+    const int headerLine = messageLines.empty() ? 1 : messageLines.front();
+    if (header != nullptr && result.languageCode.empty() && result.languageName.empty()) {
+      result.languageCode = HeaderField(header, "Language");
+      result.languageName = HeaderField(header, "X-Parlivo-Translated");
+      result.sourceLanguageName = HeaderField(header, "X-Parlivo-Original");
+      result.languageLine = headerLine;
+    }
+    const ToUtf8 convert(path, headerLine, CharsetOf(HeaderField(header, "Content-Type")));
+
+    PoIterator messages(po_message_iterator(file.get(), *domain));
+    while (po_message_t message = po_next_message(messages.get())) {
+      anyMessage = true;
+      const int line = index < messageLines.size() ? messageLines[index] : 0;
+      ++index;
+      const char* context = po_message_msgctxt(message);
+      const char* msgid = po_message_msgid(message);
+      if (po_message_is_obsolete(message)) continue;
+      if (context == nullptr && *msgid == '\0') continue;  // the header
+
+      ImportedString string;
+      string.line = line;
+      if (context != nullptr) SplitMessageContext(convert(context, line), string.resFile, string.resId);
+      string.source = convert(msgid, line);
+      string.plural = po_message_msgid_plural(message) != nullptr;
+      string.target = convert(string.plural ? po_message_msgstr_plural(message, 0) : po_message_msgstr(message), line);
+      string.fuzzy = po_message_is_fuzzy(message) != 0;
+      if (po_filepos_t position = po_message_filepos(message, 0)) {
+        string.referenceFile = convert(po_filepos_file(position), line);
+        const std::size_t start = po_filepos_start_line(position);
+        if (start != static_cast<std::size_t>(-1) && start < 1000000000) string.referenceLine = static_cast<int>(start);
+      }
+      result.strings.push_back(std::move(string));
+    }
+  }
+  if (!anyMessage) throw ETranslationFileError(path + ":1: not a PO file: it holds no message");
+  return result;
+}
+
+}  // namespace editor::exchange

@@ -1,0 +1,256 @@
+#include "editor/exchange/translation_merge.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "editor/exchange/exchange_failures.h"
+#include "editor/exchange/language_codes.h"
+#include "editor/exchange/resource_lines.h"
+#include "editor/exchange/xml_references.h"
+#include "editor/logic/catalogues.h"
+#include "editor/logic/resource_export.h"
+#include "editor/logic/resource_import.h"
+#include "editor/logic/resource_line.h"
+#include "platform/files.h"
+#include "text/text_list.h"
+#include "text/utf8.h"
+
+namespace editor::exchange {
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+void RequireLanguage(const TranslationFile& file, std::string_view language) {
+  const std::string where = file.path + ":" + std::to_string(file.languageLine > 0 ? file.languageLine : 1) + ": ";
+  if (!file.languageName.empty() && !SameName(file.languageName, language)) {
+    throw ETranslationFileError(where + "the file translates into " + file.languageName + ", not into " +
+                                std::string(language));
+  }
+  if (file.languageName.empty() && !CodeFitsLanguage(file.languageCode, language)) {
+    throw ETranslationFileError(where + "the file translates into \"" + file.languageCode + "\", not into " +
+                                std::string(language) + " (\"" + LanguageCode(language) + "\")");
+  }
+}
+
+// The form the language's files have now, so that writing them again keeps it: the
+// code page their start tag names (the catalogue's when they name none) and the
+// byte-order mark when every one of them starts with it.
+struct FileForm {
+  std::string codePage;
+  bool withBom = false;
+};
+
+FileForm CurrentForm(std::string_view appDir, std::string_view language) {
+  FileForm form;
+  form.codePage = text::ValueOfName(LanguageEntries(), language);
+  bool first = true, allBom = true, anyFile = false;
+  for (std::string_view name : ResourceFiles) {
+    const std::string path = ResourceFilePath(appDir, language, name);
+    if (!platform::FileExists(path)) continue;
+    anyFile = true;
+    const text::TextList lines = text::LoadTextList(path);
+    allBom = allBom && !lines.empty() && lines[0].starts_with("\xEF\xBB\xBF");
+    if (!first) continue;
+    first = false;
+    for (const text::Text& line : lines) {
+      const std::size_t tag = line.find("<Resources");
+      if (tag == text::Text::npos) continue;
+      std::size_t position = tag + 1;
+      const std::size_t attribute = line.find("CodePage=\"", tag);
+      if (attribute != text::Text::npos) {
+        position = attribute + 1;
+        form.codePage = NextQuotedValue(line, position);
+      }
+      break;
+    }
+  }
+  form.withBom = anyFile && allBom;
+  return form;
+}
+
+// Every file the export will replace must be writable, and its folder too, before
+// the first one is written: the export writes file by file, and a refusal half way
+// would leave the language half merged.
+void RequireWritable(std::string_view appDir, std::string_view language) {
+  for (std::string_view name : ResourceFiles) {
+    const std::string path = ResourceFilePath(appDir, language, name);
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    for (const std::string& target : {folder.empty() ? std::string(".") : folder, path}) {
+      if (::access(target.c_str(), W_OK) != 0 && errno != ENOENT) {
+        throw platform::EFCreateError("Cannot create file \"" + platform::AbsolutePath(path) + "\". " +
+                                      platform::SystemErrorText(errno));
+      }
+    }
+  }
+}
+
+// Writing the language again writes every string from the table. A string the
+// import did not change must come out as the file holds it now; one the table could
+// not hold as it stands (a character the code page lacks, a text beyond its field)
+// would be changed behind the user's back, so nothing is written then.
+void RequireUntouchedSurvive(TResourceTable& table, std::string_view appDir, std::string_view language,
+                             const std::set<std::pair<std::string, std::string>>& changed) {
+  for (std::string_view name : ResourceFiles) {
+    const std::string path = ResourceFilePath(appDir, language, name);
+    std::map<text::Text, std::pair<int, std::string>> lastOfId;
+    for (auto& [line, string] : StringsByLine(path)) lastOfId[string.id] = {line, std::move(string.value)};
+    for (const auto& [id, place] : lastOfId) {
+      if (changed.count({std::string(name), text::TextToUtf8(id)})) continue;
+      // Bytes that are no UTF-8 the import reads as it can; Save writes them as UTF-8.
+      if (!text::IsStrictUtf8(place.second)) continue;
+      if (!table.FindRow(name, id)) continue;
+      if (text::TextToUtf8(table.FieldText("Translated")) == place.second) continue;
+      throw platform::EConvertError(path + ":" + std::to_string(place.first) + ": " + std::string(name) + "/" +
+                                    text::TextToUtf8(id) +
+                                    " would not be written back as it stands (a character the code page " +
+                                    text::CodePage() + " lacks, or longer than its field); nothing written");
+    }
+  }
+}
+
+class Merger {
+ public:
+  Merger(TResourceTable& table, std::string_view appDir, std::string_view language, const TranslationFile& file,
+         const MergeOptions& options)
+      : table_(table), appDir_(appDir), language_(language), file_(file), options_(options),
+        width_(table.FieldWidth(table.FieldIndex("Translated"))) {}
+
+  void Merge(MergeResult& result) {
+    for (const ImportedString& string : file_.strings) MergeOne(string, result);
+  }
+  const std::set<std::pair<std::string, std::string>>& Changed() const { return changedKeys_; }
+
+ private:
+  void Report(MergeResult& result, const ImportedString& string, Severity severity, std::string kind,
+              std::string message) {
+    result.findings.push_back(Finding{file_.path, string.line, severity, std::move(kind), std::move(message)});
+  }
+
+  static std::string KeyName(const std::string& resFile, const std::string& resId) { return resFile + "/" + resId; }
+
+  // The key that the entry's reference leads to, when the referenced line's text
+  // is the entry's source text.
+  std::optional<std::pair<std::string, std::string>> KeyByReference(const ImportedString& string) {
+    if (string.referenceFile.empty() || string.referenceLine <= 0) return std::nullopt;
+    const std::size_t slash = string.referenceFile.find('/');
+    if (slash == std::string::npos) return std::nullopt;
+    const std::string folder = string.referenceFile.substr(0, slash);
+    std::string fileName = string.referenceFile.substr(slash + 1);
+    if (!fileName.ends_with(".XML")) return std::nullopt;
+    fileName.resize(fileName.size() - 4);
+    // References come from the file being imported: only names inside the language
+    // folders are followed.
+    if (!IsPlainPathPart(folder) || !IsPlainPathPart(fileName)) return std::nullopt;
+    const std::string path = ResourceFilePath(appDir_, folder, fileName);
+    auto cached = linesOfFile_.find(path);
+    if (cached == linesOfFile_.end()) cached = linesOfFile_.emplace(path, StringsByLine(path)).first;
+    const auto line = cached->second.find(string.referenceLine);
+    if (line == cached->second.end()) return std::nullopt;
+    if (DecodeReferences(line->second.value) != string.source) return std::nullopt;
+    return std::make_pair(fileName, text::TextToUtf8(line->second.id));
+  }
+
+  bool IsString(const std::pair<std::string, std::string>& key) {
+    return !key.first.empty() && table_.FindRow(text::Utf8ToText(key.first), text::Utf8ToText(key.second));
+  }
+
+  void MergeOne(const ImportedString& string, MergeResult& result) {
+    if (string.target.empty()) {
+      ++result.untranslated;
+      return;
+    }
+    std::pair<std::string, std::string> key{string.resFile, string.resId};
+    if (!IsString(key)) {
+      if (auto byReference = KeyByReference(string)) key = *byReference;
+    }
+    const std::string name = KeyName(key.first, key.second);
+    if (string.plural) {
+      Report(result, string, Severity::Warning, "plural",
+             name + ": plural forms have no place in a resource file; left out");
+      return;
+    }
+    if (string.fuzzy && !options_.fuzzy) {
+      Report(result, string, Severity::Warning, "fuzzy", name + ": fuzzy translation left out (--fuzzy takes it)");
+      return;
+    }
+    if (!IsString(key)) {
+      Report(result, string, Severity::Error, "unknown-string",
+             (key.first.empty() ? "\"" + string.source + "\" names no string" : name + " is no string") + " of " +
+                 language_ + "'s resource files; not added");
+      return;
+    }
+    if (!merged_.insert(key).second) {
+      Report(result, string, Severity::Error, "duplicate", name + ": translated twice; the first translation is kept");
+      return;
+    }
+    const text::Text current = table_.FieldText("Translated");
+    if (DecodeReferences(text::TextToUtf8(current)) == string.target) {
+      ++result.unchanged;
+      return;
+    }
+    const std::string encoded = EncodeReferences(string.target);
+    const text::Text translation = text::Utf8ToText(encoded);
+    if (text::TextToUtf8(translation) != encoded) {
+      Report(result, string, Severity::Error, "code-page",
+             name + ": the translation holds characters that the code page " + text::CodePage() +
+                 " cannot hold; left out");
+      return;
+    }
+    if (translation.size() > width_) {
+      Report(result, string, Severity::Error, "too-long",
+             name + ": the translation takes " + std::to_string(translation.size()) + " bytes, the field " +
+                 std::to_string(width_) + "; left out");
+      return;
+    }
+    table_.BeginEdit();
+    table_.SetFieldText("Translated", translation);
+    table_.PostRow();
+    result.changed.push_back(MergedString{key.first, key.second});
+    changedKeys_.insert(key);
+  }
+
+  TResourceTable& table_;
+  std::string appDir_;
+  std::string language_;
+  const TranslationFile& file_;
+  const MergeOptions& options_;
+  std::size_t width_;
+  std::map<std::string, std::map<int, LineString>> linesOfFile_;
+  std::set<std::pair<std::string, std::string>> merged_;
+  std::set<std::pair<std::string, std::string>> changedKeys_;
+};
+
+}  // namespace
+
+MergeResult MergeTranslationFile(TResourceTable& table, std::string_view appDir, std::string_view language,
+                                 const TranslationFile& file, const MergeOptions& options) {
+  RequireLanguage(file, language);
+  table.Close();
+  table.CreateEmpty();
+  ImportLanguage(table, appDir, language, "Translated");
+  const FileForm form = CurrentForm(appDir, language);
+
+  MergeResult result;
+  Merger merger(table, appDir, language, file, options);
+  merger.Merge(result);
+  if (!result.changed.empty()) RequireUntouchedSurvive(table, appDir, language, merger.Changed());
+  if (!result.changed.empty() && !options.dryRun) {
+    RequireWritable(appDir, language);
+    ExportLanguage(table, appDir, language, form.codePage, form.withBom);
+    result.written = true;
+  }
+  return result;
+}
+
+}  // namespace editor::exchange

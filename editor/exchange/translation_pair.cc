@@ -1,0 +1,61 @@
+#include "editor/exchange/translation_pair.h"
+
+#include <sys/stat.h>
+
+#include <map>
+
+#include "editor/exchange/resource_lines.h"
+#include "editor/exchange/xml_references.h"
+#include "editor/logic/catalogues.h"
+#include "editor/logic/resource_import.h"
+#include "editor/table/resource_table.h"
+#include "text/utf8.h"
+
+namespace editor::exchange {
+
+std::string ReferencePath(std::string_view language, std::string_view resFile) {
+  return std::string(language) + "/" + std::string(resFile) + ".XML";
+}
+
+TranslationPair ReadTranslationPair(std::string_view appDir, std::string_view original,
+                                    std::string_view translated) {
+  TResourceTable table;
+  table.CreateEmpty();
+  ImportLanguage(table, appDir, original, "Original");
+  ImportLanguage(table, appDir, translated, "Translated");
+
+  TranslationPair pair;
+  pair.original = original;
+  pair.translated = translated;
+  std::map<std::string, std::map<text::Text, int>> linesOfFile, translatedLinesOfFile;
+  for (std::string_view name : ResourceFiles) {
+    linesOfFile[std::string(name)] = StringLines(ResourceFilePath(appDir, original, name));
+    translatedLinesOfFile[std::string(name)] = StringLines(ResourceFilePath(appDir, translated, name));
+    struct stat info;
+    if (::stat(ResourceFilePath(appDir, translated, name).c_str(), &info) == 0) {
+      pair.translatedModified = std::max<long long>(pair.translatedModified, info.st_mtime);
+    }
+  }
+
+  table.SetIndexFieldNames("ResFile;ResID");
+  for (table.MoveToFirst(); !table.AtEnd(); table.MoveToNext()) {
+    PairString string;
+    const text::Text file = table.FieldText("ResFile");
+    const text::Text id = table.FieldText("ResID");
+    string.resFile = text::TextToUtf8(file);
+    string.resId = text::TextToUtf8(id);
+    string.source = DecodeReferences(text::TextToUtf8(table.FieldText("Original")));
+    if (!table.FieldIsNull("Translated")) {
+      string.target = DecodeReferences(text::TextToUtf8(table.FieldText("Translated")));
+    }
+    const bool translatedOnly = table.FieldIsNull("Original");
+    const auto& lines = translatedOnly ? translatedLinesOfFile : linesOfFile;
+    if (auto inFile = lines.find(file); inFile != lines.end()) {
+      if (auto line = inFile->second.find(id); line != inFile->second.end()) string.sourceLine = line->second;
+    }
+    (translatedOnly ? pair.translatedOnly : pair.strings).push_back(std::move(string));
+  }
+  return pair;
+}
+
+}  // namespace editor::exchange

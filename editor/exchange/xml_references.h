@@ -1,0 +1,26 @@
+// The XML references inside resource file texts, decoded for exchange files and
+// written again the way the resource files hold them.
+//
+// The resource files keep their texts as they stand between the quotes, so an
+// ampersand arrives as "&amp;" and a menu accelerator as "&amp;File". Translation
+// tools want the plain text ("&File"); coming back, the plain text has to be put into
+// the form that the line reader takes back unchanged: no double quote, no line break.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace editor::exchange {
+
+// UTF-8 with references as written -> plain UTF-8. Decodes &amp; &lt; &gt; &quot;
+// &apos; and character references (&#N; &#xH;) to characters XML 1.0 allows;
+// anything else (an unknown name, a bare ampersand, "&#0;", a surrogate) stays
+// literally as written.
+std::string DecodeReferences(std::string_view written);
+
+// Plain UTF-8 -> the form a resource file holds: & < > " as &amp; &lt; &gt; &quot;,
+// tab, LF and CR and the other C0 controls as &#xH;. Apostrophes and everything
+// else stay as they are.
+std::string EncodeReferences(std::string_view plain);
+
+}  // namespace editor::exchange

@@ -1,0 +1,21 @@
+// The table of sub-commands: one line each, in the order --help lists them.
+#include "parlivo-cli/command.h"
+
+namespace cli {
+
+const CommandSpec& CheckCommand();  // check_command.cc
+const CommandSpec& StatsCommand();  // stats_command.cc
+const CommandSpec& ExportCommand();  // export_command.cc
+const CommandSpec& ImportCommand();  // import_command.cc
+
+std::span<const CommandSpec* const> Commands() {
+  static const CommandSpec* const table[] = {
+      &CheckCommand(),
+      &StatsCommand(),
+      &ExportCommand(),
+      &ImportCommand(),
+  };
+  return table;
+}
+
+}  // namespace cli

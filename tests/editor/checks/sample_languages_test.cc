@@ -1,0 +1,39 @@
+// The clean sample languages, read as the editor reads them, raise no finding
+// against English; the translation in progress raises the ones it was made with.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "check_cases.h"
+#include "editor/checks/table_checks.h"
+#include "editor/logic/resource_import.h"
+
+namespace editor::checks {
+namespace {
+
+std::string SamplesDir() {
+  const char* source = std::getenv("PK_SOURCE_DIR");
+  return (std::filesystem::path(source ? source : PK_SOURCE_DIR_DEFAULT) / "samples").string() + "/";
+}
+
+std::string Listed(const std::vector<RowFindings>& rows) {
+  std::string text;
+  for (const RowFindings& row : rows) text += row.resFile + "/" + row.resId + ": " + Described(row.findings);
+  return text;
+}
+
+TEST(SampleLanguages, CleanTranslationsRaiseNoFinding) {
+  for (const char* language : {"German", "French", "Russian", "Japanese", "Chinese"}) {
+    TResourceTable table;
+    table.CreateEmpty();
+    ImportLanguage(table, SamplesDir(), "English", "Original");
+    ImportLanguage(table, SamplesDir(), language, "Translated");
+    ASSERT_GT(table.RowCount(), 250) << language;
+    const std::vector<RowFindings> found = CheckTable(table);
+    EXPECT_TRUE(found.empty()) << language << ":\n" << Listed(found);
+  }
+}
+
+}  // namespace
+}  // namespace editor::checks

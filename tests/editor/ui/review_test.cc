@@ -1,0 +1,167 @@
+// The translation checks in the real window: the progress panel, the marks and
+// tooltips of the Translated cells, the current row's findings while typing, the
+// "only the rows with findings" menu item with the file filter, and the jump keys.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#include "editor/ui/ParlivoMainForm.h"
+#include "editor/ui/resource_grid.h"
+#include "editor/ui/review_ui.h"
+#include "ui_test_support.h"
+
+namespace editor {
+namespace {
+
+using testing_support::ProgramFolder;
+
+constexpr int kTranslated = 3;
+
+class ReviewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The translation in progress stands in for the default target language, so
+    // that the first start shows it without an import of its own.
+    std::filesystem::copy(testing_support::SamplesDir() / "Spanish", folder_.Dir() / "Chinese");
+    form_ = folder_.Start(boxes_);
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    Click(0, kTranslated);
+  }
+  TResourceTable& Table() { return form_->Table(); }
+  ReviewUi& Review() { return form_->Review(); }
+  std::string Panel() { return Review().StatusPanel3->text().toStdString(); }
+  std::string Findings() { return Review().StatusFindings->text().toStdString(); }
+  std::string CurrentId() { return Table().FieldText("ResID"); }
+  QModelIndex Index(int row, int column) { return form_->DBGrid->model()->index(row, column); }
+  void Click(int row, int column) {
+    form_->DBGrid->scrollTo(Index(row, column));
+    QTest::mouseClick(form_->DBGrid->viewport(), Qt::LeftButton, {}, form_->DBGrid->visualRect(Index(row, column)).center());
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    QCoreApplication::processEvents();
+  }
+  void ChooseFile(const QString& entry) {
+    const int index = form_->cmbFile->findText(entry);
+    form_->cmbFile->setCurrentIndex(index);
+    emit form_->cmbFile->activated(index);
+  }
+  void ChooseRowsToReview() {
+    emit form_->pmContext->aboutToShow();
+    Review().miRowsToReview->trigger();
+  }
+
+  ProgramFolder folder_{{"English"}};
+  platform::RecordingMessageBoxes boxes_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+TEST_F(ReviewTest, TheThirdPanelShowsTheProgressOfTheRowsInView) {
+  EXPECT_EQ(Panel(), "Translated 269 of 296 (90.8 %) \u00B7 4 errors \u00B7 4 warnings");
+  EXPECT_EQ(form_->StatusPanel1->text().toStdString(), "1/296");  // the specified panel stays as it was
+  ChooseFile("vltrcExports");
+  EXPECT_EQ(Panel(), "Translated 56 of 72 (77.7 %) \u00B7 1 error \u00B7 0 warnings");
+  EXPECT_EQ(form_->StatusPanel1->text().toStdString(), "1/72");
+  EXPECT_NE(Review().StatusPanel3->toolTip().toStdString().find("Translated 269 of 296"), std::string::npos);
+}
+
+TEST_F(ReviewTest, JumpKeysGoToTheRowsToReviewAndShowTheirFindings) {
+  ASSERT_EQ(QApplication::focusWidget(), form_->DBGrid);
+  Key(Qt::Key_F8);
+  EXPECT_EQ(CurrentId(), "clsPageOfPages");
+  EXPECT_EQ(form_->DBGrid->currentIndex().column(), kTranslated);
+  EXPECT_EQ(Findings(), "error: format: %s takes a string where %d of the original takes an integer (argument 1)");
+  Key(Qt::Key_F8);
+  EXPECT_EQ(CurrentId(), "clsPreview");
+  EXPECT_EQ(Findings().rfind("warning: blanks:", 0), 0u);
+  Key(Qt::Key_F8, Qt::ShiftModifier);
+  EXPECT_EQ(CurrentId(), "clsPageOfPages");
+  Key(Qt::Key_F8, Qt::ShiftModifier);  // round past the start
+  EXPECT_EQ(CurrentId(), "insHintWordWrap");
+  Key(Qt::Key_F8, Qt::ControlModifier);  // round past the end, to the first without a translation
+  EXPECT_EQ(CurrentId(), "dsgSpaceHoriz");
+  Key(Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(CurrentId(), "insHintWordWrap");
+  EXPECT_EQ(Findings(), "warning: untranslated: the string has no translation yet");
+  EXPECT_EQ(form_->StatusPanel1->text().toStdString(),
+            std::to_string(*Table().CurrentPosition() + 1) + "/296");
+}
+
+TEST_F(ReviewTest, CellsWithFindingsAreMarkedAndTellThemInTheirTooltip) {
+  ASSERT_TRUE(Table().FindRow("vltrcDesgn", "dsgSaveAs"));
+  const int row = static_cast<int>(*Table().CurrentPosition());
+  EXPECT_TRUE(Index(row, kTranslated).data(Qt::DecorationRole).isValid());
+  EXPECT_EQ(Index(row, kTranslated).data(Qt::ToolTipRole).toString().toStdString(),
+            "error: accelerator: the translation has 2 accelerators (&G, &c) where the original has one (&a)");
+  EXPECT_FALSE(Index(row, 2).data(Qt::DecorationRole).isValid());  // only the Translated cell
+  EXPECT_FALSE(Index(row - 1, kTranslated).data(Qt::DecorationRole).isValid());
+  EXPECT_FALSE(Index(row - 1, kTranslated).data(Qt::ToolTipRole).isValid());
+}
+
+TEST_F(ReviewTest, FindingsFollowTheTranslatorTypingAndPosting) {
+  Key(Qt::Key_F8);  // clsPageOfPages: "Página %d de %s"
+  ASSERT_EQ(CurrentId(), "clsPageOfPages");
+  Key(Qt::Key_F2);
+  ASSERT_NE(QApplication::focusWidget(), form_->DBGrid);  // the cell's editor
+  Key(Qt::Key_End);
+  Key(Qt::Key_Backspace);
+  EXPECT_EQ(Findings(),
+            "error: format: '%' is no Format specifier and makes Format fail; write %% for a percent sign  (+1 more)");
+  QTest::keyClicks(QApplication::focusWidget(), "d");
+  EXPECT_EQ(Findings(), "");
+  EXPECT_EQ(Panel(), "Translated 269 of 296 (90.8 %) \u00B7 3 errors \u00B7 4 warnings");  // as typed
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Down);  // posts
+  EXPECT_EQ(Panel(), "Translated 269 of 296 (90.8 %) \u00B7 3 errors \u00B7 4 warnings");
+  ASSERT_TRUE(Table().FindRow("vltrcClass", "clsPageOfPages"));
+  EXPECT_EQ(Table().FieldText("Translated"), "Página %d de %d");
+}
+
+TEST_F(ReviewTest, OnlyTheRowsWithFindingsCombineWithTheFileFilter) {
+  const QList<QAction*> items = form_->pmContext->actions();
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_EQ(items[2], Review().miRowsToReview);
+  EXPECT_EQ(items[2]->text().toStdString(), "&3.只显示有问题的行");
+
+  ChooseRowsToReview();
+  EXPECT_TRUE(Review().miRowsToReview->isChecked());
+  EXPECT_EQ(Table().RowCount(), 35);  // 27 untranslated, 4 with errors, 4 with warnings
+  EXPECT_EQ(Panel(), "Translated 8 of 35 (22.8 %) \u00B7 4 errors \u00B7 4 warnings");
+  ChooseFile("vltrcDesgn");
+  EXPECT_EQ(Table().RowCount(), 8);
+  ChooseFile("<All>");
+  EXPECT_EQ(Table().RowCount(), 35);
+
+  // Fixed rows stay in view until the filter changes, as posted rows do.
+  Key(Qt::Key_F8);
+  emit form_->pmContext->aboutToShow();
+  EXPECT_TRUE(Review().miRowsToReview->isChecked());
+  ChooseRowsToReview();
+  EXPECT_FALSE(Review().miRowsToReview->isChecked());
+  EXPECT_EQ(Table().RowCount(), 296);
+
+  // The export switches filtering off, and the mark follows.
+  ChooseRowsToReview();
+  QTest::mouseClick(form_->btnSave, Qt::LeftButton);
+  EXPECT_EQ(Table().RowCount(), 296);
+  emit form_->pmContext->aboutToShow();
+  EXPECT_FALSE(Review().miRowsToReview->isChecked());
+
+  // Closing while only those rows show still saves every row.
+  ChooseRowsToReview();
+  form_->ShutDown();
+  TResourceTable saved;
+  saved.OpenFromFile(folder_.TablePath());
+  EXPECT_EQ(saved.RowCount(), 296);
+}
+
+}  // namespace
+}  // namespace editor

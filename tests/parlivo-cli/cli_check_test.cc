@@ -1,0 +1,97 @@
+// parlivo-cli check and stats through the real binary: finding lines, summary,
+// exit status, and the progress table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "cli_test_support.h"
+
+namespace cli_testing {
+namespace {
+
+TEST(CliCheck, TheTranslationInProgressShowsItsMistakes) {
+  LanguageFolders folders({"English", "Spanish"});
+  const auto run = folders.Run({"check", "English", "Spanish"});
+  EXPECT_EQ(run.exitCode, 1) << run.standardError;
+  const auto lines = Lines(run.standardOutput);
+  const char* expected[] = {
+      "English/vltrcDesgn.XML:64: warning: untranslated: dsgTipOfDay: the string has no translation yet",
+      "Spanish/vltrcClass.XML:53: error: format: clsPageOfPages: %s takes a string where %d of the original takes an "
+      "integer (argument 1)",
+      "Spanish/vltrcDesgn.XML:13: warning: accelerator: dsgCopy: the accelerator &C of the original is lost: mark a "
+      "letter with &amp;",
+      "Spanish/vltrcDesgn.XML:20: error: markup: dsgFindReplaceTitle: a raw '&' makes the file malformed: write &amp; "
+      "(character 8)",
+      "Spanish/vltrcDesgn.XML:51: error: accelerator: dsgSaveAs: the translation has 2 accelerators (&G, &c) where the "
+      "original has one (&a)",
+      "Spanish/vltrcInsp.XML:30: warning: untranslated: insHintDisplayFormat: the translation is empty",
+  };
+  for (const char* line : expected) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << run.standardOutput;
+  }
+  EXPECT_EQ(lines.back(), "Spanish against English: 296 strings, 4 errors, 31 warnings");
+}
+
+TEST(CliCheck, CleanLanguagesPassWithOnlyTheSummary) {
+  LanguageFolders folders({"English", "Chinese", "Japanese"});
+  for (const char* language : {"Chinese", "Japanese"}) {
+    const auto run = folders.Run({"check", "English", language});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.standardOutput, std::string(language) + " against English: 296 strings, 0 errors, 0 warnings\n");
+  }
+  EXPECT_EQ(folders.Run({"check", "--quiet", "English", "Chinese"}).standardOutput, "");
+}
+
+TEST(CliCheck, KindsCanBeChosenAndWarningsMadeToFail) {
+  LanguageFolders folders({"English"});
+  folders.WriteLanguage("Spanish", {{"a", "Hola."}, {"b", "Página &lt; %s"}});
+  folders.WriteLanguage("Basque", {{"a", "Kaixo"}, {"b", "Orria %d"}});  // only warnings
+  folders.WriteLanguage("Latin", {{"a", "Salve."}, {"b", "Pagina %d"}, {"z", "Extra"}});
+  folders.WriteLanguage("Source", {{"a", "Hello."}, {"b", "Page %d"}});
+
+  auto run = folders.Run({"check", "--only=format", "Source", "Spanish"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.standardOutput,
+            "Spanish/vltrcClass.XML:4: error: format: b: %s takes a string where %d of the original takes an integer "
+            "(argument 0)\n"
+            "Spanish against Source: 2 strings, 1 error, 0 warnings\n");
+  run = folders.Run({"check", "--skip", "format,markup", "Source", "Spanish"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Lines(run.standardOutput).back(), "Spanish against Source: 2 strings, 0 errors, 0 warnings");
+
+  run = folders.Run({"check", "Source", "Basque"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Lines(run.standardOutput).at(0),
+            "Basque/vltrcClass.XML:3: warning: punctuation: a: the original ends with '.', the translation does not");
+  EXPECT_EQ(folders.Run({"check", "--strict", "Source", "Basque"}).exitCode, 1);
+
+  // A string only the translation has points to the translation's line.
+  run = folders.Run({"check", "Source", "Latin"});
+  EXPECT_EQ(Lines(run.standardOutput).at(0),
+            "Latin/vltrcClass.XML:5: warning: only-in-translation: z: the original language has no string of this "
+            "name: it is left over or misnamed");
+
+  run = folders.Run({"check", "--only", "format,typos", "Source", "Spanish"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(Lines(run.standardError).at(0),
+            "parlivo-cli check: 'typos' is no kind of check; the kinds are format, accelerator, markup, blanks, "
+            "punctuation, untranslated, unchanged, only-in-translation");
+}
+
+TEST(CliStats, ProgressPerFileAndInTotal) {
+  LanguageFolders folders({"English", "Spanish"});
+  const auto run = folders.Run({"stats", "English", "Spanish"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.standardOutput,
+            "Spanish against English\n"
+            "file           strings  translated  untranslated  errors  warnings     done\n"
+            "vltrcClass          72          72             0       1         1  100.0 %\n"
+            "vltrcDesgn          76          73             3       2         3   96.0 %\n"
+            "vltrcExports        72          56            16       1         0   77.7 %\n"
+            "vltrcInsp           76          68             8       0         0   89.4 %\n"
+            "total              296         269            27       4         4   90.8 %\n");
+  EXPECT_PRED2(Holds, folders.Run({"stats", "--help"}).standardOutput, "per resource file and in total");
+}
+
+}  // namespace
+}  // namespace cli_testing
