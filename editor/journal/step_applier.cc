@@ -1,0 +1,162 @@
+#include "editor/journal/step_applier.h"
+
+#include <optional>
+#include <utility>
+
+#include "editor/logic/suspended_views.h"
+#include "editor/table/resource_table.h"
+
+namespace editor::journal {
+namespace {
+
+class Applier {
+ public:
+  Applier(TResourceTable& table, const std::function<void()>& reveal) : table_(table), reveal_(reveal) {
+    try {
+      fileField_ = table_.FieldIndex("ResFile");
+      idField_ = table_.FieldIndex("ResID");
+    } catch (const std::exception&) {
+      // A table without its key fields cannot find rows again: every change misses.
+    }
+  }
+
+  void Apply(const RowChange& change, Direction direction, ApplyOutcome& outcome) {
+    bool done = false;
+    if (fileField_ && idField_) {
+      switch (change.kind) {
+        case RowChange::Kind::Edit:
+          done = Edit(change, direction);
+          break;
+        case RowChange::Kind::Addition:
+          done = direction == Direction::Forward ? Put(change.file, change.id, change.values)
+                                                 : Remove(change.file, change.id);
+          break;
+        case RowChange::Kind::Deletion:
+          done = direction == Direction::Forward ? Remove(change.file, change.id)
+                                                 : Put(change.file, change.id, change.values);
+          break;
+      }
+    }
+    ++(done ? outcome.applied : outcome.missed);
+    outcome.revealed = outcome.revealed || revealed_;
+  }
+
+  // Makes the row with the key current, lifting the filter when it may hide it.
+  bool Find(const std::string& file, const std::string& id) {
+    if (table_.FindRow(file, id)) return true;
+    if (!table_.Filtered()) return false;
+    if (reveal_) {
+      reveal_();
+    } else {
+      table_.SetFiltered(false);
+    }
+    revealed_ = true;
+    return table_.FindRow(file, id);
+  }
+
+ private:
+  // The key of an edit's row after the edit (or before it, going back).
+  std::pair<std::string, std::string> KeyAfter(const RowChange& change) const {
+    std::pair<std::string, std::string> key{change.file, change.id};
+    for (const CellChange& cell : change.cells) {
+      if (cell.field == *fileField_) key.first = cell.after.value_or("");
+      if (cell.field == *idField_) key.second = cell.after.value_or("");
+    }
+    return key;
+  }
+
+  bool Edit(const RowChange& change, Direction direction) {
+    const auto key = direction == Direction::Forward ? std::pair(change.file, change.id) : KeyAfter(change);
+    if (!Find(key.first, key.second)) return false;
+    RowImage target = CurrentRow();
+    for (const CellChange& cell : change.cells) {
+      if (cell.field >= target.size()) return false;
+      target[cell.field] = direction == Direction::Forward ? cell.after : cell.before;
+    }
+    Overwrite(target);
+    return true;
+  }
+
+  bool Put(const std::string& file, const std::string& id, const std::vector<Value>& values) {
+    if (values.size() != table_.FieldCount()) return false;
+    RowImage target(values.begin(), values.end());
+    if (Find(file, id)) {
+      Overwrite(target);  // an import brought the row back meanwhile: one row per key
+    } else {
+      Insert(target);
+    }
+    return true;
+  }
+
+  bool Remove(const std::string& file, const std::string& id) {
+    if (!Find(file, id)) return false;
+    table_.DeleteRow();
+    return true;
+  }
+
+  RowImage CurrentRow() const {
+    RowImage image(table_.FieldCount());
+    for (std::size_t f = 0; f < image.size(); ++f) {
+      const std::string name = table_.FieldName(f);
+      if (!table_.FieldIsNull(name)) image[f] = table_.FieldText(name);
+    }
+    return image;
+  }
+
+  // Gives the current row the values of `target`.
+  void Overwrite(const RowImage& target) {
+    const RowImage now = CurrentRow();
+    bool nulling = false;
+    for (std::size_t f = 0; f < target.size(); ++f) nulling = nulling || (!target[f] && now[f]);
+    if (nulling) {
+      table_.DeleteRow();
+      Insert(target);
+      return;
+    }
+    if (now == target) return;
+    table_.BeginEdit();
+    for (std::size_t f = 0; f < target.size(); ++f) {
+      if (target[f] != now[f]) table_.SetFieldText(table_.FieldName(f), *target[f]);
+    }
+    table_.PostRow();
+  }
+
+  void Insert(const RowImage& values) {
+    table_.BeginInsert();
+    for (std::size_t f = 0; f < values.size(); ++f) {
+      if (values[f]) table_.SetFieldText(table_.FieldName(f), *values[f]);
+    }
+    table_.PostRow();
+  }
+
+  TResourceTable& table_;
+  const std::function<void()>& reveal_;
+  std::optional<std::size_t> fileField_, idField_;
+  bool revealed_ = false;
+};
+
+}  // namespace
+
+ApplyOutcome ApplyStep(TResourceTable& table, const Step& step, Direction direction,
+                       const std::function<void()>& reveal) {
+  ApplyOutcome outcome;
+  Applier applier(table, reveal);
+  if (step.changes.size() <= 1) {
+    for (const RowChange& change : step.changes) applier.Apply(change, direction, outcome);
+    return outcome;
+  }
+  {
+    SuspendedViews suspended(table);
+    if (direction == Direction::Forward) {
+      for (const RowChange& change : step.changes) applier.Apply(change, direction, outcome);
+    } else {
+      for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it) applier.Apply(*it, direction, outcome);
+    }
+  }
+  // The grid shows the first row the step changed.
+  const RowChange& first = step.changes.front();
+  applier.Find(first.file, first.id);
+  return outcome;
+}
+
+}  // namespace editor::journal

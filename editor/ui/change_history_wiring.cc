@@ -1,0 +1,85 @@
+#include "editor/ui/change_history_wiring.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStatusBar>
+
+#include "editor/ui/ParlivoMainForm.h"
+#include "editor/ui/parlivo_application.h"
+#include "editor/ui/qt_text.h"
+#include "editor/ui/resource_grid.h"
+
+namespace editor {
+
+ChangeHistoryWiring::ChangeHistoryWiring(TMainForm& form)
+    : form_(form), session_(form.Table(), form.TableFilePath()) {
+  note_ = new QLabel(form_.statusBar());
+  note_->setObjectName(QStringLiteral("StatusJournal"));
+  form_.statusBar()->addWidget(note_, 1);
+  session_.SetTroubleHandler([this](const std::string& trouble) {
+    if (!trouble.empty()) Show(trouble);
+  });
+  form_.DBGrid->installEventFilter(this);
+}
+
+ChangeHistoryWiring::~ChangeHistoryWiring() {
+  if (form_.DBGrid) form_.DBGrid->removeEventFilter(this);
+}
+
+void ChangeHistoryWiring::Show(const std::string& note) {
+  note_->setText(ToQString(note));
+  note_->setToolTip(note_->text());
+}
+
+void ChangeHistoryWiring::Recover() {
+  const std::string note = session_.Recover();
+  if (!note.empty()) Show(note);
+}
+
+void ChangeHistoryWiring::Reveal() {
+  form_.cmbFile->setCurrentIndex(0);
+  form_.cmbFileChange();
+}
+
+void ChangeHistoryWiring::Undo() {
+  form_.DBGrid->PostPendingEdit();
+  Show(session_.Undo([this] { Reveal(); }));
+}
+
+void ChangeHistoryWiring::Redo() {
+  form_.DBGrid->PostPendingEdit();
+  Show(session_.Redo([this] { Reveal(); }));
+}
+
+void ChangeHistoryWiring::Import(std::string_view language, std::string_view column,
+                                 const std::function<void()>& work) {
+  form_.DBGrid->PostPendingEdit();
+  session_.Import(form_.AppDir(), language, column, work);
+}
+
+journal::JournalSession::BulkGuard ChangeHistoryWiring::CopyIntoBlanks() {
+  return session_.Bulk(journal::StepKind::CopyIntoBlanks);
+}
+
+void ChangeHistoryWiring::TableSaved() { session_.TableSaved(); }
+
+bool ChangeHistoryWiring::eventFilter(QObject* watched, QEvent* event) {
+  // Only keys the grid itself receives: an open cell editor is a widget of its own
+  // and undoes its own typing.
+  if (watched != form_.DBGrid || event->type() != QEvent::KeyPress) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const Qt::KeyboardModifiers modifiers = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+  if (key->key() == Qt::Key_Z && modifiers == Qt::ControlModifier) {
+    RunHandler([this] { Undo(); });
+    return true;
+  }
+  if ((key->key() == Qt::Key_Y && modifiers == Qt::ControlModifier) ||
+      (key->key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier))) {
+    RunHandler([this] { Redo(); });
+    return true;
+  }
+  return false;
+}
+
+}  // namespace editor
