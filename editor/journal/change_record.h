@@ -33,6 +33,7 @@ struct CellChange {
   std::uint16_t field = 0;  // index in the table's fields
   Value before;
   Value after;
+  bool operator==(const CellChange&) const = default;
 };
 
 struct RowChange {
@@ -43,6 +44,7 @@ struct RowChange {
   std::vector<CellChange> cells;  // Edit: the fields that changed
   std::uint64_t position = 0;     // Addition, Deletion: the row's place in the view
   std::vector<Value> values;      // Addition, Deletion: the whole row, in field order
+  bool operator==(const RowChange&) const = default;
 };
 
 enum class StepKind : std::uint8_t { Edit = 1, Deletion = 2, CopyIntoBlanks = 3, Changes = 4 };
