@@ -45,11 +45,13 @@ void ChangeHistoryWiring::Reveal() {
 void ChangeHistoryWiring::Undo() {
   form_.DBGrid->PostPendingEdit();
   Show(session_.Undo([this] { Reveal(); }));
+  form_.tblResourceAfterScroll();  // a row put back was posted, which tells no position
 }
 
 void ChangeHistoryWiring::Redo() {
   form_.DBGrid->PostPendingEdit();
   Show(session_.Redo([this] { Reveal(); }));
+  form_.tblResourceAfterScroll();
 }
 
 void ChangeHistoryWiring::Import(std::string_view language, std::string_view column,

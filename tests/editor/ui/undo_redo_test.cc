@@ -1,0 +1,226 @@
+// Undo and redo through the real window, with the keys going where a user's keys go:
+// the grid gets the focus by a click, and every key goes to the focused widget.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "editor/ui/ParlivoMainForm.h"
+#include "editor/ui/change_history_wiring.h"
+#include "editor/ui/filter_header.h"
+#include "editor/ui/resource_grid.h"
+#include "ui_test_support.h"
+
+namespace editor {
+namespace {
+
+using testing_support::ProgramFolder;
+
+constexpr int kSampleStrings = 296;
+constexpr int kTranslated = 3;
+
+class UndoRedoTest : public ::testing::Test {
+ protected:
+  // An English string that Chinese lacks: its row's Translated stays null.
+  void AddUntranslatedString() {
+    std::string english = folder_.Read("English/vltrcClass.XML");
+    english.insert(english.find("  <StrRes"), "  <StrRes Name=\"aaaOnlyInEnglish\" Text=\"Only English\"/>\r\n");
+    folder_.Write("English/vltrcClass.XML", english);
+  }
+  void Start() {
+    form_ = folder_.Start(boxes_);
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    Click(0, kTranslated);
+    ASSERT_EQ(QApplication::focusWidget(), form_->DBGrid);
+  }
+  TResourceTable& Table() { return form_->Table(); }
+  QAbstractItemModel* Model() { return form_->DBGrid->model(); }
+  std::string Cell(int row, int column) { return Model()->index(row, column).data().toString().toStdString(); }
+  std::string Note() { return form_->History()->NotePanel()->text().toStdString(); }
+  int CurrentRow() { return form_->DBGrid->currentIndex().row(); }
+  void Click(int row, int column) {
+    const QModelIndex index = Model()->index(row, column);
+    form_->DBGrid->scrollTo(index);
+    QTest::mouseClick(form_->DBGrid->viewport(), Qt::LeftButton, {}, form_->DBGrid->visualRect(index).center());
+  }
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+    QCoreApplication::processEvents();
+  }
+  void Undo() { Key(Qt::Key_Z, Qt::ControlModifier); }
+  void Redo() { Key(Qt::Key_Y, Qt::ControlModifier); }
+  // Types a new text into the current Translated cell and leaves the row, which posts it.
+  void TypeAndPost(const char* text) {
+    Key(Qt::Key_F2);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_Backspace);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Up);
+  }
+  void ChooseFile(const QString& entry) {
+    const int index = form_->cmbFile->findText(entry);
+    form_->cmbFile->setCurrentIndex(index);
+    emit form_->cmbFile->activated(index);
+  }
+  std::string TranslatedOf(const char* file, const char* id) {
+    EXPECT_TRUE(Table().FindRow(file, id)) << id;
+    return Table().FieldText("Translated");
+  }
+
+  ProgramFolder folder_{{"English", "Chinese", "German"}};
+  platform::RecordingMessageBoxes boxes_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+TEST_F(UndoRedoTest, APostedEditIsUndoneAndRedoneWithEachKey) {
+  Start();
+  const std::string before = Cell(0, kTranslated);
+  TypeAndPost("Neu");
+  EXPECT_EQ(Cell(0, kTranslated), "Neu");
+  Click(5, kTranslated);  // elsewhere: the undo comes back to the row
+  Undo();
+  EXPECT_EQ(Cell(0, kTranslated), before);
+  EXPECT_EQ(CurrentRow(), 0);
+  EXPECT_EQ(Note(), "Undone: edit of vltrcClass/clsAuthorName");
+  Redo();
+  EXPECT_EQ(Cell(0, kTranslated), "Neu");
+  EXPECT_EQ(Note(), "Redone: edit of vltrcClass/clsAuthorName");
+  Undo();
+  Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Cell(0, kTranslated), "Neu");
+  Redo();
+  EXPECT_EQ(Note(), "Nothing to redo");
+  EXPECT_EQ(QApplication::focusWidget(), form_->DBGrid);
+}
+
+TEST_F(UndoRedoTest, AnOpenCellEditorKeepsTheKeysForItsOwnText) {
+  Start();
+  TypeAndPost("posted");
+  Key(Qt::Key_F2);
+  QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, " typed");
+  Undo();
+  EXPECT_EQ(editor->text().toStdString(), "posted");
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(Cell(0, kTranslated), "posted");  // the table's history was not touched
+  Undo();
+  EXPECT_NE(Cell(0, kTranslated), "posted");
+}
+
+TEST_F(UndoRedoTest, APendingEditAndACtrlApostropheCopyArePostedThenTakenBack) {
+  Start();
+  const std::string first = Cell(0, kTranslated);
+  const std::string second = Cell(1, kTranslated);
+  Click(1, kTranslated);
+  Key(Qt::Key_Apostrophe, Qt::ControlModifier);  // a pending edit, not yet posted
+  EXPECT_EQ(Cell(1, kTranslated), first);
+  Undo();
+  EXPECT_EQ(Table().State(), RowState::Browse);
+  EXPECT_EQ(Cell(1, kTranslated), second);
+  Redo();
+  EXPECT_EQ(Cell(1, kTranslated), first);
+}
+
+TEST_F(UndoRedoTest, ADeletedRowComesBackWhereItWasWithItsValues) {
+  Start();
+  Click(3, 1);
+  const std::string id = Cell(3, 1), translated = Cell(3, kTranslated);
+  Key(Qt::Key_Delete, Qt::ControlModifier);  // answered with its default, OK
+  ASSERT_EQ(Model()->rowCount(), kSampleStrings - 1);
+  Click(10, 1);
+  Undo();
+  EXPECT_EQ(Model()->rowCount(), kSampleStrings);
+  EXPECT_EQ(Cell(3, 1), id);
+  EXPECT_EQ(Cell(3, kTranslated), translated);
+  EXPECT_EQ(CurrentRow(), 3);
+  EXPECT_EQ(form_->StatusPanel1->text().toStdString(), "4/" + std::to_string(kSampleStrings));
+  EXPECT_EQ(Note(), "Undone: deletion of vltrcClass/" + id);
+  Redo();
+  EXPECT_EQ(Model()->rowCount(), kSampleStrings - 1);
+}
+
+TEST_F(UndoRedoTest, CopyIntoBlanksIsOneStepAndNullComesBackAsNull) {
+  AddUntranslatedString();
+  Start();
+  ASSERT_EQ(Cell(0, 1), "aaaOnlyInEnglish");
+  Click(2, kTranslated);
+  TypeAndPost("");  // a blank made by the user: an empty text
+  form_->miCopyOriginal->trigger();
+  EXPECT_EQ(Cell(0, kTranslated), "Only English");
+  EXPECT_EQ(Cell(2, kTranslated), Cell(2, 2));
+  Undo();
+  EXPECT_EQ(Note(), "Undone: copy of originals into 2 blanks");
+  EXPECT_EQ(CurrentRow(), 0);
+  ASSERT_TRUE(Table().FindRow("vltrcClass", "aaaOnlyInEnglish"));
+  EXPECT_TRUE(Table().FieldIsNull("Translated"));
+  EXPECT_EQ(Cell(2, kTranslated), "");
+  EXPECT_EQ(Model()->rowCount(), kSampleStrings + 1);
+  Redo();
+  EXPECT_EQ(Cell(0, kTranslated), "Only English");
+}
+
+TEST_F(UndoRedoTest, UndoAfterASortMovesWithTheRowToItsPlace) {
+  Start();
+  form_->miSortTranslated->trigger();
+  Click(0, kTranslated);
+  const std::string id = Cell(0, 1), before = Cell(0, kTranslated);
+  TypeAndPost("zzz");
+  ASSERT_NE(Cell(0, 1), id);  // the row moved to its place in the translation order
+  Click(0, kTranslated);
+  Undo();
+  EXPECT_EQ(Cell(CurrentRow(), 1), id);
+  EXPECT_EQ(Cell(CurrentRow(), kTranslated), before);
+  EXPECT_EQ(CurrentRow(), 0);
+  Redo();
+  EXPECT_EQ(Cell(CurrentRow(), 1), id);
+  EXPECT_EQ(Cell(CurrentRow(), kTranslated), "zzz");
+  EXPECT_GT(CurrentRow(), 0);
+  EXPECT_EQ(CurrentRow(), Table().RowNumber() - 1);
+}
+
+TEST_F(UndoRedoTest, UndoOfARowTheFileFilterHidesShowsAllRows) {
+  Start();
+  const std::string before = Cell(0, kTranslated);
+  TypeAndPost("hidden soon");
+  ChooseFile("vltrcInsp");
+  form_->FilterRow->SetCellText(kTranslated, QStringLiteral("~%"));
+  ASSERT_EQ(Cell(0, 0), "vltrcInsp");
+  Click(0, kTranslated);
+  Undo();
+  EXPECT_EQ(form_->cmbFile->currentText().toStdString(), "<All>");
+  EXPECT_TRUE(form_->FilterRow->CellText(kTranslated).isEmpty());
+  EXPECT_FALSE(Table().Filtered());
+  EXPECT_EQ(Model()->rowCount(), kSampleStrings);
+  EXPECT_EQ(Cell(CurrentRow(), 1), "clsAuthorName");
+  EXPECT_EQ(Cell(CurrentRow(), kTranslated), before);
+}
+
+TEST_F(UndoRedoTest, AnImportAndASaveAreNotUndoneAndKeepTheHistory) {
+  Start();
+  const std::string before = Cell(0, kTranslated);
+  TypeAndPost("kept across");
+  QTest::mouseClick(form_->btnSave, Qt::LeftButton);
+  const int german = form_->cmbOriginal->findText(QStringLiteral("German"));
+  form_->cmbOriginal->setCurrentIndex(german);
+  emit form_->cmbOriginal->activated(german);
+  ASSERT_EQ(TranslatedOf("vltrcClass", "clsAuthorName"), "kept across");
+  Click(4, kTranslated);
+  Undo();
+  EXPECT_EQ(Note(), "Undone: edit of vltrcClass/clsAuthorName");
+  EXPECT_EQ(TranslatedOf("vltrcClass", "clsAuthorName"), before);
+  EXPECT_EQ(Table().FieldText("Original"), "Name des Autors");  // the import stays
+  Undo();
+  EXPECT_EQ(Note(), "Nothing to undo");
+}
+
+}  // namespace
+}  // namespace editor
