@@ -208,7 +208,14 @@ void JournalSession::Import(std::string_view appDir, std::string_view language, 
   work();
 }
 
+std::optional<std::string> JournalSession::RecoveredLanguage(std::string_view column) const {
+  if (column == "Original") return recoveredOriginal_;
+  if (column == "Translated") return recoveredTranslated_;
+  return std::nullopt;
+}
+
 void JournalSession::ReplayImport(const ImportRecord& import) {
+  (import.column == "Original" ? recoveredOriginal_ : recoveredTranslated_) = import.language;
   // The import reads files from language folders: the recorded bytes are laid out
   // so in a scratch folder of their own, and the import runs as it ran.
   if (!IsPlainPathPart(import.language)) return;

@@ -88,6 +88,11 @@ class JournalSession {
   // Called whenever Trouble() changes.
   void SetTroubleHandler(std::function<void(const std::string&)> handler) { onTrouble_ = std::move(handler); }
 
+  // The language the last replayed import put into `column` ("Original",
+  // "Translated"): what the crashed run's language box showed. None when the replay
+  // held no import into that column.
+  std::optional<std::string> RecoveredLanguage(std::string_view column) const;
+
   const UndoHistory& History() const { return history_; }
   const std::string& JournalPath() const { return path_; }
 
@@ -132,6 +137,7 @@ class JournalSession {
   };
   static FileStamp StampOf(const std::string& path);
   FileStamp openedStamp_;
+  std::optional<std::string> recoveredOriginal_, recoveredTranslated_;
 };
 
 }  // namespace editor::journal

@@ -34,7 +34,18 @@ void ChangeHistoryWiring::Show(const std::string& note) {
 
 void ChangeHistoryWiring::Recover() {
   const std::string note = session_.Recover();
-  if (!note.empty()) Show(note);
+  if (note.empty()) return;
+  Show(note);
+  // The language boxes show what the run that did not close had imported last, as
+  // its close would have written to the settings file.
+  for (QComboBox* combo : {form_.cmbOriginal, form_.cmbTranslated}) {
+    const std::optional<std::string> language =
+        session_.RecoveredLanguage(combo == form_.cmbOriginal ? "Original" : "Translated");
+    if (!language) continue;
+    const QString name = ToQString(*language);
+    combo->setCurrentIndex(combo->findText(name, Qt::MatchFixedString));
+    if (combo->currentIndex() < 0) combo->setEditText(name);
+  }
 }
 
 void ChangeHistoryWiring::Reveal() {

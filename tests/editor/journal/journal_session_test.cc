@@ -274,7 +274,9 @@ TEST_F(JournalSessionTest, AnImportIsReplayedFromTheBytesItRead) {
   Run next(TablePath());
   EXPECT_EQ(next.note, "Recovered 2 changes of a run that did not close");
   EXPECT_EQ(Rows(next.table), imported);
-  EXPECT_EQ(imported.size(), 6u + 4u + 3u);  // "new" in each file, "id1" in the three other files
+  EXPECT_EQ(imported.size(), 6u + 4u + 3u);
+  EXPECT_EQ(next.session->RecoveredLanguage("Translated"), "German");
+  EXPECT_EQ(next.session->RecoveredLanguage("Original"), std::nullopt);  // "new" in each file, "id1" in the three other files
   // The import is no step: the undo takes back the edit, and then there is nothing.
   next.session->Undo({});
   EXPECT_EQ(next.session->Undo({}), "Nothing to undo");
