@@ -1,5 +1,6 @@
 #include "editor/journal/step_applier.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -12,6 +13,7 @@ namespace {
 class Applier {
  public:
   Applier(TResourceTable& table, const std::function<void()>& reveal) : table_(table), reveal_(reveal) {
+    for (std::size_t f = 0; f < table_.FieldCount(); ++f) names_.push_back(table_.FieldName(f));
     try {
       fileField_ = table_.FieldIndex("ResFile");
       idField_ = table_.FieldIndex("ResID");
@@ -67,18 +69,28 @@ class Applier {
 
   bool Edit(const RowChange& change, Direction direction) {
     const auto key = direction == Direction::Forward ? std::pair(change.file, change.id) : KeyAfter(change);
-    if (!Find(key.first, key.second)) return false;
-    RowImage target = CurrentRow();
     for (const CellChange& cell : change.cells) {
-      if (cell.field >= target.size()) return false;
-      target[cell.field] = direction == Direction::Forward ? cell.after : cell.before;
+      if (cell.field >= names_.size()) return false;
     }
+    if (!Find(key.first, key.second)) return false;
+    auto value = [direction](const CellChange& cell) -> const Value& {
+      return direction == Direction::Forward ? cell.after : cell.before;
+    };
+    if (std::all_of(change.cells.begin(), change.cells.end(), [&](const CellChange& c) { return value(c).has_value(); })) {
+      // Only assignments: the table posts what differs.
+      table_.BeginEdit();
+      for (const CellChange& cell : change.cells) table_.SetFieldText(names_[cell.field], *value(cell));
+      table_.PostRow();
+      return true;
+    }
+    RowImage target = CurrentRow();
+    for (const CellChange& cell : change.cells) target[cell.field] = value(cell);
     Overwrite(target);
     return true;
   }
 
   bool Put(const std::string& file, const std::string& id, const std::vector<Value>& values) {
-    if (values.size() != table_.FieldCount()) return false;
+    if (values.size() != names_.size()) return false;
     RowImage target(values.begin(), values.end());
     if (Find(file, id)) {
       Overwrite(target);  // an import brought the row back meanwhile: one row per key
@@ -95,10 +107,9 @@ class Applier {
   }
 
   RowImage CurrentRow() const {
-    RowImage image(table_.FieldCount());
+    RowImage image(names_.size());
     for (std::size_t f = 0; f < image.size(); ++f) {
-      const std::string name = table_.FieldName(f);
-      if (!table_.FieldIsNull(name)) image[f] = table_.FieldText(name);
+      if (!table_.FieldIsNull(names_[f])) image[f] = table_.FieldText(names_[f]);
     }
     return image;
   }
@@ -116,7 +127,7 @@ class Applier {
     if (now == target) return;
     table_.BeginEdit();
     for (std::size_t f = 0; f < target.size(); ++f) {
-      if (target[f] != now[f]) table_.SetFieldText(table_.FieldName(f), *target[f]);
+      if (target[f] != now[f]) table_.SetFieldText(names_[f], *target[f]);
     }
     table_.PostRow();
   }
@@ -124,13 +135,14 @@ class Applier {
   void Insert(const RowImage& values) {
     table_.BeginInsert();
     for (std::size_t f = 0; f < values.size(); ++f) {
-      if (values[f]) table_.SetFieldText(table_.FieldName(f), *values[f]);
+      if (values[f]) table_.SetFieldText(names_[f], *values[f]);
     }
     table_.PostRow();
   }
 
   TResourceTable& table_;
   const std::function<void()>& reveal_;
+  std::vector<std::string> names_;  // the table's field names, by index
   std::optional<std::size_t> fileField_, idField_;
   bool revealed_ = false;
 };
