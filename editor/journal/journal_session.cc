@@ -132,6 +132,14 @@ void JournalSession::Flush() {
 
 void JournalSession::Journal(RecordType type, std::string payload) {
   if (disabled_) return;
+  if (payload.size() >= kMaxRecordBytes) {
+    // Later records would replay onto a table without this change: the journal stops
+    // here, and a replay gives the table as it was before it.
+    disabled_ = true;
+    SetTrouble("A change too large for the change journal (" + std::to_string(payload.size()) +
+               " bytes): changes from here on are not journaled in this run");
+    return;
+  }
   unwritten_.push_back({type, std::move(payload)});
   Flush();
 }
@@ -185,7 +193,9 @@ void JournalSession::Import(std::string_view appDir, std::string_view language, 
     for (std::string_view name : ResourceFiles) {
       ImportedFile file{std::string(name), std::nullopt};
       try {
-        file.bytes = platform::ReadWholeFile(ResourceFilePath(appDir, language, name));
+        // Only plain files: something else (a FIFO) would not give the same bytes twice.
+        const std::string path = ResourceFilePath(appDir, language, name);
+        if (std::filesystem::is_regular_file(path)) file.bytes = platform::ReadWholeFile(path);
       } catch (const std::exception&) {
         // The import stops at this file too.
       }

@@ -1,8 +1,10 @@
 #include "editor/ui/change_history_wiring.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
 
 #include "editor/ui/ParlivoMainForm.h"
@@ -18,7 +20,19 @@ ChangeHistoryWiring::ChangeHistoryWiring(TMainForm& form)
   note_->setObjectName(QStringLiteral("StatusJournal"));
   form_.statusBar()->addWidget(note_, 1);
   session_.SetTroubleHandler([this](const std::string& trouble) {
-    if (!trouble.empty()) Show(trouble);
+    Show(trouble.empty() ? "The change journal is written again" : trouble);
+  });
+  // After the window's own two items of the grid's menu.
+  form_.pmContext->addSeparator();
+  miUndo_ = form_.pmContext->addAction(QString::fromUtf8("&3.撤销\tCtrl+Z"));
+  miUndo_->setObjectName(QStringLiteral("miUndo"));
+  miRedo_ = form_.pmContext->addAction(QString::fromUtf8("&4.重做\tCtrl+Y"));
+  miRedo_->setObjectName(QStringLiteral("miRedo"));
+  connect(miUndo_, &QAction::triggered, this, [this] { RunHandler([this] { Undo(); }); });
+  connect(miRedo_, &QAction::triggered, this, [this] { RunHandler([this] { Redo(); }); });
+  connect(form_.pmContext, &QMenu::aboutToShow, this, [this] {
+    miUndo_->setEnabled(session_.History().DoneCount() > 0 || form_.Table().State() != RowState::Browse);
+    miRedo_->setEnabled(session_.History().UndoneCount() > 0);
   });
   form_.DBGrid->installEventFilter(this);
 }

@@ -1,6 +1,7 @@
 // The window's side of the undo history and the change journal: Ctrl+Z takes back
 // the last change, Ctrl+Y and Ctrl+Shift+Z do it again, when the grid itself has the
-// focus (an open cell editor keeps these keys for its own text). A third status
+// focus (an open cell editor keeps these keys for its own text); the grid's menu
+// gets "&3.撤销" and "&4.重做" after its own two items. A third status
 // panel, after the two the window always had, says what was undone or redone, how
 // many changes were recovered at start-up, and when the journal cannot be written.
 //
@@ -17,6 +18,7 @@
 
 #include "editor/journal/journal_session.h"
 
+class QAction;
 class QLabel;
 
 namespace editor {
@@ -54,6 +56,8 @@ class ChangeHistoryWiring : public QObject {
   TMainForm& form_;
   journal::JournalSession session_;
   QLabel* note_ = nullptr;
+  QAction* miUndo_ = nullptr;
+  QAction* miRedo_ = nullptr;
 };
 
 }  // namespace editor

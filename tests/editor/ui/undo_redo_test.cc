@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -99,6 +100,27 @@ TEST_F(UndoRedoTest, APostedEditIsUndoneAndRedoneWithEachKey) {
   Redo();
   EXPECT_EQ(Note(), "Nothing to redo");
   EXPECT_EQ(QApplication::focusWidget(), form_->DBGrid);
+}
+
+TEST_F(UndoRedoTest, TheGridsMenuUndoesAndRedoesAfterItsOwnTwoItems) {
+  Start();
+  const QList<QAction*> items = form_->pmContext->actions();
+  ASSERT_EQ(items.size(), 5);  // the two items, a separator, undo and redo
+  EXPECT_EQ(items[0], form_->miSortTranslated);
+  EXPECT_EQ(items[1], form_->miCopyOriginal);
+  EXPECT_EQ(items[3]->text().toStdString(), "&3.撤销\tCtrl+Z");
+  EXPECT_EQ(items[4]->text().toStdString(), "&4.重做\tCtrl+Y");
+  const std::string before = Cell(0, kTranslated);
+  TypeAndPost("via the menu");
+  emit form_->pmContext->aboutToShow();
+  EXPECT_TRUE(items[3]->isEnabled());
+  EXPECT_FALSE(items[4]->isEnabled());
+  items[3]->trigger();
+  EXPECT_EQ(Cell(0, kTranslated), before);
+  emit form_->pmContext->aboutToShow();  // the menu opened again
+  EXPECT_TRUE(items[4]->isEnabled());
+  items[4]->trigger();
+  EXPECT_EQ(Cell(0, kTranslated), "via the menu");
 }
 
 TEST_F(UndoRedoTest, AnOpenCellEditorKeepsTheKeysForItsOwnText) {
