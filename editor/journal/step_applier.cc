@@ -30,12 +30,10 @@ class Applier {
           done = Edit(change, direction);
           break;
         case RowChange::Kind::Addition:
-          done = direction == Direction::Forward ? Put(change.file, change.id, change.values)
-                                                 : Remove(change.file, change.id);
+          done = direction == Direction::Forward ? Put(change.values) : Remove(change.file, change.id);
           break;
         case RowChange::Kind::Deletion:
-          done = direction == Direction::Forward ? Remove(change.file, change.id)
-                                                 : Put(change.file, change.id, change.values);
+          done = direction == Direction::Forward ? Remove(change.file, change.id) : Put(change.values);
           break;
       }
     }
@@ -89,14 +87,12 @@ class Applier {
     return true;
   }
 
-  bool Put(const std::string& file, const std::string& id, const std::vector<Value>& values) {
+  // A row comes back as a row of its own, even when another row has its key (a table
+  // file with a key twice, or an import that brought the key back meanwhile): two
+  // rows with one key lose nothing, one row overwritten by another would.
+  bool Put(const std::vector<Value>& values) {
     if (values.size() != names_.size()) return false;
-    RowImage target(values.begin(), values.end());
-    if (Find(file, id)) {
-      Overwrite(target);  // an import brought the row back meanwhile: one row per key
-    } else {
-      Insert(target);
-    }
+    Insert(RowImage(values.begin(), values.end()));
     return true;
   }
 

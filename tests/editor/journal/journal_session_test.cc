@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "../table/table_test_support.h"
 #include "editor/logic/resource_import.h"
 #include "editor/table/resource_table.h"
+#include "text/code_page.h"
 
 namespace editor::journal {
 namespace {
@@ -246,6 +248,48 @@ TEST_F(JournalSessionTest, AJournalNameTakenByAFolderLeavesEditingAndUndoWorking
   run.session->Undo({});
   EXPECT_EQ(Rows(run.table), before);
   EXPECT_TRUE(fs::is_directory(JournalPath()));
+}
+
+TEST_F(JournalSessionTest, TextsJournaledUnderAnotherCodePageComeBackInThisOne) {
+  text::SetCodePage("CP1252");
+  {
+    Run run(TablePath());
+    Edit(run.table, "id0", "Caf\xE9");
+  }
+  text::SetCodePage("UTF-8");
+  {
+    Run next(TablePath());
+    EXPECT_EQ(next.note, "Recovered 1 change of a run that did not close");
+    ASSERT_TRUE(next.table.FindRow("vltrcClass", "id0"));
+    EXPECT_EQ(next.table.FieldText("Translated"), "Caf\xC3\xA9");
+    Edit(next.table, "id1", "more");
+  }
+  Run third(TablePath());  // the journal was rewritten in this run's code page
+  EXPECT_EQ(third.note, "Recovered 2 changes of a run that did not close");
+  ASSERT_TRUE(third.table.FindRow("vltrcClass", "id0"));
+  EXPECT_EQ(third.table.FieldText("Translated"), "Caf\xC3\xA9");
+}
+
+TEST_F(JournalSessionTest, UndoingADeletionInATableWithAKeyTwiceKeepsBothRows) {
+  {
+    TResourceTable table;
+    table.OpenFromFile(TablePath());
+    table.BeginInsert();
+    table.SetFieldText("ResFile", "vltrcClass");
+    table.SetFieldText("ResID", "id1");
+    table.SetFieldText("Original", "the same key again");
+    table.PostRow();
+    table.SaveToXml(TablePath());
+  }
+  Run run(TablePath());
+  std::vector<std::string> before = Rows(run.table);
+  ASSERT_TRUE(run.table.FindRow("vltrcClass", "id1"));
+  run.table.DeleteRow();
+  run.session->Undo({});
+  std::vector<std::string> after = Rows(run.table);
+  std::sort(before.begin(), before.end());  // rows of one key may trade places
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(JournalSessionTest, AnImportIsReplayedFromTheBytesItRead) {

@@ -226,6 +226,21 @@ TEST_F(UndoRedoTest, UndoOfARowTheFileFilterHidesShowsAllRows) {
   EXPECT_EQ(Cell(CurrentRow(), kTranslated), before);
 }
 
+TEST_F(UndoRedoTest, UndoOfADeletionInTheFilteredViewKeepsTheFilter) {
+  Start();
+  ChooseFile("vltrcInsp");
+  const int rows = Model()->rowCount();
+  Click(2, 1);
+  const std::string id = Cell(2, 1);
+  Key(Qt::Key_Delete, Qt::ControlModifier);
+  Undo();
+  EXPECT_EQ(form_->cmbFile->currentText().toStdString(), "vltrcInsp");
+  EXPECT_TRUE(Table().Filtered());
+  EXPECT_EQ(Model()->rowCount(), rows);
+  EXPECT_EQ(CurrentRow(), 2);
+  EXPECT_EQ(Cell(2, 1), id);
+}
+
 TEST_F(UndoRedoTest, AnImportAndASaveAreNotUndoneAndKeepTheHistory) {
   Start();
   const std::string before = Cell(0, kTranslated);
