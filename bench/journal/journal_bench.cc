@@ -8,6 +8,8 @@
 //   - the first change, which also takes the table file's checksum;
 //   - a replay of 100,000 changes at start-up against the floor of making the same
 //     edits straight on the table;
+//   - "copy originals into blanks" over every row, one step of the whole table,
+//     against the same walk without a journal;
 //   - the undo history at a million steps: bytes held per step, and the time to
 //     push and take back every one.
 #include <fcntl.h>
@@ -18,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +46,8 @@ const char* File(std::size_t i) {
   return kFiles[i % 4];
 }
 
-void Fill(TResourceTable& table, std::size_t rows) {
+// Rows of four files; without translations every Translated stays null.
+void Fill(TResourceTable& table, std::size_t rows, bool translated = true) {
   table.CreateEmpty();
   table.SuspendViews();
   for (std::size_t i = 0; i < rows; ++i) {
@@ -50,7 +55,7 @@ void Fill(TResourceTable& table, std::size_t rows) {
     table.SetFieldText("ResFile", File(i));
     table.SetFieldText("ResID", Id(i));
     table.SetFieldText("Original", "The English text of string number " + std::to_string(i));
-    table.SetFieldText("Translated", "Der deutsche Text der Zeichenkette " + std::to_string(i));
+    if (translated) table.SetFieldText("Translated", "Der deutsche Text der Zeichenkette " + std::to_string(i));
     table.PostRow();
   }
   table.ResumeViews();
@@ -116,13 +121,15 @@ int main(int argc, char** argv) {
     Edit(table, 1, "first journaled change");
     const double firstChange = Seconds(first);
     const std::uintmax_t before = fs::file_size(session.JournalPath());
+    Edit(table, 2, "journaled");
+    const std::size_t recordBytes = fs::file_size(session.JournalPath()) - before;
+    // Turn about, so that both see the disk as busy as it is (the machine is shared).
     for (std::size_t k = 0; k < kEdits; ++k) {
       Clock::time_point start = Clock::now();
-      Edit(table, (k * 104729) % rows, "journaled " + std::to_string(k));
+      Edit(table, (k * 104729) % rows, "journaled " + std::to_string(k % 10));
       journaled.push_back(Seconds(start));
+      bare.push_back(BareSync((base / "bare").string(), recordBytes));
     }
-    const std::size_t recordBytes = (fs::file_size(session.JournalPath()) - before) / kEdits;
-    for (std::size_t k = 0; k < kEdits; ++k) bare.push_back(BareSync((base / "bare").string(), recordBytes));
     const Spread f = SpreadOf(floor), b = SpreadOf(bare), j = SpreadOf(journaled);
     std::printf("  one posted edit, %zu edits, record %zu bytes\n", kEdits, recordBytes);
     std::printf("    edit without journal     median %8.1f us  p99 %8.1f us  worst %8.1f us\n", f.median * 1e6,
@@ -172,6 +179,44 @@ int main(int argc, char** argv) {
     std::printf("    opening the table file      %8.1f ms\n", open * 1e3);
     std::printf("    the same edits on the table %8.1f ms\n", floor * 1e3);
     std::printf("    replay                      %8.1f ms  ratio to floor %.2f\n", replay * 1e3, replay / floor);
+  }
+
+  // ---- One bulk step over every row --------------------------------------------------
+  {
+    auto blanks = [&](bool journaled) {
+      TResourceTable table;
+      Fill(table, rows, /*translated=*/false);
+      const std::string path = (base / "blanks.XML").string();
+      std::unique_ptr<journal::JournalSession> session;
+      if (journaled) session = std::make_unique<journal::JournalSession>(table, path);
+      Clock::time_point start = Clock::now();
+      {
+        std::optional<journal::JournalSession::BulkGuard> bulk;
+        if (session) bulk.emplace(session->Bulk(journal::StepKind::CopyIntoBlanks));
+        for (table.MoveToFirst(); !table.AtEnd(); table.MoveToNext()) {
+          if (!table.FieldText("Translated").empty()) continue;
+          table.BeginEdit();
+          table.SetFieldText("Translated", table.FieldText("Original"));
+          table.PostRow();
+        }
+      }
+      const double took = Seconds(start);
+      double undo = 0;
+      if (session) {
+        start = Clock::now();
+        session->Undo({});
+        undo = Seconds(start);
+        std::printf("    journal %.1f MB, undo history %.1f MB\n", fs::file_size(session->JournalPath()) / 1e6,
+                    session->History().HeldBytes() / 1e6);
+        fs::remove(session->JournalPath());
+      }
+      return std::pair(took, undo);
+    };
+    std::printf("  copy of originals into %zu blanks, one step\n", rows);
+    const auto bare = blanks(false);
+    const auto journaled = blanks(true);
+    std::printf("    without journal %8.1f ms\n    with journal    %8.1f ms  ratio %.2f\n    its undo        %8.1f ms\n",
+                bare.first * 1e3, journaled.first * 1e3, journaled.first / bare.first, journaled.second * 1e3);
   }
 
   // ---- A million steps -----------------------------------------------------------------

@@ -146,7 +146,7 @@ void JournalSession::Journal(RecordType type, std::string payload) {
 
 void JournalSession::StepMade(Step step) {
   std::string payload = EncodeStep(step);
-  history_.Push(step);
+  history_.PushEncoded(payload);
   Journal(RecordType::Step, std::move(payload));
 }
 

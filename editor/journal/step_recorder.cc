@@ -4,20 +4,6 @@
 
 namespace editor::journal {
 
-StepRecorder::StepRecorder(const TResourceTable& table, std::function<void(Step)> made)
-    : table_(table), made_(std::move(made)) {}
-
-void StepRecorder::BeginGroup(StepKind kind) {
-  if (depth_++ == 0) group_ = Step{kind, {}};
-}
-
-void StepRecorder::EndGroup() {
-  if (depth_ == 0 || --depth_ > 0) return;
-  Step step = std::move(group_);
-  group_ = Step{};
-  if (!step.changes.empty()) made_(std::move(step));
-}
-
 namespace {
 
 std::optional<std::size_t> FieldOf(const TResourceTable& table, const char* name) {
@@ -30,11 +16,24 @@ std::optional<std::size_t> FieldOf(const TResourceTable& table, const char* name
 
 }  // namespace
 
+// The table keeps its fields from its opening to its close, and a run opens it once.
+StepRecorder::StepRecorder(const TResourceTable& table, std::function<void(Step)> made)
+    : made_(std::move(made)), fileField_(FieldOf(table, "ResFile")), idField_(FieldOf(table, "ResID")) {}
+
+void StepRecorder::BeginGroup(StepKind kind) {
+  if (depth_++ == 0) group_ = Step{kind, {}};
+}
+
+void StepRecorder::EndGroup() {
+  if (depth_ == 0 || --depth_ > 0) return;
+  Step step = std::move(group_);
+  group_ = Step{};
+  if (!step.changes.empty()) made_(std::move(step));
+}
+
 void StepRecorder::KeyOf(const RowImage& values, RowChange& change) const {
-  const std::optional<std::size_t> file = FieldOf(table_, "ResFile");
-  const std::optional<std::size_t> id = FieldOf(table_, "ResID");
-  if (file && *file < values.size()) change.file = values[*file].value_or("");
-  if (id && *id < values.size()) change.id = values[*id].value_or("");
+  if (fileField_ && *fileField_ < values.size()) change.file = values[*fileField_].value_or("");
+  if (idField_ && *idField_ < values.size()) change.id = values[*idField_].value_or("");
 }
 
 void StepRecorder::Made(RowChange change, StepKind kind) {

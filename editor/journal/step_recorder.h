@@ -18,7 +18,7 @@ namespace editor::journal {
 
 class StepRecorder : public TableChangeRecorder {
  public:
-  // `made` receives each finished step.
+  // `made` receives each finished step. The table must be open.
   StepRecorder(const TResourceTable& table, std::function<void(Step)> made);
 
   // Groups may nest; the outermost one decides the kind, and its end hands on the
@@ -34,8 +34,8 @@ class StepRecorder : public TableChangeRecorder {
   void Made(RowChange change, StepKind kind);
   void KeyOf(const RowImage& values, RowChange& change) const;
 
-  const TResourceTable& table_;
   std::function<void(Step)> made_;
+  std::optional<std::size_t> fileField_, idField_;
   int depth_ = 0;
   Step group_;
 };

@@ -2,12 +2,14 @@
 
 namespace editor::journal {
 
-void UndoHistory::Push(const Step& step) {
+void UndoHistory::Push(const Step& step) { PushEncoded(EncodeStep(step)); }
+
+void UndoHistory::PushEncoded(std::string_view bytes) {
   if (done_ < ends_.size()) {
     bytes_.resize(done_ == 0 ? 0 : ends_[done_ - 1]);
     ends_.resize(done_);
   }
-  bytes_ += EncodeStep(step);
+  bytes_ += bytes;
   ends_.push_back(bytes_.size());
   ++done_;
 }

@@ -21,6 +21,8 @@ class UndoHistory {
  public:
   // Records a step that was just made; the undone steps after the mark are dropped.
   void Push(const Step& step);
+  // The same for a step already in its byte form (EncodeStep).
+  void PushEncoded(std::string_view bytes);
   // The step to undo, moving the mark back over it; none when nothing is done.
   std::optional<Step> Undo();
   // The step to redo, moving the mark on over it; none when nothing was undone.

@@ -1,6 +1,7 @@
 #include "editor/ui/change_history_wiring.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -67,14 +68,27 @@ void ChangeHistoryWiring::Reveal() {
   form_.cmbFileChange();
 }
 
+namespace {
+
+// The hourglass while a step is applied (a copy into blanks may span the table),
+// restored however it ends.
+struct Hourglass {
+  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
 void ChangeHistoryWiring::Undo() {
   form_.DBGrid->PostPendingEdit();
+  Hourglass hourglass;
   Show(session_.Undo([this] { Reveal(); }));
   form_.tblResourceAfterScroll();  // a row put back was posted, which tells no position
 }
 
 void ChangeHistoryWiring::Redo() {
   form_.DBGrid->PostPendingEdit();
+  Hourglass hourglass;
   Show(session_.Redo([this] { Reveal(); }));
   form_.tblResourceAfterScroll();
 }
