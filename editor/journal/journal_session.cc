@@ -341,7 +341,7 @@ std::string JournalSession::Recover() {
         [&](RecordType type, std::string_view payload) { return ReplayRecord(type, payload, codePage, kept); });
     if (scan.records > 0) table_.MoveToFirst();
   } catch (const std::exception& failure) {
-    disabled_ = true;
+    disabled_ = leaveAlone_ = true;
     SetTrouble(std::string(failure.what()) + ": changes are not journaled in this run");
     return "The change journal " + name + " cannot be read";
   }
@@ -378,16 +378,20 @@ std::string JournalSession::Recover() {
     if (scan.end == ScanResult::End::Cut) note += "; the change being written when it stopped was incomplete";
     return note;
   } catch (const std::exception& failure) {
+    // The journal stays where it is, untouched from here on: what it holds may be
+    // all there is of those changes.
     writer_.reset();
-    SetTrouble(failure.what());
-    return "Recovered " + Plural(scan.records, "change", "changes") + "; the journal could not be set up again";
+    disabled_ = leaveAlone_ = true;
+    SetTrouble(std::string(failure.what()) + ": changes are not journaled in this run");
+    return "Recovered " + Plural(scan.records, "change", "changes") +
+           "; the change journal could not be set up again and was left as it is";
   }
 }
 
 // ---- Close ----------------------------------------------------------------------------
 
 void JournalSession::TableSaved() {
-  if (disabled_) return;
+  if (leaveAlone_) return;
   writer_.reset();
   unwritten_.clear();
   // The table file must be on the disk under its name before the journal goes: the

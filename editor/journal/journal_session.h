@@ -125,7 +125,8 @@ class JournalSession {
   std::optional<JournalWriter> writer_;
   std::deque<PendingRecord> unwritten_;
   std::optional<JournalHeader> header_;  // the header of the journal being written
-  bool disabled_ = false;                // the journal's name is taken by something not ours
+  bool disabled_ = false;    // nothing more is written to the journal in this run
+  bool leaveAlone_ = false;  // the file under the journal's name is not ours to remove
   std::string trouble_;
   std::function<void(const std::string&)> onTrouble_;
   // The table file as it was when the table was opened.
