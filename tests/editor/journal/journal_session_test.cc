@@ -3,6 +3,8 @@
 #include "editor/journal/journal_session.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -248,6 +250,35 @@ TEST_F(JournalSessionTest, AJournalNameTakenByAFolderLeavesEditingAndUndoWorking
   run.session->Undo({});
   EXPECT_EQ(Rows(run.table), before);
   EXPECT_TRUE(fs::is_directory(JournalPath()));
+}
+
+TEST_F(JournalSessionTest, ChangesTheDiskRefusedAreWrittenWhenItTakesThemAgain) {
+  std::vector<std::string> expected;
+  {
+    Run run(TablePath());
+    std::string trouble;
+    run.session->SetTroubleHandler([&](const std::string& now) { trouble = now; });
+    Edit(run.table, "id0", "written");
+    // A full disk: the file may grow no further (writes past the limit fail with EFBIG).
+    struct rlimit before;
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit full = before;
+    full.rlim_cur = fs::file_size(JournalPath()) + 20;
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    Edit(run.table, "id1", "refused at first");
+    Edit(run.table, "id3", "refused too");
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_NE(trouble.find("2 changes are not safe from a crash yet"), std::string::npos) << trouble;
+    EXPECT_EQ(run.session->Trouble(), trouble);
+    Edit(run.table, "id5", "the disk has room again");
+    EXPECT_EQ(trouble, "");
+    expected = Rows(run.table);
+  }
+  Run next(TablePath());
+  EXPECT_EQ(next.note, "Recovered 4 changes of a run that did not close");
+  EXPECT_EQ(Rows(next.table), expected);
 }
 
 TEST_F(JournalSessionTest, TextsJournaledUnderAnotherCodePageComeBackInThisOne) {

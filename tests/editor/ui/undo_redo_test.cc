@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 
 #include "editor/ui/ParlivoMainForm.h"
 #include "editor/ui/change_history_wiring.h"
@@ -239,6 +240,24 @@ TEST_F(UndoRedoTest, UndoOfADeletionInTheFilteredViewKeepsTheFilter) {
   EXPECT_EQ(Model()->rowCount(), rows);
   EXPECT_EQ(CurrentRow(), 2);
   EXPECT_EQ(Cell(2, 1), id);
+}
+
+TEST_F(UndoRedoTest, AStartAfterARunThatDidNotCloseShowsWhatItRecovered) {
+  Start();
+  TypeAndPost("survives");
+  Click(3, 1);
+  Key(Qt::Key_Delete, Qt::ControlModifier);
+  form_.reset();  // gone without its close: no table file, no settings file
+  ASSERT_FALSE(std::filesystem::exists(folder_.TablePath()));
+  Start();
+  // The two imports of the first start, the edit and the deletion.
+  EXPECT_EQ(Note(), "Recovered 4 changes of a run that did not close");
+  EXPECT_EQ(Cell(0, kTranslated), "survives");
+  EXPECT_EQ(Model()->rowCount(), kSampleStrings - 1);
+  EXPECT_EQ(form_->cmbOriginal->currentText().toStdString(), "English");
+  EXPECT_EQ(form_->cmbTranslated->currentText().toStdString(), "Chinese");
+  Undo();  // the history came back with the changes
+  EXPECT_EQ(Model()->rowCount(), kSampleStrings);
 }
 
 TEST_F(UndoRedoTest, AnImportAndASaveAreNotUndoneAndKeepTheHistory) {
