@@ -366,6 +366,7 @@ std::string JournalSession::Recover() {
     std::string note = "Recovered " + Plural(scan.records, "change", "changes") + " of a run that did not close";
     if (scan.end == ScanResult::End::Complete && codePage == text::CodePage()) {
       writer_.emplace(JournalWriter::Continue(path_, scan.endAt));
+      if (scan.records == 0) return {};  // a journal begun whose first change never got written
     } else {
       std::string keptAs;
       const std::uint64_t size = StartOver(*header_, kept, scan.end == ScanResult::End::Damaged ? &keptAs : nullptr);
@@ -383,6 +384,9 @@ std::string JournalSession::Recover() {
     writer_.reset();
     disabled_ = leaveAlone_ = true;
     SetTrouble(std::string(failure.what()) + ": changes are not journaled in this run");
+    if (scan.end == ScanResult::End::Refused || scan.end == ScanResult::End::NotAJournal) {
+      return "The change journal " + name + " was not replayed and could not be set aside; it was left as it is";
+    }
     return "Recovered " + Plural(scan.records, "change", "changes") +
            "; the change journal could not be set up again and was left as it is";
   }
