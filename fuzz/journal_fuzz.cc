@@ -6,6 +6,7 @@
 // and the table saves).
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,7 +25,9 @@ namespace journal = editor::journal;
 
 const fs::path& Folder() {
   static const fs::path folder = [] {
-    fs::path path = fs::temp_directory_path() / ("journal_fuzz_" + std::to_string(::getpid()));
+    // Memory-backed where there is such a folder: the journal syncs every write.
+    const fs::path root = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path path = root / ("journal_fuzz_" + std::to_string(::getpid()));
     fs::create_directories(path);
     editor::TResourceTable table;
     table.CreateEmpty();
@@ -36,6 +39,11 @@ const fs::path& Folder() {
       table.PostRow();
     }
     table.SaveToXml((path / "Parlivo.XML").string());
+    static const std::string removed = path.string();
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(removed, ignored);
+    });
     return path;
   }();
   return folder;
