@@ -61,6 +61,7 @@ TEST(JournalFaults, AKilledRunsChangesComeBackAtTheNextStartAndSaveWritesThem) {
   // Two imports, an edit, a deletion, a blank made and the copy into blanks.
   EXPECT_NE(outcome.standardOutput.find("note=Recovered 6 changes of a run that did not close"), std::string::npos)
       << outcome.standardOutput;
+  EXPECT_NE(outcome.standardOutput.find("panel1=1/295\n"), std::string::npos) << outcome.standardOutput;
   const std::string chinese = folder.Read("Chinese/vltrcClass.XML");
   EXPECT_NE(chinese.find(StrRes(did[0], "Recovered edit")), std::string::npos);
   EXPECT_EQ(chinese.find("\"" + did[1] + "\""), std::string::npos);
