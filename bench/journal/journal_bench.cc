@@ -10,6 +10,8 @@
 //     edits straight on the table;
 //   - "copy originals into blanks" over every row, one step of the whole table,
 //     against the same walk without a journal;
+//   - an import of four resource files of rows/4 strings each into a table of those
+//     rows, with its journal record (the files' bytes) against the bare import;
 //   - the undo history at a million steps: bytes held per step, and the time to
 //     push and take back every one.
 #include <fcntl.h>
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +31,7 @@
 #include "editor/journal/journal_file.h"
 #include "editor/journal/journal_session.h"
 #include "editor/journal/undo_history.h"
+#include "editor/logic/resource_import.h"
 #include "editor/table/resource_table.h"
 #include "text/code_page.h"
 
@@ -180,6 +184,7 @@ int main(int argc, char** argv) {
     std::printf("    the same edits on the table %8.1f ms\n", floor * 1e3);
     std::printf("    replay                      %8.1f ms  ratio to floor %.2f\n", replay * 1e3, replay / floor);
   }
+  fs::remove(tablePath + ".journal");
 
   // ---- One bulk step over every row --------------------------------------------------
   {
@@ -217,6 +222,48 @@ int main(int argc, char** argv) {
     const auto journaled = blanks(true);
     std::printf("    without journal %8.1f ms\n    with journal    %8.1f ms  ratio %.2f\n    its undo        %8.1f ms\n",
                 bare.first * 1e3, journaled.first * 1e3, journaled.first / bare.first, journaled.second * 1e3);
+  }
+
+  // ---- An import -----------------------------------------------------------------------
+  {
+    fs::create_directories(base / "German");
+    std::size_t bytes = 0;
+    for (std::size_t f = 0; f < 4; ++f) {
+      std::string text = "\xEF\xBB\xBF<?xml version=\"1.1\" encoding=\"utf-8\"?>\r\n<Resources CodePage=\"1252\">\r\n";
+      for (std::size_t i = f; i < rows; i += 4) {
+        text += "  <StrRes Name=\"" + Id(i) + "\" Text=\"Der importierte Text " + std::to_string(i) + "\"/>\r\n";
+      }
+      text += "</Resources>\r\n";
+      bytes += text.size();
+      std::ofstream((base / "German" / (std::string(File(f)) + ".XML")).string(), std::ios::binary) << text;
+    }
+    const std::string appDir = base.string() + "/";
+    std::uintmax_t journalBytes = 0;
+    auto import = [&](bool journaled) {
+      TResourceTable table;
+      table.OpenFromFile(tablePath);
+      std::unique_ptr<journal::JournalSession> session;
+      if (journaled) session = std::make_unique<journal::JournalSession>(table, tablePath);
+      auto work = [&] { editor::ImportLanguage(table, appDir, "German", "Translated"); };
+      Clock::time_point start = Clock::now();
+      if (session) {
+        session->Import(appDir, "German", "Translated", work);
+      } else {
+        work();
+      }
+      const double took = Seconds(start);
+      if (session) {
+        journalBytes = fs::file_size(session->JournalPath());
+        if (!session->Trouble().empty()) std::printf("    journal trouble: %s\n", session->Trouble().c_str());
+        fs::remove(session->JournalPath());
+      }
+      return took;
+    };
+    import(false);  // the files into the page cache
+    const double bare = import(false), journaled = import(true);
+    std::printf("  import of 4 files, %zu strings, %.1f MB\n", rows, bytes / 1e6);
+    std::printf("    without journal %8.1f ms\n    with journal    %8.1f ms  ratio %.2f  (journal %.1f MB)\n",
+                bare * 1e3, journaled * 1e3, journaled / bare, journalBytes / 1e6);
   }
 
   // ---- A million steps -----------------------------------------------------------------
