@@ -125,7 +125,8 @@ std::vector<journal::Step> JournaledSteps(const std::string& path, std::size_t& 
 
 TEST(JournalFaults, TheRealParlivoKilledAfterKeysIsRecoveredAtTheNextStart) {
   constexpr std::uint32_t kTab = 0xFF09, kHome = 0xFF50, kEnd = 0xFF57, kF2 = 0xFFBF, kReturn = 0xFF0D,
-                          kDown = 0xFF54, kDelete = 0xFFFF, kBackSpace = 0xFF08, kControl = 0xFFE3;
+                          kDown = 0xFF54, kDelete = 0xFFFF, kBackSpace = 0xFF08, kEscape = 0xFF1B,
+                          kControl = 0xFFE3;
   ScratchFolder folder("journal");
   faults::MakeProgramFolder(folder, PARLIVO_PATH);
   folder.Write("lsan.supp", "leak:libqvnc.so\n");  // the VNC plugin keeps a few allocations
@@ -176,10 +177,23 @@ TEST(JournalFaults, TheRealParlivoKilledAfterKeysIsRecoveredAtTheNextStart) {
   keys.Tap(kDown);
   ASSERT_TRUE(journaled(5));
   // The grid's menu by a right click in the grid (the window stands at 227,133, its
-  // grid below the 29 pixels of the head bar), then its second item by its key.
-  keys.Click(227 + 400, 133 + 300, 4);
-  keys.Tap('2');  // "&2.空白处复制原文"
-  ASSERT_TRUE(journaled(6));
+  // grid below the 29 pixels of the head bar), then its second item by its key. On a
+  // loaded machine the menu may not be up yet when the key comes: Esc takes back
+  // whatever the key did instead, and the user tries again.
+  bool copied = false;
+  for (int attempt = 0; attempt < 5 && !copied; ++attempt) {
+    keys.Tap(kEscape, {}, 300);
+    keys.Click(227 + 400, 133 + 300, 4, 1500);
+    keys.Tap('2');  // "&2.空白处复制原文"
+    copied = faults::WaitFor(
+        [&] {
+          JournaledSteps(journalPath, records);
+          return records >= 6 || parlivo.Ended();
+        },
+        5000) &&
+             records >= 6;
+  }
+  ASSERT_TRUE(copied);
   parlivo.Kill(SIGKILL);
   EXPECT_EQ(parlivo.Wait().signal, SIGKILL);
 
