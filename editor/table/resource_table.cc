@@ -38,6 +38,14 @@ void TResourceTable::RaiseAfterScroll() {
   if (afterScroll_) afterScroll_();
 }
 
+RowImage TResourceTable::ImageOf(RowId row) const {
+  RowImage image(fields_.Count());
+  for (std::size_t f = 0; f < image.size(); ++f) {
+    if (FieldValue value = rows_.Get(row, f)) image[f] = ReadValue(*value, fields_[f].width);
+  }
+  return image;
+}
+
 void TResourceTable::MoveAndTell() {
   Tell([](TableViewObserver& o) { o.CurrentRowChanged(); });
   RaiseAfterScroll();
@@ -371,6 +379,7 @@ void TResourceTable::PostInsert() {
     if (assigned_[f]) values[f] = std::string_view(pending_[f]);
   }
   RowId row = rows_.Add(values);
+  if (recorder_) recorder_->RowAdded(ImageOf(row));
   view_.Add(row);  // joins the view whether or not it passes a filter
   if (lookup_) lookup_->Add(row);
   state_ = RowState::Browse;
@@ -399,6 +408,8 @@ void TResourceTable::PostEdit() {
   bool telling = suspended_ == 0 && !observers_.empty();
   std::size_t oldPosition = telling ? view_.PositionOf(CurrentCursor()) : 0;
   if (changes) {
+    RowImage before;
+    if (recorder_) before = ImageOf(row);
     std::vector<FieldValue> values(fields_.Count());
     for (std::size_t f = 0; f < values.size(); ++f) {
       values[f] = assigned_[f] ? FieldValue(pending_[f]) : rows_.Get(row, f);
@@ -408,6 +419,7 @@ void TResourceTable::PostEdit() {
     rows_.Replace(row, values);
     if (reorder) view_.Add(row);
     if (rekey) lookup_->Add(row);
+    if (recorder_) recorder_->RowEdited(before, ImageOf(row));
   }
   state_ = RowState::Browse;
   ClearPending();
@@ -468,9 +480,12 @@ void TResourceTable::DeleteRow() {
   }
   RowId row = *current_;
   std::size_t position = view_.PositionOf(CurrentCursor());
+  RowImage removed;
+  if (recorder_) removed = ImageOf(row);
   if (lookup_) lookup_->Remove(row);
   view_.Erase(row);
   rows_.Remove(row);
+  if (recorder_) recorder_->RowDeleted(removed, position);
   if (view_.Empty()) {
     current_.reset();
     atEnd_ = atStart_ = true;

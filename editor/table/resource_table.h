@@ -42,6 +42,7 @@
 #include "editor/table/lookup_cursor.h"
 #include "editor/table/row_order.h"
 #include "editor/table/row_store.h"
+#include "editor/table/table_change_recorder.h"
 #include "editor/table/table_view_observer.h"
 #include "editor/table/view_order.h"
 #include "text/code_page.h"
@@ -195,6 +196,9 @@ class TResourceTable {
   void AddObserver(TableViewObserver* observer);
   void RemoveObserver(TableViewObserver* observer);
   void SetAfterScroll(std::function<void()> handler) { afterScroll_ = std::move(handler); }
+  // The recorder told of every posted edit, posted insert and deletion (none: no one).
+  void SetChangeRecorder(TableChangeRecorder* recorder) { recorder_ = recorder; }
+  TableChangeRecorder* ChangeRecorder() const { return recorder_; }
 
  private:
   void RequireOpen() const;
@@ -216,6 +220,7 @@ class TResourceTable {
   void SetCurrent(RowId row);
   void MoveAndTell();  // tells the views of a move and raises AfterScroll
   void RaiseAfterScroll();
+  RowImage ImageOf(RowId row) const;
   template <typename Call>
   void Tell(Call call);
 
@@ -250,6 +255,7 @@ class TResourceTable {
   int suspended_ = 0;
   std::vector<TableViewObserver*> observers_;
   std::function<void()> afterScroll_;
+  TableChangeRecorder* recorder_ = nullptr;
 };
 
 }  // namespace editor

@@ -20,6 +20,7 @@
 #include "editor/logic/resource_import.h"
 #include "editor/logic/settings_file.h"
 #include "editor/logic/suspended_views.h"
+#include "editor/ui/change_history_wiring.h"
 #include "editor/ui/custom_filter_dialog.h"
 #include "editor/ui/filter_header.h"
 #include "editor/ui/parlivo_application.h"
@@ -270,6 +271,8 @@ void TMainForm::StartUp() {
   } else {
     tblResource.CreateEmpty();
   }
+  history_ = std::make_unique<ChangeHistoryWiring>(*this);
+  history_->Recover();
 
   if (tblResource.AtEnd()) {
     Select(cmbOriginal, cmbOriginal->findText(QStringLiteral("English")));
@@ -287,6 +290,7 @@ void TMainForm::ShutDown() {
   if (DBGrid) DBGrid->PostPendingEdit();
   tblResource.SetFiltered(false);
   tblResource.SaveToXml(TableFilePath());
+  if (history_) history_->TableSaved();
   SaveSettings();
 }
 
@@ -352,7 +356,12 @@ void TMainForm::SaveSettings() {
 void TMainForm::cmbLanguageChange(QComboBox* sender) {
   const char* column = sender == cmbOriginal ? "Original" : "Translated";
   const text::Text language = FromQString(sender->currentText());
-  WithHourglass([&] { ImportLanguage(tblResource, FAppDir, language, column); });
+  auto import = [&] { WithHourglass([&] { ImportLanguage(tblResource, FAppDir, language, column); }); };
+  if (history_) {
+    history_->Import(language, column, import);
+  } else {
+    import();
+  }
 }
 
 void TMainForm::btnSaveClick() {
@@ -411,6 +420,8 @@ void TMainForm::miCopyOriginalClick() {
   miSortTranslated->setChecked(false);
   DBGrid->PostPendingEdit();
   tblResource.SetIndexFieldNames("ResFile;ResId");
+  std::optional<journal::JournalSession::BulkGuard> bulk;
+  if (history_) bulk.emplace(history_->CopyIntoBlanks());
   SuspendedViews suspended(tblResource);
   tblResource.MoveToFirst();
   while (!tblResource.AtEnd()) {

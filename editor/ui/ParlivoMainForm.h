@@ -23,6 +23,7 @@ class QPushButton;
 
 namespace editor {
 
+class ChangeHistoryWiring;
 class FilterHeader;
 class ResourceGrid;
 class ResourceGridModel;
@@ -63,6 +64,8 @@ class TMainForm : public QMainWindow {
   void SaveSettings();
 
   TResourceTable& Table() { return tblResource; }
+  // Undo, redo and the change journal; there once the table is open.
+  ChangeHistoryWiring* History() { return history_.get(); }
   const std::string& AppDir() const { return FAppDir; }
   std::string TableFilePath() const;
   std::string SettingsFilePath() const;
@@ -114,6 +117,7 @@ class TMainForm : public QMainWindow {
   TResourceTable tblResource;
   std::unique_ptr<ResourceGridModel> model_;
   std::unique_ptr<ReviewUi> review_;
+  std::unique_ptr<ChangeHistoryWiring> history_;
   FindHistory findHistory_;  // the find dialog's remembered texts, for the whole run
   bool shutDown_ = false;
   // The status of the last move made while the views were suspended, not yet shown.

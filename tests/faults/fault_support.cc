@@ -280,6 +280,53 @@ bool PressReturnUntil(int port, const std::function<bool()>& done, int attempts)
   return done();
 }
 
+VncViewer::VncViewer(int port, int attempts) {
+  for (int attempt = 0; attempt < attempts && sock_ < 0; ++attempt) {
+    int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && Handshake(sock)) {
+      sock_ = sock;
+    } else {
+      ::close(sock);
+      Pause(100);
+    }
+  }
+}
+
+VncViewer::~VncViewer() {
+  if (sock_ >= 0) ::close(sock_);
+}
+
+bool VncViewer::Tap(std::uint32_t key, const std::vector<std::uint32_t>& held, int pauseMs) {
+  bool sent = sock_ >= 0;
+  for (std::uint32_t modifier : held) sent = sent && SendKey(sock_, true, modifier);
+  sent = sent && SendKey(sock_, true, key) && SendKey(sock_, false, key);
+  for (auto it = held.rbegin(); it != held.rend(); ++it) sent = sent && SendKey(sock_, false, *it);
+  Pause(pauseMs);
+  return sent;
+}
+
+bool VncViewer::Type(const std::string& text) {
+  for (char c : text) {
+    if (!Tap(static_cast<unsigned char>(c), {}, 10)) return false;
+  }
+  return true;
+}
+
+bool VncViewer::Click(int x, int y, unsigned char buttonMask, int pauseMs) {
+  auto pointer = [&](unsigned char mask) {
+    unsigned char event[6] = {5, mask, static_cast<unsigned char>(x >> 8), static_cast<unsigned char>(x),
+                              static_cast<unsigned char>(y >> 8), static_cast<unsigned char>(y)};
+    return sock_ >= 0 && SendAll(sock_, event, sizeof event);
+  };
+  const bool sent = pointer(0) && pointer(buttonMask) && pointer(0);
+  Pause(pauseMs);
+  return sent;
+}
+
 bool WaitFor(const std::function<bool()>& condition, int attempts) {
   for (int attempt = 0; attempt < attempts; ++attempt) {
     if (condition()) return true;

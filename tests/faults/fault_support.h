@@ -5,6 +5,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -100,6 +102,30 @@ int FreePort();
 // (QT_QPA_PLATFORM=vnc:port=N) and presses Return every tenth of a second until
 // `done` says so or `attempts` presses were made; false when it gave up.
 bool PressReturnUntil(int port, const std::function<bool()>& done, int attempts);
+
+// A viewer on the VNC server of a program started on Qt's VNC platform: each key
+// goes to the program's focused widget, each click to the screen, as a user's would.
+class VncViewer {
+ public:
+  // Connects, retrying every tenth of a second up to `attempts` times.
+  VncViewer(int port, int attempts);
+  ~VncViewer();
+  VncViewer(const VncViewer&) = delete;
+  VncViewer& operator=(const VncViewer&) = delete;
+
+  bool Connected() const { return sock_ >= 0; }
+  // Presses and releases the X keysym `key` while the keysyms `held` (Control_L
+  // 0xFFE3, Shift_L 0xFFE1) are down, then waits `pauseMs` for the program.
+  bool Tap(std::uint32_t key, const std::vector<std::uint32_t>& held = {}, int pauseMs = 60);
+  // Taps the keys of printable ASCII text.
+  bool Type(const std::string& text);
+  // Presses and releases the buttons of `buttonMask` (1 left, 4 right) at a point of
+  // the screen, then waits `pauseMs`.
+  bool Click(int x, int y, unsigned char buttonMask, int pauseMs = 300);
+
+ private:
+  int sock_ = -1;
+};
 
 // Polls `condition` every millisecond until it holds or `attempts` polls were made.
 bool WaitFor(const std::function<bool()>& condition, int attempts);

@@ -210,10 +210,14 @@ TEST(TableFileFaults, CloseThatCannotSaveTheTableSaysWhyAndKeepsThePreviousOne) 
     const std::size_t at = outcome.standardError.find(box);
     ASSERT_NE(at, std::string::npos) << c.name << ": " << outcome.standardError;
     EXPECT_TRUE(outcome.standardError.ends_with(c.message + "\n")) << c.name << ": " << outcome.standardError;
-    EXPECT_EQ(folder.Snapshot(), before) << c.name;
-    EXPECT_EQ(OtherFiles(folder, {"Parlivo", "Parlivo.XML", "Parlivo.INI", "English", "Chinese"}),
-              std::vector<std::string>{})
-        << c.name;
+    // With no table file to open, the start imported the default pair; the close
+    // could not save it, so the change journal keeps it for the next start.
+    auto after = folder.Snapshot();
+    const std::vector<std::string> kept =
+        c.tableIsAFolder ? std::vector<std::string>{"Parlivo.XML.journal"} : std::vector<std::string>{};
+    for (const std::string& name : kept) after.erase(name);
+    EXPECT_EQ(after, before) << c.name;
+    EXPECT_EQ(OtherFiles(folder, {"Parlivo", "Parlivo.XML", "Parlivo.INI", "English", "Chinese"}), kept) << c.name;
   }
 #endif
 }

@@ -1,0 +1,77 @@
+// The changes the undo history keeps and the change journal stores, and their byte
+// form (one codec for both, so that memory holds what the file holds).
+//
+// A Step is one thing the translator did that can be taken back: a posted cell
+// edit, a deletion, "copy originals into blanks" (however many cells it filled).
+// It lists the row changes in the order they were made; each names its row by the
+// key (ResFile, ResID), as rows are found again after a restart, a sort or a
+// filter. An Import records what an import read, so that running it again on the
+// same table gives the same rows.
+//
+// Byte form (little-endian): a text is u32 length then its bytes, the length
+// 0xFFFFFFFF standing for null; a count is u32; a field index u16.
+//   Step:   u8 kind, count, then per change: u8 change kind, text file, text id,
+//           Edit: count, per cell u16 field, text before, text after;
+//           Addition, Deletion: u64 position, count, one text per field.
+//   Import: text language, text column, count, per file text name, text bytes
+//           (null: the file could not be read, and the import stopped there).
+// Decoding refuses anything that does not parse exactly to its end.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace editor::journal {
+
+// A field's value as Text; none stands for null.
+using Value = std::optional<std::string>;
+
+struct CellChange {
+  std::uint16_t field = 0;  // index in the table's fields
+  Value before;
+  Value after;
+  bool operator==(const CellChange&) const = default;
+};
+
+struct RowChange {
+  enum class Kind : std::uint8_t { Edit = 1, Addition = 2, Deletion = 3 };
+  Kind kind = Kind::Edit;
+  std::string file;  // the row's key; for an edit, as it was before the edit
+  std::string id;
+  std::vector<CellChange> cells;  // Edit: the fields that changed
+  std::uint64_t position = 0;     // Addition, Deletion: the row's place in the view
+  std::vector<Value> values;      // Addition, Deletion: the whole row, in field order
+  bool operator==(const RowChange&) const = default;
+};
+
+enum class StepKind : std::uint8_t { Edit = 1, Deletion = 2, CopyIntoBlanks = 3, Changes = 4 };
+
+struct Step {
+  StepKind kind = StepKind::Edit;
+  std::vector<RowChange> changes;
+};
+
+struct ImportedFile {
+  std::string name;
+  std::optional<std::string> bytes;
+};
+
+struct ImportRecord {
+  std::string language;
+  std::string column;
+  std::vector<ImportedFile> files;
+};
+
+std::string EncodeStep(const Step& step);
+std::optional<Step> DecodeStep(std::string_view bytes);
+std::string EncodeImport(const ImportRecord& import);
+std::optional<ImportRecord> DecodeImport(std::string_view bytes);
+
+// What a step did, for the status bar: "edit of vltrcClass/clsTitle",
+// "deletion of vltrcInsp/insTitle", "copy of originals into 12 blanks".
+std::string DescribeStep(const Step& step);
+
+}  // namespace editor::journal

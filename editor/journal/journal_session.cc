@@ -1,0 +1,409 @@
+#include "editor/journal/journal_session.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "editor/journal/step_applier.h"
+#include "editor/logic/catalogues.h"
+#include "editor/logic/resource_import.h"
+#include "editor/logic/suspended_views.h"
+#include "editor/table/resource_table.h"
+#include "platform/failures.h"
+#include "platform/files.h"
+#include "text/code_page.h"
+
+namespace editor::journal {
+namespace {
+
+// Keeps the table's recorder away for a scope: changes made by undo, redo, replay and
+// import are journaled as what they are, not cell by cell.
+class RecorderAway {
+ public:
+  explicit RecorderAway(TResourceTable& table) : table_(table), recorder_(table.ChangeRecorder()) {
+    table_.SetChangeRecorder(nullptr);
+  }
+  ~RecorderAway() { table_.SetChangeRecorder(recorder_); }
+  RecorderAway(const RecorderAway&) = delete;
+  RecorderAway& operator=(const RecorderAway&) = delete;
+
+ private:
+  TResourceTable& table_;
+  TableChangeRecorder* recorder_;
+};
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string FileNameOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Texts journaled under another code page, brought into this run's.
+void Convert(Value& value, const std::string& from) {
+  if (value) *value = text::FromUtf16(text::ToUtf16(*value, from));
+}
+
+void Convert(Step& step, const std::string& from) {
+  for (RowChange& change : step.changes) {
+    Value file = change.file, id = change.id;
+    Convert(file, from);
+    Convert(id, from);
+    change.file = *file;
+    change.id = *id;
+    for (CellChange& cell : change.cells) {
+      Convert(cell.before, from);
+      Convert(cell.after, from);
+    }
+    for (Value& value : change.values) Convert(value, from);
+  }
+}
+
+}  // namespace
+
+JournalSession::FileStamp JournalSession::StampOf(const std::string& path) {
+  FileStamp stamp;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return stamp;
+  stamp.exists = true;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = static_cast<unsigned long long>(st.st_size);
+  stamp.mtimeSeconds = st.st_mtim.tv_sec;
+  stamp.mtimeNanoseconds = st.st_mtim.tv_nsec;
+  return stamp;
+}
+
+JournalSession::JournalSession(TResourceTable& table, std::string tablePath)
+    : table_(table),
+      tablePath_(std::move(tablePath)),
+      path_(JournalPathFor(tablePath_)),
+      recorder_(table, [this](Step step) { StepMade(std::move(step)); }),
+      openedStamp_(StampOf(tablePath_)) {
+  table_.SetChangeRecorder(&recorder_);
+}
+
+JournalSession::~JournalSession() {
+  if (table_.ChangeRecorder() == &recorder_) table_.SetChangeRecorder(nullptr);
+}
+
+// ---- Journaling -----------------------------------------------------------------------
+
+TableIdentity JournalSession::BaseIdentity() const {
+  // The table in memory came from the file as it was opened; a file that changed
+  // since cannot stand for it, and a journal on it must never be replayed.
+  TableIdentity unknown{true, ~std::uint64_t{0}, 0};
+  if (StampOf(tablePath_) != openedStamp_) return unknown;
+  try {
+    return IdentityOf(tablePath_);
+  } catch (const std::exception&) {
+    return unknown;
+  }
+}
+
+void JournalSession::SetTrouble(std::string trouble) {
+  if (trouble == trouble_) return;
+  trouble_ = std::move(trouble);
+  if (onTrouble_) onTrouble_(trouble_);
+}
+
+void JournalSession::Flush() {
+  if (disabled_) return;
+  try {
+    if (!writer_) {
+      if (!header_) header_ = JournalHeader{BaseIdentity(), text::CodePage()};
+      writer_.emplace(JournalWriter::Create(path_, *header_));
+    }
+    while (!unwritten_.empty()) {
+      writer_->Append(unwritten_.front().type, unwritten_.front().payload);
+      unwritten_.pop_front();
+    }
+    SetTrouble("");
+  } catch (const std::exception& failure) {
+    SetTrouble(std::string(failure.what()) + ": " + Plural(unwritten_.size(), "change is", "changes are") +
+               " not safe from a crash yet");
+  }
+}
+
+void JournalSession::Journal(RecordType type, std::string payload) {
+  if (disabled_) return;
+  if (payload.size() >= kMaxRecordBytes) {
+    // Later records would replay onto a table without this change: the journal stops
+    // here, and a replay gives the table as it was before it.
+    disabled_ = true;
+    SetTrouble("A change too large for the change journal (" + std::to_string(payload.size()) +
+               " bytes): changes from here on are not journaled in this run");
+    return;
+  }
+  unwritten_.push_back({type, std::move(payload)});
+  Flush();
+}
+
+void JournalSession::StepMade(Step step) {
+  std::string payload = EncodeStep(step);
+  history_.PushEncoded(payload);
+  Journal(RecordType::Step, std::move(payload));
+}
+
+void JournalSession::PostPending() {
+  if (table_.IsOpen() && table_.State() != RowState::Browse) table_.PostRow();
+}
+
+JournalSession::BulkGuard JournalSession::Bulk(StepKind kind) {
+  recorder_.BeginGroup(kind);
+  return BulkGuard(recorder_);
+}
+
+// ---- Undo and redo --------------------------------------------------------------------
+
+std::string JournalSession::Undo(const std::function<void()>& reveal) { return Move(Direction::Backward, reveal); }
+
+std::string JournalSession::Redo(const std::function<void()>& reveal) { return Move(Direction::Forward, reveal); }
+
+std::string JournalSession::Move(Direction direction, const std::function<void()>& reveal) {
+  const bool undo = direction == Direction::Backward;
+  PostPending();
+  std::optional<Step> step = undo ? history_.Undo() : history_.Redo();
+  if (!step) return undo ? "Nothing to undo" : "Nothing to redo";
+  ApplyOutcome outcome;
+  {
+    RecorderAway away(table_);
+    outcome = ApplyStep(table_, *step, direction, reveal);
+  }
+  Journal(undo ? RecordType::Undo : RecordType::Redo, {});
+  std::string note = (undo ? "Undone: " : "Redone: ") + DescribeStep(*step);
+  if (outcome.missed > 0) note += " (" + Plural(outcome.missed, "row was", "rows were") + " no longer there)";
+  return note;
+}
+
+// ---- Imports --------------------------------------------------------------------------
+
+void JournalSession::Import(std::string_view appDir, std::string_view language, std::string_view column,
+                            const std::function<void()>& work) {
+  PostPending();
+  // What the import will read, read first: a replay imports these very bytes, so
+  // that resource files saved or changed later do not alter what it gives.
+  ImportRecord record{std::string(language), std::string(column), {}};
+  if (IsPlainPathPart(language)) {
+    for (std::string_view name : ResourceFiles) {
+      ImportedFile file{std::string(name), std::nullopt};
+      try {
+        // Only plain files: something else (a FIFO) would not give the same bytes twice.
+        const std::string path = ResourceFilePath(appDir, language, name);
+        if (std::filesystem::is_regular_file(path)) file.bytes = platform::ReadWholeFile(path);
+      } catch (const std::exception&) {
+        // The import stops at this file too.
+      }
+      const bool stop = !file.bytes;
+      record.files.push_back(std::move(file));
+      if (stop) break;
+    }
+  }
+  // An import that fails before its first file changes nothing.
+  const bool changes = !record.files.empty() && record.files.front().bytes;
+  struct JournalAfter {
+    JournalSession& session;
+    const ImportRecord& record;
+    bool changes;
+    ~JournalAfter() {
+      if (changes) session.Journal(RecordType::Import, EncodeImport(record));
+    }
+  } journalAfter{*this, record, changes};
+  RecorderAway away(table_);
+  work();
+}
+
+std::optional<std::string> JournalSession::RecoveredLanguage(std::string_view column) const {
+  if (column == "Original") return recoveredOriginal_;
+  if (column == "Translated") return recoveredTranslated_;
+  return std::nullopt;
+}
+
+void JournalSession::ReplayImport(const ImportRecord& import) {
+  (import.column == "Original" ? recoveredOriginal_ : recoveredTranslated_) = import.language;
+  // The import reads files from language folders: the recorded bytes are laid out
+  // so in a scratch folder of their own, and the import runs as it ran.
+  if (!IsPlainPathPart(import.language)) return;
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  std::string pattern = (fs::temp_directory_path(ignored) / "parlivo-import-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return;
+  const fs::path scratch(pattern);
+  try {
+    fs::create_directory(scratch / import.language);
+    for (const ImportedFile& file : import.files) {
+      if (!file.bytes || !IsPlainPathPart(file.name)) break;
+      platform::WriteWholeFile(ResourceFilePath(scratch.string() + "/", import.language, file.name), *file.bytes);
+    }
+    ImportLanguage(table_, scratch.string() + "/", import.language, import.column);
+  } catch (const std::exception&) {
+    // The recorded import failed part-way too: the files after the missing one were
+    // not read then either.
+  }
+  fs::remove_all(scratch, ignored);
+}
+
+// ---- Recovery -------------------------------------------------------------------------
+
+bool JournalSession::ReplayRecord(RecordType type, std::string_view payload, const std::string& codePage,
+                                  std::vector<PendingRecord>& kept) {
+  const bool otherCodePage = codePage != text::CodePage();
+  switch (type) {
+    case RecordType::Step: {
+      std::optional<Step> step = DecodeStep(payload);
+      if (!step) return false;
+      if (otherCodePage) Convert(*step, codePage);
+      history_.Push(*step);
+      ApplyStep(table_, *step, Direction::Forward);
+      kept.push_back({type, otherCodePage ? EncodeStep(*step) : std::string(payload)});
+      return true;
+    }
+    case RecordType::Undo:
+    case RecordType::Redo: {
+      if (!payload.empty()) return false;
+      std::optional<Step> step = type == RecordType::Undo ? history_.Undo() : history_.Redo();
+      if (!step) return false;  // a history that does not fit: the record is not ours
+      ApplyStep(table_, *step, type == RecordType::Undo ? Direction::Backward : Direction::Forward);
+      kept.push_back({type, {}});
+      return true;
+    }
+    case RecordType::Import: {
+      std::optional<ImportRecord> import = DecodeImport(payload);
+      if (!import) return false;
+      ReplayImport(*import);
+      kept.push_back({type, std::string(payload)});
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string JournalSession::SetAside(const char* suffix) {
+  std::string target = path_ + suffix;
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(target)) && n < 1000; ++n) {
+    target = path_ + suffix + "." + std::to_string(n);
+  }
+  if (::rename(path_.c_str(), target.c_str()) != 0) {
+    throw platform::EFCreateError("Cannot create file \"" + platform::AbsolutePath(target) + "\". " +
+                                  platform::SystemErrorText(errno));
+  }
+  SyncFolderOf(path_);
+  return target;
+}
+
+std::uint64_t JournalSession::StartOver(const JournalHeader& header, const std::vector<PendingRecord>& records,
+                                        std::string* keptAs) {
+  // The records that replayed go into a fresh journal, written whole before it takes
+  // the journal's name, so that a crash now still finds every one of them.
+  const std::string fresh = path_ + ".new";
+  ::unlink(fresh.c_str());
+  std::uint64_t size = 0;
+  {
+    JournalWriter writer = JournalWriter::Create(fresh, header);
+    for (const PendingRecord& record : records) writer.Append(record.type, record.payload, /*sync=*/false);
+    writer.Sync();
+    size = writer.Size();
+  }
+  if (keptAs) *keptAs = SetAside(".damaged");
+  if (::rename(fresh.c_str(), path_.c_str()) != 0) {
+    throw platform::EFCreateError("Cannot create file \"" + platform::AbsolutePath(path_) + "\". " +
+                                  platform::SystemErrorText(errno));
+  }
+  SyncFolderOf(path_);
+  return size;
+}
+
+std::string JournalSession::Recover() {
+  struct stat st;
+  if (::lstat(path_.c_str(), &st) != 0 && errno == ENOENT) return {};
+  const std::string name = FileNameOf(path_);
+  std::vector<PendingRecord> kept;
+  std::string codePage;
+  ScanResult scan;
+  try {
+    RecorderAway away(table_);
+    SuspendedViews suspended(table_);
+    scan = ScanJournal(
+        path_,
+        [&](const JournalHeader& header) {
+          codePage = header.codePage;
+          try {
+            return header.table == IdentityOf(tablePath_);
+          } catch (const std::exception&) {
+            return false;
+          }
+        },
+        [&](RecordType type, std::string_view payload) { return ReplayRecord(type, payload, codePage, kept); });
+    if (scan.records > 0) table_.MoveToFirst();
+  } catch (const std::exception& failure) {
+    disabled_ = leaveAlone_ = true;
+    SetTrouble(std::string(failure.what()) + ": changes are not journaled in this run");
+    return "The change journal " + name + " cannot be read";
+  }
+
+  try {
+    switch (scan.end) {
+      case ScanResult::End::Empty:
+        ::unlink(path_.c_str());
+        return {};
+      case ScanResult::End::NotAJournal:
+        return "The file " + name + " is no change journal; it was kept as " + FileNameOf(SetAside(".damaged"));
+      case ScanResult::End::Refused:
+        return "The change journal was made on another version of the table file and was not replayed; it was "
+               "kept as " +
+               FileNameOf(SetAside(".unmatched"));
+      case ScanResult::End::Complete:
+      case ScanResult::End::Cut:
+      case ScanResult::End::Damaged:
+        break;
+    }
+    header_ = JournalHeader{scan.header->table, text::CodePage()};
+    std::string note = "Recovered " + Plural(scan.records, "change", "changes") + " of a run that did not close";
+    if (scan.end == ScanResult::End::Complete && codePage == text::CodePage()) {
+      writer_.emplace(JournalWriter::Continue(path_, scan.endAt));
+      if (scan.records == 0) return {};  // a journal begun whose first change never got written
+    } else {
+      std::string keptAs;
+      const std::uint64_t size = StartOver(*header_, kept, scan.end == ScanResult::End::Damaged ? &keptAs : nullptr);
+      writer_.emplace(JournalWriter::Continue(path_, size));
+      if (!keptAs.empty()) {
+        note += "; the journal is damaged after them (at byte " + std::to_string(scan.endAt) + ") and was kept as " +
+                FileNameOf(keptAs);
+      }
+    }
+    if (scan.end == ScanResult::End::Cut) note += "; the change being written when it stopped was incomplete";
+    return note;
+  } catch (const std::exception& failure) {
+    // The journal stays where it is, untouched from here on: what it holds may be
+    // all there is of those changes.
+    writer_.reset();
+    disabled_ = leaveAlone_ = true;
+    SetTrouble(std::string(failure.what()) + ": changes are not journaled in this run");
+    if (scan.end == ScanResult::End::Refused || scan.end == ScanResult::End::NotAJournal) {
+      return "The change journal " + name + " was not replayed and could not be set aside; it was left as it is";
+    }
+    return "Recovered " + Plural(scan.records, "change", "changes") +
+           "; the change journal could not be set up again and was left as it is";
+  }
+}
+
+// ---- Close ----------------------------------------------------------------------------
+
+void JournalSession::TableSaved() {
+  if (leaveAlone_) return;
+  writer_.reset();
+  unwritten_.clear();
+  // The table file must be on the disk under its name before the journal goes: the
+  // save flushed the file, and its folder holds the rename.
+  std::error_code ignored;
+  const std::filesystem::path target = std::filesystem::canonical(tablePath_, ignored);
+  SyncFolderOf(target.empty() ? tablePath_ : target.string());
+  if (::unlink(path_.c_str()) == 0) SyncFolderOf(path_);
+}
+
+}  // namespace editor::journal

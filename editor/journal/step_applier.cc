@@ -1,0 +1,170 @@
+#include "editor/journal/step_applier.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "editor/logic/suspended_views.h"
+#include "editor/table/resource_table.h"
+
+namespace editor::journal {
+namespace {
+
+class Applier {
+ public:
+  Applier(TResourceTable& table, const std::function<void()>& reveal) : table_(table), reveal_(reveal) {
+    for (std::size_t f = 0; f < table_.FieldCount(); ++f) names_.push_back(table_.FieldName(f));
+    try {
+      fileField_ = table_.FieldIndex("ResFile");
+      idField_ = table_.FieldIndex("ResID");
+    } catch (const std::exception&) {
+      // A table without its key fields cannot find rows again: every change misses.
+    }
+  }
+
+  void Apply(const RowChange& change, Direction direction, ApplyOutcome& outcome) {
+    bool done = false;
+    if (fileField_ && idField_) {
+      switch (change.kind) {
+        case RowChange::Kind::Edit:
+          done = Edit(change, direction);
+          break;
+        case RowChange::Kind::Addition:
+          done = direction == Direction::Forward ? Put(change.values) : Remove(change.file, change.id);
+          break;
+        case RowChange::Kind::Deletion:
+          done = direction == Direction::Forward ? Remove(change.file, change.id) : Put(change.values);
+          break;
+      }
+    }
+    ++(done ? outcome.applied : outcome.missed);
+    outcome.revealed = outcome.revealed || revealed_;
+  }
+
+  // Makes the row with the key current, lifting the filter when it may hide it.
+  bool Find(const std::string& file, const std::string& id) {
+    if (table_.FindRow(file, id)) return true;
+    if (!table_.Filtered()) return false;
+    if (reveal_) {
+      reveal_();
+    } else {
+      table_.SetFiltered(false);
+    }
+    revealed_ = true;
+    return table_.FindRow(file, id);
+  }
+
+ private:
+  // The key of an edit's row after the edit (or before it, going back).
+  std::pair<std::string, std::string> KeyAfter(const RowChange& change) const {
+    std::pair<std::string, std::string> key{change.file, change.id};
+    for (const CellChange& cell : change.cells) {
+      if (cell.field == *fileField_) key.first = cell.after.value_or("");
+      if (cell.field == *idField_) key.second = cell.after.value_or("");
+    }
+    return key;
+  }
+
+  bool Edit(const RowChange& change, Direction direction) {
+    const auto key = direction == Direction::Forward ? std::pair(change.file, change.id) : KeyAfter(change);
+    for (const CellChange& cell : change.cells) {
+      if (cell.field >= names_.size()) return false;
+    }
+    if (!Find(key.first, key.second)) return false;
+    auto value = [direction](const CellChange& cell) -> const Value& {
+      return direction == Direction::Forward ? cell.after : cell.before;
+    };
+    if (std::all_of(change.cells.begin(), change.cells.end(), [&](const CellChange& c) { return value(c).has_value(); })) {
+      // Only assignments: the table posts what differs.
+      table_.BeginEdit();
+      for (const CellChange& cell : change.cells) table_.SetFieldText(names_[cell.field], *value(cell));
+      table_.PostRow();
+      return true;
+    }
+    RowImage target = CurrentRow();
+    for (const CellChange& cell : change.cells) target[cell.field] = value(cell);
+    Overwrite(target);
+    return true;
+  }
+
+  // A row comes back as a row of its own, even when another row has its key (a table
+  // file with a key twice, or an import that brought the key back meanwhile): two
+  // rows with one key lose nothing, one row overwritten by another would.
+  bool Put(const std::vector<Value>& values) {
+    if (values.size() != names_.size()) return false;
+    Insert(RowImage(values.begin(), values.end()));
+    return true;
+  }
+
+  bool Remove(const std::string& file, const std::string& id) {
+    if (!Find(file, id)) return false;
+    table_.DeleteRow();
+    return true;
+  }
+
+  RowImage CurrentRow() const {
+    RowImage image(names_.size());
+    for (std::size_t f = 0; f < image.size(); ++f) {
+      if (!table_.FieldIsNull(names_[f])) image[f] = table_.FieldText(names_[f]);
+    }
+    return image;
+  }
+
+  // Gives the current row the values of `target`.
+  void Overwrite(const RowImage& target) {
+    const RowImage now = CurrentRow();
+    bool nulling = false;
+    for (std::size_t f = 0; f < target.size(); ++f) nulling = nulling || (!target[f] && now[f]);
+    if (nulling) {
+      table_.DeleteRow();
+      Insert(target);
+      return;
+    }
+    if (now == target) return;
+    table_.BeginEdit();
+    for (std::size_t f = 0; f < target.size(); ++f) {
+      if (target[f] != now[f]) table_.SetFieldText(names_[f], *target[f]);
+    }
+    table_.PostRow();
+  }
+
+  void Insert(const RowImage& values) {
+    table_.BeginInsert();
+    for (std::size_t f = 0; f < values.size(); ++f) {
+      if (values[f]) table_.SetFieldText(names_[f], *values[f]);
+    }
+    table_.PostRow();
+  }
+
+  TResourceTable& table_;
+  const std::function<void()>& reveal_;
+  std::vector<std::string> names_;  // the table's field names, by index
+  std::optional<std::size_t> fileField_, idField_;
+  bool revealed_ = false;
+};
+
+}  // namespace
+
+ApplyOutcome ApplyStep(TResourceTable& table, const Step& step, Direction direction,
+                       const std::function<void()>& reveal) {
+  ApplyOutcome outcome;
+  Applier applier(table, reveal);
+  if (step.changes.size() <= 1) {
+    for (const RowChange& change : step.changes) applier.Apply(change, direction, outcome);
+    return outcome;
+  }
+  {
+    SuspendedViews suspended(table);
+    if (direction == Direction::Forward) {
+      for (const RowChange& change : step.changes) applier.Apply(change, direction, outcome);
+    } else {
+      for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it) applier.Apply(*it, direction, outcome);
+    }
+  }
+  // The grid shows the first row the step changed.
+  const RowChange& first = step.changes.front();
+  applier.Find(first.file, first.id);
+  return outcome;
+}
+
+}  // namespace editor::journal

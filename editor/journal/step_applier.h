@@ -1,0 +1,40 @@
+// Makes a recorded step happen on the working table again (redo, replay) or takes it
+// back (undo), finding each row by its key (ResFile, ResID).
+//
+// A row comes back the way it was: an edit restores each field's earlier value, a
+// null one included (such a row is taken out and put back with its values, since an
+// assignment cannot make a field null); a deleted row comes back with all its
+// values, as a row of its own, and takes its place in the table's order. Afterwards the row the step
+// changed is the current row (the first one of a bulk step, whose work is done with
+// the views suspended).
+//
+// A row a step needs that the table's filter hides is reached through `reveal`,
+// which makes every row visible (the window lifts its file filter and filter row),
+// because the user is to see what an undo changes. A row that is not there at all
+// is skipped and counted as missed. Table failures propagate.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "editor/journal/change_record.h"
+
+namespace editor {
+class TResourceTable;
+}
+
+namespace editor::journal {
+
+enum class Direction { Forward, Backward };
+
+struct ApplyOutcome {
+  std::size_t applied = 0;
+  std::size_t missed = 0;
+  bool revealed = false;  // the filter was lifted to reach a row
+};
+
+// Without `reveal`, the table's filter is switched off when a hidden row is needed.
+ApplyOutcome ApplyStep(TResourceTable& table, const Step& step, Direction direction,
+                       const std::function<void()>& reveal = {});
+
+}  // namespace editor::journal

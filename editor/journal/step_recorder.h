@@ -1,0 +1,43 @@
+// Turns what the working table reports (table_change_recorder.h) into steps: each
+// posted edit or deletion on its own is one step; between BeginGroup and EndGroup,
+// everything reported is gathered into one step of the group's kind (a bulk command
+// is one step to undo, whatever it changed).
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "editor/journal/change_record.h"
+#include "editor/table/table_change_recorder.h"
+
+namespace editor {
+class TResourceTable;
+}
+
+namespace editor::journal {
+
+class StepRecorder : public TableChangeRecorder {
+ public:
+  // `made` receives each finished step. The table must be open.
+  StepRecorder(const TResourceTable& table, std::function<void(Step)> made);
+
+  // Groups may nest; the outermost one decides the kind, and its end hands on the
+  // gathered step (none when nothing changed).
+  void BeginGroup(StepKind kind);
+  void EndGroup();
+
+  void RowEdited(const RowImage& before, const RowImage& after) override;
+  void RowAdded(const RowImage& values) override;
+  void RowDeleted(const RowImage& values, std::size_t position) override;
+
+ private:
+  void Made(RowChange change, StepKind kind);
+  void KeyOf(const RowImage& values, RowChange& change) const;
+
+  std::function<void(Step)> made_;
+  std::optional<std::size_t> fileField_, idField_;
+  int depth_ = 0;
+  Step group_;
+};
+
+}  // namespace editor::journal

@@ -1,0 +1,109 @@
+// The byte form of steps and imports, and the undo history that holds steps in it.
+#include "editor/journal/change_record.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/journal/crc32c.h"
+#include "editor/journal/undo_history.h"
+
+namespace editor::journal {
+namespace {
+
+Step EditStep(const std::string& id, Value before, Value after) {
+  RowChange change;
+  change.kind = RowChange::Kind::Edit;
+  change.file = "vltrcClass";
+  change.id = id;
+  change.cells.push_back({3, std::move(before), std::move(after)});
+  return Step{StepKind::Edit, {change}};
+}
+
+Step MixedStep() {
+  Step step = EditStep("clsTitle", std::nullopt, std::string("Titel\0mit NUL", 13));
+  RowChange deletion;
+  deletion.kind = RowChange::Kind::Deletion;
+  deletion.file = "vltrcInsp";
+  deletion.id = "ins'Quote";
+  deletion.position = 295;
+  deletion.values = {"vltrcInsp", "ins'Quote", "", std::nullopt};
+  step.changes.push_back(deletion);
+  step.kind = StepKind::Changes;
+  return step;
+}
+
+TEST(ChangeRecordTest, StepsAndImportsComeBackAsTheyWere) {
+  const Step step = MixedStep();
+  const std::optional<Step> back = DecodeStep(EncodeStep(step));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->kind, step.kind);
+  EXPECT_EQ(back->changes, step.changes);
+
+  const ImportRecord import{"German", "Translated", {{"vltrcClass", "<?xml?>\r\n"}, {"vltrcDesgn", std::nullopt}}};
+  const std::optional<ImportRecord> imported = DecodeImport(EncodeImport(import));
+  ASSERT_TRUE(imported);
+  EXPECT_EQ(imported->language, "German");
+  EXPECT_EQ(imported->column, "Translated");
+  ASSERT_EQ(imported->files.size(), 2u);
+  EXPECT_EQ(imported->files[0].bytes, "<?xml?>\r\n");
+  EXPECT_FALSE(imported->files[1].bytes);
+}
+
+TEST(ChangeRecordTest, DecodingRefusesEveryCutAndTrailingBytes) {
+  const std::string step = EncodeStep(MixedStep());
+  for (std::size_t length = 0; length < step.size(); ++length) {
+    EXPECT_FALSE(DecodeStep(step.substr(0, length))) << length;
+  }
+  EXPECT_FALSE(DecodeStep(step + "x"));
+  const std::string import = EncodeImport({"German", "Original", {{"vltrcClass", "abc"}}});
+  for (std::size_t length = 0; length < import.size(); ++length) {
+    EXPECT_FALSE(DecodeImport(import.substr(0, length))) << length;
+  }
+}
+
+TEST(ChangeRecordTest, HugeCountsInDamagedBytesAskForNoMemory) {
+  // kind Edit, then a count of 4 billion changes in a record of a few bytes.
+  EXPECT_FALSE(DecodeStep(std::string("\x01\xFF\xFF\xFF\xFF\x01", 6)));
+  EXPECT_FALSE(DecodeStep(std::string("\x07\x00\x00\x00\x00", 5)));  // no such kind
+}
+
+TEST(ChangeRecordTest, DescriptionsNameTheRow) {
+  EXPECT_EQ(DescribeStep(EditStep("clsTitle", "a", "b")), "edit of vltrcClass/clsTitle");
+  Step copy = EditStep("a", std::nullopt, "x");
+  copy.kind = StepKind::CopyIntoBlanks;
+  EXPECT_EQ(DescribeStep(copy), "copy of originals into 1 blank");
+}
+
+TEST(Crc32cTest, KnownValuesAndContinuation) {
+  EXPECT_EQ(Crc32c("123456789"), 0xE3069283u);
+  EXPECT_EQ(Crc32c(""), 0u);
+  const std::string text(1000, 'q');
+  EXPECT_EQ(Crc32c(text.substr(300), Crc32c(text.substr(0, 300))), Crc32c(text));
+}
+
+TEST(UndoHistoryTest, UndoRedoAndANewStepDropsWhatWasUndone) {
+  UndoHistory history;
+  EXPECT_FALSE(history.Undo());
+  for (const char* id : {"a", "b", "c"}) history.Push(EditStep(id, "old", "new"));
+  EXPECT_EQ(history.Undo()->changes[0].id, "c");
+  EXPECT_EQ(history.Undo()->changes[0].id, "b");
+  EXPECT_EQ(history.Redo()->changes[0].id, "b");
+  EXPECT_EQ(history.UndoneCount(), 1u);
+  history.Push(EditStep("d", "old", "new"));  // "c" can no longer be redone
+  EXPECT_FALSE(history.Redo());
+  EXPECT_EQ(history.Undo()->changes[0].id, "d");
+  EXPECT_EQ(history.Undo()->changes[0].id, "b");
+  EXPECT_EQ(history.Undo()->changes[0].id, "a");
+  EXPECT_FALSE(history.Undo());
+  EXPECT_EQ(history.Redo()->changes[0].id, "a");
+}
+
+TEST(UndoHistoryTest, HoldsAboutWhatTheStepsChanged) {
+  UndoHistory history;
+  const Step step = EditStep("clsAuthorName", "Author's name", "Name des Autors");
+  for (int i = 0; i < 10000; ++i) history.Push(step);
+  // The step's own texts are 50 bytes; framing and the offset add a few dozen.
+  EXPECT_LT(history.HeldBytes() / 10000, 120u);
+}
+
+}  // namespace
+}  // namespace editor::journal

@@ -1,0 +1,361 @@
+// The undo history and the journal over a real working table: runs that stop without
+// closing, and the runs after them.
+#include "editor/journal/journal_session.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "../table/table_test_support.h"
+#include "editor/logic/resource_import.h"
+#include "editor/table/resource_table.h"
+#include "text/code_page.h"
+
+namespace editor::journal {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScratchFolder;
+
+// Every row of a table as "file|id|original|translated", null as "-", in key order.
+std::vector<std::string> Rows(TResourceTable& table) {
+  std::vector<std::string> rows;
+  table.SetFiltered(false);
+  table.SetIndexFieldNames("ResFile;ResId");
+  for (table.MoveToFirst(); !table.AtEnd(); table.MoveToNext()) {
+    std::string row;
+    for (const char* field : {"ResFile", "ResID", "Original", "Translated"}) {
+      row += (table.FieldIsNull(field) ? "-" : table.FieldText(field)) + "|";
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+void Edit(TResourceTable& table, const char* id, const char* translated) {
+  ASSERT_TRUE(table.FindRow("vltrcClass", id));
+  table.BeginEdit();
+  table.SetFieldText("Translated", translated);
+  table.PostRow();
+}
+
+void CopyIntoBlanks(TResourceTable& table, JournalSession& session) {
+  auto bulk = session.Bulk(StepKind::CopyIntoBlanks);
+  for (table.MoveToFirst(); !table.AtEnd(); table.MoveToNext()) {
+    if (!table.FieldText("Translated").empty()) continue;
+    table.BeginEdit();
+    table.SetFieldText("Translated", table.FieldText("Original"));
+    table.PostRow();
+  }
+}
+
+class JournalSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TResourceTable table;
+    table.CreateEmpty();
+    for (int i = 0; i < 6; ++i) {
+      table.BeginInsert();
+      table.SetFieldText("ResFile", "vltrcClass");
+      table.SetFieldText("ResID", "id" + std::to_string(i));
+      table.SetFieldText("Original", "original " + std::to_string(i));
+      if (i % 2 == 0) table.SetFieldText("Translated", "translated " + std::to_string(i));  // odd ones stay null
+      table.PostRow();
+    }
+    table.SaveToXml(TablePath());
+  }
+  std::string TablePath() const { return folder_.Path("Parlivo.XML"); }
+  std::string JournalPath() const { return folder_.Path("Parlivo.XML.journal"); }
+
+  // One run of the editor over the table file, up to where it stops.
+  struct Run {
+    explicit Run(const std::string& tablePath) {
+      table.OpenFromFile(tablePath);
+      session = std::make_unique<JournalSession>(table, tablePath);
+      note = session->Recover();
+    }
+    TResourceTable table;
+    std::unique_ptr<JournalSession> session;
+    std::string note;
+  };
+
+  // Edits, a deletion, a copy into the blanks, an undo and a redo; the rows after each.
+  std::vector<std::vector<std::string>> Work(Run& run) {
+    std::vector<std::vector<std::string>> states;
+    Edit(run.table, "id0", "first edit");
+    states.push_back(Rows(run.table));
+    ASSERT_TRUE_OR(run.table.FindRow("vltrcClass", "id2"));
+    run.table.DeleteRow();
+    states.push_back(Rows(run.table));
+    CopyIntoBlanks(run.table, *run.session);
+    states.push_back(Rows(run.table));
+    Edit(run.table, "id4", "last edit");
+    run.session->Undo({});
+    states.push_back(Rows(run.table));
+    run.session->Redo({});
+    states.push_back(Rows(run.table));
+    return states;
+  }
+  static bool ASSERT_TRUE_OR(bool found) {
+    EXPECT_TRUE(found);
+    return found;
+  }
+
+  ScratchFolder folder_;
+};
+
+TEST_F(JournalSessionTest, ARunThatStopsWithoutClosingIsRecoveredChangeForChange) {
+  std::vector<std::vector<std::string>> states;
+  {
+    Run run(TablePath());
+    EXPECT_EQ(run.note, "");
+    states = Work(run);
+  }  // no close: the table file is as it was
+  Run next(TablePath());
+  EXPECT_EQ(next.note, "Recovered 6 changes of a run that did not close");
+  EXPECT_EQ(Rows(next.table), states.back());
+  // The history came back too: the undo of the last edit, then of the copy.
+  next.session->Undo({});
+  EXPECT_EQ(Rows(next.table), states[3]);
+  EXPECT_EQ(next.session->Undo({}), "Undone: copy of originals into 3 blanks");
+  EXPECT_EQ(Rows(next.table), states[1]);
+  EXPECT_NE(Rows(next.table)[1].find("|-|"), std::string::npos);  // null again, not an empty text
+}
+
+TEST_F(JournalSessionTest, TheRunAfterARecoveryGoesOnInTheSameJournal) {
+  {
+    Run run(TablePath());
+    Work(run);
+  }
+  std::vector<std::string> expected;
+  {
+    Run second(TablePath());
+    Edit(second.table, "id5", "after the recovery");
+    expected = Rows(second.table);
+  }
+  Run third(TablePath());
+  EXPECT_EQ(third.note, "Recovered 7 changes of a run that did not close");
+  EXPECT_EQ(Rows(third.table), expected);
+}
+
+TEST_F(JournalSessionTest, AJournalCutAtEveryByteOfItsLastRecordGivesTheTableBeforeIt) {
+  std::vector<std::string> beforeLast, last;
+  std::uintmax_t sizeBeforeLast = 0;
+  {
+    Run run(TablePath());
+    Edit(run.table, "id0", "kept");
+    beforeLast = Rows(run.table);
+    sizeBeforeLast = fs::file_size(JournalPath());
+    Edit(run.table, "id1", "cut away");
+    last = Rows(run.table);
+  }
+  const std::string journal = folder_.Read("Parlivo.XML.journal");
+  for (std::size_t length = sizeBeforeLast; length <= journal.size(); ++length) {
+    folder_.Write("Parlivo.XML.journal", journal.substr(0, length));
+    Run next(TablePath());
+    const bool whole = length == journal.size();
+    EXPECT_EQ(Rows(next.table), whole ? last : beforeLast) << length;
+    EXPECT_EQ(next.note.find("incomplete") != std::string::npos, !whole && length != sizeBeforeLast) << length;
+  }
+}
+
+TEST_F(JournalSessionTest, ADamagedRecordEndsTheReplayAndTheJournalIsKept) {
+  std::vector<std::string> afterFirst;
+  std::uintmax_t firstEnd = 0;
+  {
+    Run run(TablePath());
+    Edit(run.table, "id0", "one");
+    afterFirst = Rows(run.table);
+    firstEnd = fs::file_size(JournalPath());
+    Edit(run.table, "id1", "two");
+    Edit(run.table, "id3", "three");
+  }
+  std::string journal = folder_.Read("Parlivo.XML.journal");
+  journal[firstEnd + 12] ^= 0x20;  // inside the second record's body
+  folder_.Write("Parlivo.XML.journal", journal);
+  {
+    Run next(TablePath());
+    EXPECT_EQ(Rows(next.table), afterFirst);
+    EXPECT_NE(next.note.find("Recovered 1 change of a run"), std::string::npos) << next.note;
+    EXPECT_NE(next.note.find("damaged after them (at byte " + std::to_string(firstEnd) + ")"), std::string::npos)
+        << next.note;
+    EXPECT_EQ(folder_.Read("Parlivo.XML.journal.damaged"), journal);  // nothing is thrown away
+    Edit(next.table, "id5", "later");
+  }
+  Run third(TablePath());
+  EXPECT_EQ(third.note, "Recovered 2 changes of a run that did not close");
+}
+
+TEST_F(JournalSessionTest, AJournalBesideATableFileAnotherProgramReplacedIsNotReplayed) {
+  {
+    Run run(TablePath());
+    Edit(run.table, "id0", "made on the old file");
+  }
+  const std::string journal = folder_.Read("Parlivo.XML.journal");
+  std::vector<std::string> replaced;
+  {
+    TResourceTable other;
+    other.OpenFromFile(TablePath());
+    ASSERT_TRUE(other.FindRow("vltrcClass", "id0"));
+    other.DeleteRow();
+    other.SaveToXml(TablePath());
+    replaced = Rows(other);
+  }
+  Run next(TablePath());
+  EXPECT_EQ(Rows(next.table), replaced);
+  EXPECT_NE(next.note.find("another version of the table file"), std::string::npos) << next.note;
+  EXPECT_FALSE(fs::exists(JournalPath()));
+  EXPECT_EQ(folder_.Read("Parlivo.XML.journal.unmatched"), journal);
+}
+
+TEST_F(JournalSessionTest, ACopyOfTheSameTableFileStillTakesItsJournal) {
+  {
+    Run run(TablePath());
+    Edit(run.table, "id0", "edited");
+  }
+  const std::string bytes = folder_.Read("Parlivo.XML");
+  fs::remove(TablePath());
+  folder_.Write("Parlivo.XML", bytes);  // a new file (a restore, a copy) with the same content
+  Run next(TablePath());
+  EXPECT_EQ(next.note, "Recovered 1 change of a run that did not close");
+}
+
+TEST_F(JournalSessionTest, ANormalCloseRemovesTheJournalAndARunWithoutChangesWritesNone) {
+  {
+    Run run(TablePath());
+    run.table.FindRow("vltrcClass", "id1");  // moves, no change
+    EXPECT_FALSE(fs::exists(JournalPath()));
+    Edit(run.table, "id1", "edited");
+    EXPECT_TRUE(fs::exists(JournalPath()));
+    run.table.SaveToXml(TablePath());
+    run.session->TableSaved();
+    EXPECT_FALSE(fs::exists(JournalPath()));
+  }
+  Run next(TablePath());
+  EXPECT_EQ(next.note, "");
+  EXPECT_NE(Rows(next.table)[1].find("edited"), std::string::npos);
+}
+
+TEST_F(JournalSessionTest, AJournalNameTakenByAFolderLeavesEditingAndUndoWorking) {
+  fs::create_directory(JournalPath());
+  Run run(TablePath());
+  EXPECT_NE(run.note, "");
+  EXPECT_NE(run.session->Trouble().find("Parlivo.XML.journal"), std::string::npos) << run.session->Trouble();
+  const std::vector<std::string> before = Rows(run.table);
+  Edit(run.table, "id0", "edited");
+  run.session->Undo({});
+  EXPECT_EQ(Rows(run.table), before);
+  EXPECT_TRUE(fs::is_directory(JournalPath()));
+}
+
+TEST_F(JournalSessionTest, ChangesTheDiskRefusedAreWrittenWhenItTakesThemAgain) {
+  std::vector<std::string> expected;
+  {
+    Run run(TablePath());
+    std::string trouble;
+    run.session->SetTroubleHandler([&](const std::string& now) { trouble = now; });
+    Edit(run.table, "id0", "written");
+    // A full disk: the file may grow no further (writes past the limit fail with EFBIG).
+    struct rlimit before;
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit full = before;
+    full.rlim_cur = fs::file_size(JournalPath()) + 20;
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    Edit(run.table, "id1", "refused at first");
+    Edit(run.table, "id3", "refused too");
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_NE(trouble.find("2 changes are not safe from a crash yet"), std::string::npos) << trouble;
+    EXPECT_EQ(run.session->Trouble(), trouble);
+    Edit(run.table, "id5", "the disk has room again");
+    EXPECT_EQ(trouble, "");
+    expected = Rows(run.table);
+  }
+  Run next(TablePath());
+  EXPECT_EQ(next.note, "Recovered 4 changes of a run that did not close");
+  EXPECT_EQ(Rows(next.table), expected);
+}
+
+TEST_F(JournalSessionTest, TextsJournaledUnderAnotherCodePageComeBackInThisOne) {
+  text::SetCodePage("CP1252");
+  {
+    Run run(TablePath());
+    Edit(run.table, "id0", "Caf\xE9");
+  }
+  text::SetCodePage("UTF-8");
+  {
+    Run next(TablePath());
+    EXPECT_EQ(next.note, "Recovered 1 change of a run that did not close");
+    ASSERT_TRUE(next.table.FindRow("vltrcClass", "id0"));
+    EXPECT_EQ(next.table.FieldText("Translated"), "Caf\xC3\xA9");
+    Edit(next.table, "id1", "more");
+  }
+  Run third(TablePath());  // the journal was rewritten in this run's code page
+  EXPECT_EQ(third.note, "Recovered 2 changes of a run that did not close");
+  ASSERT_TRUE(third.table.FindRow("vltrcClass", "id0"));
+  EXPECT_EQ(third.table.FieldText("Translated"), "Caf\xC3\xA9");
+}
+
+TEST_F(JournalSessionTest, UndoingADeletionInATableWithAKeyTwiceKeepsBothRows) {
+  {
+    TResourceTable table;
+    table.OpenFromFile(TablePath());
+    table.BeginInsert();
+    table.SetFieldText("ResFile", "vltrcClass");
+    table.SetFieldText("ResID", "id1");
+    table.SetFieldText("Original", "the same key again");
+    table.PostRow();
+    table.SaveToXml(TablePath());
+  }
+  Run run(TablePath());
+  std::vector<std::string> before = Rows(run.table);
+  ASSERT_TRUE(run.table.FindRow("vltrcClass", "id1"));
+  run.table.DeleteRow();
+  run.session->Undo({});
+  std::vector<std::string> after = Rows(run.table);
+  std::sort(before.begin(), before.end());  // rows of one key may trade places
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(JournalSessionTest, AnImportIsReplayedFromTheBytesItRead) {
+  const std::string appDir = folder_.Path("");
+  fs::create_directory(folder_.Path("German"));
+  auto resource = [](const char* text) {
+    return std::string("<?xml version=\"1.1\" encoding=\"utf-8\"?>\r\n<Resources CodePage=\"1252\">\r\n"
+                       "  <StrRes Name=\"id1\" Text=\"") +
+           text + "\"/>\r\n  <StrRes Name=\"new\" Text=\"added\"/>\r\n</Resources>\r\n";
+  };
+  for (const char* name : {"vltrcClass", "vltrcDesgn", "vltrcExports", "vltrcInsp"}) {
+    folder_.Write(std::string("German/") + name + ".XML", resource("Deutsch"));
+  }
+  std::vector<std::string> imported;
+  {
+    Run run(TablePath());
+    run.session->Import(appDir, "German", "Translated",
+                        [&] { ImportLanguage(run.table, appDir, "German", "Translated"); });
+    Edit(run.table, "id0", "after the import");
+    imported = Rows(run.table);
+  }
+  // The files change after the run (a save, another program): the replay still gives
+  // what the run had.
+  folder_.Write("German/vltrcClass.XML", resource("changed later"));
+  fs::remove(folder_.Path("German/vltrcInsp.XML"));
+  Run next(TablePath());
+  EXPECT_EQ(next.note, "Recovered 2 changes of a run that did not close");
+  EXPECT_EQ(Rows(next.table), imported);
+  EXPECT_EQ(imported.size(), 6u + 4u + 3u);
+  EXPECT_EQ(next.session->RecoveredLanguage("Translated"), "German");
+  EXPECT_EQ(next.session->RecoveredLanguage("Original"), std::nullopt);  // "new" in each file, "id1" in the three other files
+  // The import is no step: the undo takes back the edit, and then there is nothing.
+  next.session->Undo({});
+  EXPECT_EQ(next.session->Undo({}), "Nothing to undo");
+}
+
+}  // namespace
+}  // namespace editor::journal
