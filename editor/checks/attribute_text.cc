@@ -28,11 +28,15 @@ char32_t NextChar(std::string_view bytes, std::size_t& pos) {
   return c;
 }
 
-// Bytes that stand for themselves: printable ASCII other than "&", "<" and '"'.
-constexpr auto kPlain = [] {
-  std::array<bool, 256> plain{};
-  for (int byte = 0x20; byte < 0x7F; ++byte) plain[byte] = byte != '&' && byte != '<' && byte != '"';
-  return plain;
+// Byte classes: kPlain for the bytes that stand for themselves (printable ASCII
+// other than "&", "<" and '"'), and among them the two the checks look out for.
+constexpr unsigned char kPlain = 1, kBlank = 2, kPercent = 4;
+constexpr auto kClass = [] {
+  std::array<unsigned char, 256> classes{};
+  for (int byte = 0x20; byte < 0x7F; ++byte) classes[byte] = byte != '&' && byte != '<' && byte != '"' ? kPlain : 0;
+  classes[' '] |= kBlank;
+  classes['%'] |= kPercent;
+  return classes;
 }();
 
 bool IsAsciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
@@ -104,14 +108,19 @@ void ReadAttributeText(std::string_view stored, AttributeText& result) {
     // Plain ASCII, by far the most of every text, goes straight through in one
     // loop without branches but its end.
     const std::size_t start = pos;
-    unsigned previous = out != begin ? static_cast<unsigned>(out[-1]) : 0u;
-    while (pos < stored.size() && kPlain[bytes[pos]]) {
-      const unsigned c = bytes[pos++];
-      percent |= c == '%';
-      doubled |= (c == ' ') & (previous == ' ');
-      previous = c;
-      *out++ = c;
+    unsigned previous = out != begin && out[-1] == U' ' ? kBlank : 0u;
+    unsigned flags = 0;
+    while (pos < stored.size()) {
+      const unsigned char byte = bytes[pos];
+      const unsigned cls = kClass[byte];
+      if (!(cls & kPlain)) break;
+      flags |= cls | (cls & previous) << 4;  // a blank after a blank sets kBlank << 4
+      previous = cls;
+      *out++ = byte;
+      ++pos;
     }
+    percent |= flags & kPercent;
+    doubled |= (flags >> 4) & kBlank;
     if (pos > start) {
       column += pos - start;
       continue;
