@@ -127,7 +127,7 @@ TEST_F(ReviewTest, FindingsFollowTheTranslatorTypingAndPosting) {
 
 TEST_F(ReviewTest, OnlyTheRowsWithFindingsCombineWithTheFileFilter) {
   const QList<QAction*> items = form_->pmContext->actions();
-  ASSERT_EQ(items.size(), 3);
+  ASSERT_GE(items.size(), 3);  // the two the grid always had, then this one (undo and redo follow)
   EXPECT_EQ(items[2], Review().miRowsToReview);
   EXPECT_EQ(items[2]->text().toStdString(), "&3.只显示有问题的行");
 
