@@ -18,7 +18,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // "xmlns"; looked up, as tags are most of what it reads.
 constexpr std::array<bool, 256> kTagStops = [] {
   std::array<bool, 256> stops{};
-  for (unsigned char stop : {'\'', '"', '>', 'x'}) stops[stop] = true;
+  for (unsigned char stop : {'\'', '"', '>', 'x', '\0'}) stops[stop] = true;
   return stops;
 }();
 
@@ -37,8 +37,9 @@ class Skim {
       if (!Have(pos, 1)) break;
       if (At(pos) != '<') {
         EndRun();  // text among the elements
-        pos = Find("<", pos);
+        pos = FindTextEnd(pos);
         if (pos == kNotFound) break;
+        if (At(pos) == '\0') return Refused(pos);
       }
       bool read = true;
       // Most tags are start tags: one byte tells them from the rest.
@@ -57,7 +58,7 @@ class Skim {
         read = SkipPast(pos, ">");
         --depth_;
       }
-      if (!read) return {};
+      if (!read) return nulAt_ ? Refused(*nulAt_) : SkimmedText{};
       Settle(pos);
     }
     // The loop ends only once the input is read to its end.
@@ -68,6 +69,26 @@ class Skim {
   }
 
  private:
+  // A NUL byte is legal in no place the skim reads (ADO writes them raw in values
+  // only): the text is refused there, without reading on.
+  SkimmedText Refused(std::size_t at) {
+    SkimmedText refused;
+    refused.fault = ByteFault{at, "a NUL byte stands outside any value"};
+    return refused;
+  }
+
+  // The offset of the "<" or NUL that ends the text at `from`, reading on as needed.
+  std::size_t FindTextEnd(std::size_t from) {
+    std::size_t p = from;
+    for (;;) {
+      for (; p < end_; ++p) {
+        char c = At(p);
+        if (c == '<' || c == '\0') return p;
+      }
+      if (!More()) return kNotFound;
+    }
+  }
+
   // The window as last seen; More() reads on and looks again.
   void Refresh() {
     std::string_view window = input_.Window();
@@ -123,9 +144,13 @@ class Skim {
   bool StartTag(std::size_t& pos) {
     std::size_t p = pos + 1;
     for (;;) {
-      while (p < end_ && !IsBlank(At(p)) && At(p) != '/' && At(p) != '>') ++p;
+      while (p < end_ && !IsBlank(At(p)) && At(p) != '/' && At(p) != '>' && At(p) != '\0') ++p;
       if (p < end_) break;
       if (!More()) return false;
+    }
+    if (At(p) == '\0') {
+      nulAt_ = p;
+      return false;
     }
     std::size_t nameLength = p - pos - 1;
     if (nameLength == 0) return false;
@@ -141,7 +166,10 @@ class Skim {
       p = base_ + static_cast<std::size_t>(at - window_);
       if (at == stop) continue;
       char c = *at;
-      if (c == 'x') {
+      if (c == '\0') {
+        nulAt_ = p;
+        return false;
+      } else if (c == 'x') {
         declares = declares || (Have(p, 5) && Text(p, 5) == "xmlns");
         ++p;
       } else if (c == '\'' || c == '"') {
@@ -232,6 +260,7 @@ class Skim {
   const char* window_ = nullptr;
   std::size_t base_ = 0, end_ = 0;
   SkimmedText skimmed_;
+  std::optional<std::size_t> nulAt_;  // a NUL met inside a tag, outside its values
 };
 
 }  // namespace

@@ -82,6 +82,16 @@ TextInFile::TextInFile(const std::string& path, std::size_t blockBytes) : path_(
   More();
 }
 
+void TextInFile::ReadHead(std::size_t bytes) {
+  while (window_.Size() < bytes && More()) {
+  }
+}
+
+void TextInFile::CheckUtf8() {
+  checking_ = true;
+  utf8_.Feed(window_.View());
+}
+
 void TextInFile::SkipHead(std::size_t bytes) {
   bytes = std::min(bytes, window_.Size());
   window_.DropFront(bytes);
@@ -100,6 +110,7 @@ bool TextInFile::More() {
   std::size_t got = file_.Read(window_.Data() + old, blockBytes_);
   window_.Resize(old + got);
   if (std::memchr(window_.Data() + old, '\0', got) != nullptr) sawNul_ = true;
+  if (checking_) utf8_.Feed(std::string_view(window_.Data() + old, got));
   return got > 0;
 }
 
