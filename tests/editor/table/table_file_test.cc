@@ -82,6 +82,10 @@ TEST(TableFileWriterTest, WritesTheLayoutByteForByte) {
                                {"vltrcClass", "prPageCount", "Page count", std::nullopt}});
   EXPECT_EQ(FormatTableFile(FieldSet::ResourceFields(), rows, AllRows(rows)), kTwoRowExample);
 
+  // Read and saved again, a file of this layout stays the same byte for byte.
+  TableFileContent read = ParseTableFile(kTwoRowExample, "example.xml");
+  EXPECT_EQ(FormatTableFile(read.fields, read.rows, AllRows(read.rows)), kTwoRowExample);
+
   RowStore none(4);
   std::string empty = FormatTableFile(FieldSet::ResourceFields(), none, {});
   EXPECT_TRUE(empty.ends_with("</s:Schema>\r\n<rs:data>\r\n</rs:data>\r\n</xml>")) << empty;
