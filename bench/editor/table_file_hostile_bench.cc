@@ -1,7 +1,7 @@
 // Figures for table files a crash or another program left behind, and for wide
 // schemas:
-//  - padded: a file of NUL bytes only, and a saved table followed by as many NULs
-//    (what a crash can leave); each is opened (and refused) in a process of its
+//  - padded: a file of NUL bytes only, and a saved table, whole or cut inside a
+//    value, followed by as many NULs (what a crash can leave); each is opened (and refused) in a process of its
 //    own, whose time and peak resident memory are printed against reading the
 //    same file once from start to end in the same run;
 //  - wide: a schema of n fields whose rows give their attributes in reverse field
@@ -116,7 +116,9 @@ void Padded(const std::string& folder, std::size_t mib) {
     const char* name;
     std::string head;
   };
-  for (const Case& c : {Case{"NULs only", ""}, Case{"saved table + NULs", table}}) {
+  // A crash part-way through a write leaves the file cut anywhere, a value too.
+  const std::string cut = table.substr(0, table.find("Some text of row 5000") + 9);
+  for (const Case& c : {Case{"NULs only", ""}, Case{"saved table + NULs", table}, Case{"cut in a value + NULs", cut}}) {
     const std::string path = folder + "/padded.xml";
     WriteFile(path, c.head, mib << 20);
     const double fileMiB = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);

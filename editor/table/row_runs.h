@@ -7,8 +7,8 @@
 // empty tags with quoted attributes, comments, CDATA sections and processing
 // instructions; on anything else (a document type declaration, a tag it cannot
 // read, the text already holding the name of the marks below) it gives up, and the
-// caller parses the text as a whole. A NUL byte outside quoted values stops it
-// there with a fault.
+// caller parses the text as a whole. A NUL byte outside quoted values, and the
+// text's end inside a tag, comment or the like, stop it there with a fault.
 //
 // The skim reads the text through a SkimInput, which may hold all of it or just a
 // window that slides along a file: what lies outside the runs is copied out as
@@ -85,8 +85,9 @@ class RunlessText {
 
 struct SkimmedText {
   bool complete = false;  // false: the skim gave up, and the text is to be parsed whole
-  // A NUL byte outside the quoted values, where the skim stopped: the text is no
-  // XML at all (the fault a padded or zero-filled file is refused by).
+  // Where the skim stopped on a text that is no XML at all: a NUL byte outside the
+  // quoted values (a padded or zero-filled file) or the text's end inside markup
+  // (a file cut short, NULs after it or not).
   std::optional<ByteFault> fault;
   std::vector<RowRun> runs;
   RunlessText main;

@@ -856,6 +856,7 @@ TableFileContent ParseUtf8(std::string_view text, const std::string& fileName) {
   // where it can, else by pugixml.
   WholeTextInput input(text);
   SkimmedText skimmed = SkimRowRuns(input, kMinRunRows, RowsPerPiece(text.size()));
+  if (skimmed.fault) Refuse(fileName, *skimmed.fault, TextInMemory(text));
   if (!skimmed.complete) skimmed = WithoutRuns(text);
   return ReadSkimmed(skimmed, TextInMemory(text), fileName, placeholder);
 }

@@ -513,6 +513,10 @@ TEST(TableFileReaderTest, RefusesWhatIsNotASavedRecordSetSayingWhereAndWhat) {
        "a NUL byte stands outside any value (line 7, column 1)"},
       {"a NUL byte in a tag", TwoFieldFile(std::string("<z:row A='1'") + '\0' + "/>"),
        "a NUL byte stands outside any value (line 6, column 22)"},
+      {"cut short in a value, NULs after it", TwoFieldFile("").substr(0, TwoFieldFile("").size() - 16) +
+       "\r\n\t<z:row A='cu" + std::string(3000, '\0'), "the file ends inside the tag that begins here (line 7, column 2)"},
+      {"cut short in a comment", TwoFieldFile("").substr(0, TwoFieldFile("").size() - 16) + "<!-- ",
+       "the file ends inside the comment that begins here (line 6, column 10)"},
       {"an unknown declared encoding", "<?xml version='1.0' encoding='x-none'?>" + TwoFieldFile(""),
        "the declared encoding 'x-none' is not one this system knows (line 1, column 1)"},
       {"a byte the declared encoding lacks",
@@ -595,6 +599,23 @@ TEST(TableFileReaderTest, LongRunsOfRowsReadLikeShortOnes) {
       EXPECT_EQ(RowsOf(ParseTableFile(wrap(run), "long.xml")), expected) << container << " " << forms->size();
       ExpectSameReadFromTheFile(wrap(run));
     }
+  }
+}
+
+// The reader lets go of a value longer than 16 MiB while it looks for its end:
+// such a value still reads whole, as a row of a long run and on its own.
+TEST(TableFileReaderTest, ValuesLongerThanTheReaderHoldsReadWhole) {
+  const std::string huge(17 << 20, 'h');
+  for (int rows : {3, 100}) {
+    std::string data;
+    for (int i = 0; i < rows; ++i) data += "\r\n<z:row A='" + std::to_string(i) + "'" + (i == rows - 2 ? " B='" + huge + "'" : "") + "/>";
+    const std::string file = TwoFieldFile(data);
+    testing::ScratchFolder folder;
+    platform::WriteWholeFile(folder.Path("huge.xml"), file);
+    TableFileContent content = ReadTableFile(folder.Path("huge.xml"));
+    ASSERT_EQ(content.rows.LiveCount(), static_cast<std::size_t>(rows));
+    EXPECT_TRUE(content.rows.Get(rows - 2, 1) == FieldValue(huge)) << rows;
+    EXPECT_EQ(content.rows.Get(rows - 1, 0), FieldValue(std::to_string(rows - 1)));
   }
 }
 
