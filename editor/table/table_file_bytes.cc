@@ -283,6 +283,29 @@ std::optional<ByteFault> FirstBadReference(std::string_view text) {
   return fault;
 }
 
+bool BinHexDigits(std::string_view value, std::string& digits, bool& stripped) {
+  auto isHex = [](char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); };
+  stripped = false;
+  std::size_t count = 0;
+  for (char c : value) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      stripped = true;
+    } else if (isHex(c)) {
+      ++count;
+    } else {
+      return false;
+    }
+  }
+  if (count % 2 != 0) return false;
+  if (stripped) {
+    digits.clear();
+    for (char c : value) {
+      if (isHex(c)) digits.push_back(c);
+    }
+  }
+  return true;
+}
+
 std::optional<std::string> ReplaceNuls(std::string_view text, std::string& placeholder) {
   bool used[32] = {};
   for (std::size_t at = text.find("\xEF\xB7"); at != std::string_view::npos; at = text.find("\xEF\xB7", at + 1)) {

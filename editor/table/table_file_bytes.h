@@ -72,6 +72,11 @@ std::optional<ByteFault> FirstInvalidUtf8(std::string_view text);
 // hold: &#0;, a surrogate, or past U+10FFFF.
 std::optional<ByteFault> FirstBadReference(std::string_view text);
 
+// A bin.hex value without the white space ADO wraps long ones with: true when it
+// holds pairs of hexadecimal digits and white space only; then, when there was
+// white space, `stripped` is set and `digits` holds the digits alone.
+bool BinHexDigits(std::string_view value, std::string& digits, bool& stripped);
+
 // pugixml stops at a NUL byte, but ADO writes control characters raw, NUL among
 // them, in values. ReplaceNuls gives the text with each NUL replaced by one of the
 // noncharacters U+FDD0..U+FDEF that neither the text nor any of its character

@@ -19,6 +19,7 @@
 #include "editor/table/stored_text.h"
 #include "editor/table/table_file_bytes.h"
 #include "editor/table/table_file_text.h"
+#include "editor/table/xml_namespaces.h"
 #include "platform/failures.h"
 #include "platform/files.h"
 #include "text/utf8.h"
@@ -29,96 +30,6 @@ namespace {
 constexpr std::string_view kSchemaNs = "uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882";
 constexpr std::string_view kTypeNs = "uuid:C2F41010-65B3-11d1-A29F-00AA00C14882";
 constexpr std::string_view kRowsetNs = "urn:schemas-microsoft-com:rowset";
-
-// ---- Namespaces ----------------------------------------------------------------
-
-struct QName {
-  std::string_view prefix, local;
-};
-
-QName Split(const char* name) {
-  std::string_view full(name);
-  std::size_t colon = full.find(':');
-  if (colon == std::string_view::npos) return {{}, full};
-  return {full.substr(0, colon), full.substr(colon + 1)};
-}
-
-bool IsNamespaceDeclaration(const char* name) {
-  return name[0] == 'x' && std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':');
-}
-
-bool DeclaresNamespaces(const pugi::xml_node& element) {
-  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-    if (IsNamespaceDeclaration(a.name())) return true;
-  }
-  return false;
-}
-
-// The prefixes bound at the element being read, innermost last.
-class NamespaceScope {
- public:
-  std::size_t Push(const pugi::xml_node& element) {
-    std::size_t mark = bindings_.size();
-    for (const pugi::xml_attribute& attribute : element.attributes()) {
-      const char* name = attribute.name();
-      if (!IsNamespaceDeclaration(name)) continue;
-      bindings_.emplace_back(name[5] == ':' ? std::string_view(name + 6) : std::string_view(), attribute.value());
-    }
-    return mark;
-  }
-  void Pop(std::size_t mark) { bindings_.resize(mark); }
-
-  // The URI of `prefix`; empty when it is unbound (and for no prefix without a
-  // default namespace).
-  std::string_view Uri(std::string_view prefix) const {
-    for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) {
-      if (it->first == prefix) return it->second;
-    }
-    return {};
-  }
-
-  // The prefixes that stand for `uri` here.
-  std::vector<std::string_view> PrefixesOf(std::string_view uri) const {
-    std::vector<std::string_view> seen, prefixes;
-    for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) {
-      if (std::find(seen.begin(), seen.end(), it->first) != seen.end()) continue;
-      seen.push_back(it->first);
-      if (it->second == uri) prefixes.push_back(it->first);
-    }
-    return prefixes;
-  }
-
-  bool ElementIs(const pugi::xml_node& element, std::string_view uri, std::string_view local) const {
-    QName name = Split(element.name());
-    return name.local == local && Uri(name.prefix) == uri;
-  }
-
-  // An attribute by namespace and local name; an empty `uri` means no namespace.
-  pugi::xml_attribute Attribute(const pugi::xml_node& element, std::string_view uri, std::string_view local) const {
-    for (const pugi::xml_attribute& attribute : element.attributes()) {
-      QName name = Split(attribute.name());
-      if (name.local != local) continue;
-      if (uri.empty() ? name.prefix.empty() : (!name.prefix.empty() && Uri(name.prefix) == uri)) return attribute;
-    }
-    return {};
-  }
-
- private:
-  std::vector<std::pair<std::string_view, std::string_view>> bindings_;
-};
-
-// Keeps the scope of one element for the lifetime of the object.
-class ScopedElement {
- public:
-  ScopedElement(NamespaceScope& scope, const pugi::xml_node& element) : scope_(scope), mark_(scope.Push(element)) {}
-  ~ScopedElement() { scope_.Pop(mark_); }
-  ScopedElement(const ScopedElement&) = delete;
-  ScopedElement& operator=(const ScopedElement&) = delete;
-
- private:
-  NamespaceScope& scope_;
-  std::size_t mark_;
-};
 
 // ---- Runs of rows parsed apart ---------------------------------------------------
 
@@ -315,6 +226,10 @@ class Reader {
     const char* name = attribute.name();
     if (IsNamespaceDeclaration(name)) return false;
     QName qualified = Split(name);
+    // A name with an empty prefix or a second colon is in no namespace one could write.
+    if (qualified.local.find(':') != std::string_view::npos || (qualified.prefix.empty() && name[0] == ':')) {
+      return false;
+    }
     if (qualified.prefix.empty()) {
       declared.prefix.clear();
     } else {
@@ -383,37 +298,13 @@ class Reader {
     return field;
   }
 
-  // A bin.hex value without the white space ADO wraps long ones with; false when
-  // it holds anything but pairs of hexadecimal digits.
-  static bool HexDigits(std::string_view value, std::string& digits, bool& stripped) {
-    stripped = false;
-    std::size_t count = 0;
-    for (char c : value) {
-      if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-        stripped = true;
-      } else if (std::isxdigit(static_cast<unsigned char>(c))) {
-        ++count;
-      } else {
-        return false;
-      }
-    }
-    if (count % 2 != 0) return false;
-    if (stripped) {
-      digits.clear();
-      for (char c : value) {
-        if (std::isxdigit(static_cast<unsigned char>(c))) digits.push_back(c);
-      }
-    }
-    return true;
-  }
-
   // `value`, of field `field`, as the table holds it: a bin.hex value's digits
   // alone, in `scratch` when white space was dropped. False for a bin.hex value
   // that is none.
   bool HeldValue(std::size_t field, std::string_view& value, std::string& scratch) const {
     if (defs_[field].form != ValueForm::BinHex) return true;
     bool stripped = false;
-    if (!HexDigits(value, scratch, stripped)) return false;
+    if (!BinHexDigits(value, scratch, stripped)) return false;
     if (stripped) value = scratch;
     return true;
   }
@@ -836,27 +727,24 @@ TableFileContent ReadSkimmed(SkimmedText& skimmed, const TableText& text, const 
 // UTF-8 text in memory, NUL bytes and all.
 TableFileContent ParseUtf8(std::string_view text, const std::string& fileName) {
   const std::optional<ByteFault> invalid = FirstInvalidUtf8(text);
+  // Long runs of rows are read apart from the rest, a piece at a time, so that no
+  // document ever holds more than a few thousand rows: by the plain-row reader
+  // where it can, else by pugixml. The skim also stops at a NUL outside any value
+  // and at the text's end inside markup.
+  WholeTextInput raw(text);
+  SkimmedText skimmed = SkimRowRuns(raw, kMinRunRows, RowsPerPiece(text.size()));
+  RefuseEarlier(fileName, skimmed.fault, invalid, TextInMemory(text));
   std::string placeholder, replaced;
   if (text.find('\0') != std::string_view::npos) {
-    // NULs stand in values only; anywhere else the file is refused where the first is.
-    WholeTextInput raw(text);
-    RefuseEarlier(fileName, SkimRowRuns(raw, kMinRunRows, RowsPerPiece(text.size())).fault, invalid,
-                  TextInMemory(text));
     std::optional<std::string> withPlaceholders = ReplaceNuls(text, placeholder);
     if (!withPlaceholders) {
       Refuse(fileName, {0, "it holds NUL characters and every one of U+FDD0 to U+FDEF"}, TextInMemory(text));
     }
     replaced = std::move(*withPlaceholders);
     text = replaced;
+    WholeTextInput input(text);
+    skimmed = SkimRowRuns(input, kMinRunRows, RowsPerPiece(text.size()));
   }
-  RefuseEarlier(fileName, std::nullopt, invalid, TextInMemory(text));
-
-  // Long runs of rows are read apart from the rest, a piece at a time, so that no
-  // document ever holds more than a few thousand rows: by the plain-row reader
-  // where it can, else by pugixml.
-  WholeTextInput input(text);
-  SkimmedText skimmed = SkimRowRuns(input, kMinRunRows, RowsPerPiece(text.size()));
-  if (skimmed.fault) Refuse(fileName, *skimmed.fault, TextInMemory(text));
   if (!skimmed.complete) skimmed = WithoutRuns(text);
   return ReadSkimmed(skimmed, TextInMemory(text), fileName, placeholder);
 }
@@ -891,12 +779,10 @@ TableFileContent ReadTableFile(const std::string& path, std::size_t blockBytes) 
       file.SkipHead(form.markBytes);
       file.CheckUtf8();
       SkimmedText skimmed = SkimRowRuns(file, kMinRunRows, RowsPerPiece(file.SizeHint()));
+      // The earlier fault is refused, as reading the same bytes whole would.
+      if (file.ReadToEnd()) file.FinishUtf8();
       RefuseEarlier(fileName, skimmed.fault, file.Utf8Fault(), file);
-      if (skimmed.complete && !file.SawNul()) {
-        file.FinishUtf8();
-        RefuseEarlier(fileName, std::nullopt, file.Utf8Fault(), file);
-        return ReadSkimmed(skimmed, file, fileName, "");
-      }
+      if (skimmed.complete && !file.SawNul()) return ReadSkimmed(skimmed, file, fileName, "");
     }
   }
   // Any other file is converted in memory first.

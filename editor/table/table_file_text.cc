@@ -111,6 +111,7 @@ bool TextInFile::More() {
   window_.Resize(old + got);
   if (std::memchr(window_.Data() + old, '\0', got) != nullptr) sawNul_ = true;
   if (checking_) utf8_.Feed(std::string_view(window_.Data() + old, got));
+  if (got == 0) readToEnd_ = true;
   return got > 0;
 }
 

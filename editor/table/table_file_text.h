@@ -81,6 +81,8 @@ class TextInFile : public TableText, public SkimInput {
   std::size_t SizeHint() const { return file_.SizeHint(); }
   // A NUL byte was met in what the window read; the text then goes another way.
   bool SawNul() const { return sawNul_; }
+  // The window met the file's end.
+  bool ReadToEnd() const { return readToEnd_; }
 
   std::string_view Window() const override { return window_.View(); }
   std::size_t Base() const override { return base_; }
@@ -101,6 +103,7 @@ class TextInFile : public TableText, public SkimInput {
   std::size_t base_ = 0;
   std::size_t released_ = 0;  // the skim needs nothing before this
   bool sawNul_ = false;
+  bool readToEnd_ = false;
   bool checking_ = false;
   Utf8Check utf8_;
 };

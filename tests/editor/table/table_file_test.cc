@@ -355,6 +355,11 @@ TEST(TableFileDeclarationTest, FieldsGoBackDeclaredAsTheyWereReadAndValuesAsThey
     ASSERT_TRUE(back.fields[f].declared && content.fields[f].declared);
     EXPECT_EQ(*back.fields[f].declared, *content.fields[f].declared) << f;
   }
+  // Attributes in no namespace a file can declare, or one not ADO's, are left out.
+  std::string odd = file;
+  odd.replace(odd.find("rs:write='true'>"), 15, "rs:write='true' :rs:odd='1' x:y:z='2' xmlns:o='urn:o' o:other='3'");
+  TableFileContent oddRead = ParseTableFile(odd, "odd.xml");
+  EXPECT_EQ(*oddRead.fields[0].declared, *content.fields[0].declared);
   // Numbers and dates keep the text they were read with.
   EXPECT_EQ(RowsOf(back), (std::vector<Values>{{"1", "ab    ", "\xED\x95\x9C", "0012.5000", "00ff", "2001-02-02T01:03:00"},
                                                {"2", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
@@ -515,6 +520,8 @@ TEST(TableFileReaderTest, RefusesWhatIsNotASavedRecordSetSayingWhereAndWhat) {
        "a NUL byte stands outside any value (line 6, column 22)"},
       {"cut short in a value, NULs after it", TwoFieldFile("").substr(0, TwoFieldFile("").size() - 16) +
        "\r\n\t<z:row A='cu" + std::string(3000, '\0'), "the file ends inside the tag that begins here (line 7, column 2)"},
+      {"cut short in a value holding an invalid byte",
+       TwoFieldFile("").substr(0, TwoFieldFile("").size() - 16) + "<z:row A='a\xFF", "the file ends inside the tag"},
       {"cut short in a comment", TwoFieldFile("").substr(0, TwoFieldFile("").size() - 16) + "<!-- ",
        "the file ends inside the comment that begins here (line 6, column 10)"},
       {"an unknown declared encoding", "<?xml version='1.0' encoding='x-none'?>" + TwoFieldFile(""),
