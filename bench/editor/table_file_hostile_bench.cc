@@ -124,10 +124,12 @@ void Padded(const std::string& folder, std::size_t mib) {
     const double fileMiB = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
     Outcome floor = InChild([&] { return ReadOnce(path); });
     Outcome open = InChild([&] { return Open(path); });
-    std::printf("  %-20s %7.0f MiB  open %8.3f s (%5.2fx one read of %.3f s)  peak %7.1f MiB (%.3fx the file)\n"
-                "  %-20s   says: %s\n",
+    // The memory a process of this program holds before it opens anything.
+    Outcome idle = InChild([] { return std::string(); });
+    std::printf("  %-21s %6.0f MiB  open %7.3f s (%5.2fx one read of %.3f s)  peak %6.1f MiB, %.3fx the file"
+                " above the idle %.1f MiB\n  %-21s   says: %s\n",
                 c.name, fileMiB, open.seconds, open.seconds / floor.seconds, floor.seconds, open.peakMiB,
-                open.peakMiB / fileMiB, "", open.said.c_str());
+                (open.peakMiB - idle.peakMiB) / fileMiB, idle.peakMiB, "", open.said.c_str());
     std::filesystem::remove(path);
   }
 }

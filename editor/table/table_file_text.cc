@@ -48,7 +48,9 @@ class LinePosition {
 
 void ReadBuffer::Resize(std::size_t size) {
   if (size > capacity_) {
-    std::size_t capacity = std::max(size, capacity_ * 2);
+    // Half as much again: the window grows this far only for one long tag, and a
+    // file's tag of many megabytes should not cost twice its bytes.
+    std::size_t capacity = std::max(size, capacity_ + capacity_ / 2);
     std::unique_ptr<char[]> grown(new char[capacity]);
     if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
     bytes_ = std::move(grown);
