@@ -623,6 +623,12 @@ class Reader {
 
   // Lays the row element's attributes over the values gathered so far.
   void TakeAttributes(const pugi::xml_node& row) {
+    // Rows of a child record set stand inside their parent row: the table is flat
+    // and would lose them at the next save.
+    if (pugi::xml_node inner = row.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; })) {
+      Fail(inner, "the row holds the element <" + std::string(inner.name()) +
+                      ">: rows of a hierarchical record set cannot be kept in this table");
+    }
     std::size_t hint = 0;
     const char* forceNull = nullptr;
     for (pugi::xml_attribute attribute = row.first_attribute(); attribute; attribute = attribute.next_attribute()) {

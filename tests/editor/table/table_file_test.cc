@@ -539,6 +539,9 @@ TEST(TableFileReaderTest, RefusesWhatIsNotASavedRecordSetSayingWhereAndWhat) {
        TwoFieldFile("").replace(TwoFieldFile("").find("<s:ElementType"), 0,
                                 "<s:AttributeType name='T'/><s:AttributeType name='T'/>"),
        "the field type 'T' is defined twice"},
+      {"rows of a child record set", TwoFieldFile("<z:row A='1'>\r\n<child B='x'/></z:row>"),
+       "the row holds the element <child>: rows of a hierarchical record set cannot be kept in this table"
+       " (line 7, column 1)"},
       {"a binary value that is no digits", TypedFile("<z:row ID='1' BLOB='00 fg'/>"),
        "the value '00 fg' of the bin.hex field 'BLOB' is not pairs of hexadecimal digits (line 31, column 1)"},
       {"a binary value of an odd count", TypedFile("\r\n<z:row ID='1' BLOB='0\r\n12'/>"),
