@@ -4,7 +4,8 @@
 // rows in every container ADO writes (plain, inserts, updates over their original
 // with rs:forcenull, deletes), values in every spelling (raw, named and numeric
 // references, raw control characters and NULs, line breaks, bin.hex wrapped over
-// lines) and the text's encoding (UTF-8 with or without a mark, UTF-16 either way).
+// lines) and the text's encoding (UTF-8 with or without a mark, UTF-16 either way,
+// with or without a mark, ISO-8859-1 declared).
 //
 // Checked: the reader gives exactly the fields and rows built, read from memory and
 // from a file in small blocks alike; saving them and reading that again gives the
@@ -289,13 +290,24 @@ Built Build(FuzzedDataProvider& in) {
 }
 
 // The bytes of the text in the form the bytes chose.
+// 0: UTF-8, 1: with its mark, 2 and 3: UTF-16 with a mark, little and big-endian,
+// 4: UTF-16 without one, 5: ISO-8859-1 as its XML declaration names it (where
+// every character has a byte there; UTF-8 otherwise).
 std::string Encoded(const std::string& utf8, int form) {
   if (form == 1) return "\xEF\xBB\xBF" + utf8;
-  if (form < 2) return utf8;
+  if (form == 0) return utf8;
   std::u16string chars;
   text::DecodeUtf8(utf8, chars);
+  if (form == 5) {
+    std::string latin1 = "<?xml version='1.0' encoding='ISO-8859-1'?>\r\n";
+    for (char16_t c : chars) {
+      if (c > 0xFF) return utf8;
+      latin1.push_back(static_cast<char>(c));
+    }
+    return latin1;
+  }
   bool bigEndian = form == 3;
-  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  std::string bytes = form == 4 ? "" : bigEndian ? "\xFE\xFF" : "\xFF\xFE";
   for (char16_t c : chars) {
     char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
     bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
@@ -331,7 +343,7 @@ void CheckGives(const editor::TableFileContent& content, const Built& built) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  const int form = in.ConsumeIntegralInRange(0, 3);
+  const int form = in.ConsumeIntegralInRange(0, 5);
   const std::size_t block = 16 + in.ConsumeIntegralInRange<std::size_t>(0, 200);
   const Built built = Build(in);
   const std::string bytes = Encoded(built.text, form);
