@@ -1,7 +1,7 @@
 // Figures for table files a crash or another program left behind, and for wide
 // schemas:
-//  - padded: a file of NUL bytes only, and a saved table, whole or cut inside a
-//    value, followed by as many NULs (what a crash can leave); each is opened (and refused) in a process of its
+//  - padded: a file of NUL bytes only, and a saved table, whole, cut inside a
+//    value or in UTF-16, followed by as many NULs (what a crash can leave); each is opened (and refused) in a process of its
 //    own, whose time and peak resident memory are printed against reading the
 //    same file once from start to end in the same run;
 //  - wide: a schema of n fields whose rows give their attributes in reverse field
@@ -118,7 +118,14 @@ void Padded(const std::string& folder, std::size_t mib) {
   };
   // A crash part-way through a write leaves the file cut anywhere, a value too.
   const std::string cut = table.substr(0, table.find("Some text of row 5000") + 9);
-  for (const Case& c : {Case{"NULs only", ""}, Case{"saved table + NULs", table}, Case{"cut in a value + NULs", cut}}) {
+  // A table saved as UTF-16 (through a stream) is converted in memory before it is read.
+  std::string utf16 = "\xFF\xFE";
+  for (char16_t c : text::ToUtf16(table, "UTF-8")) {
+    utf16.push_back(static_cast<char>(c & 0xFF));
+    utf16.push_back(static_cast<char>(c >> 8));
+  }
+  for (const Case& c : {Case{"NULs only", ""}, Case{"saved table + NULs", table}, Case{"cut in a value + NULs", cut},
+                        Case{"UTF-16 table + NULs", utf16}}) {
     const std::string path = folder + "/padded.xml";
     WriteFile(path, c.head, mib << 20);
     const double fileMiB = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
