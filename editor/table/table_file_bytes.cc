@@ -155,27 +155,59 @@ DetectedForm DetectTextForm(std::string_view head) {
   return {TextForm::Declared, 0, *declared};
 }
 
-std::optional<ByteFault> Utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& out) {
-  out.clear();
-  out.reserve(bytes.size() / 2 + bytes.size() / 8);
+void Utf16Decoder::Feed(std::string_view bytes, std::string& out) {
+  if (fault_) return;
+  std::string joined;
+  if (!carry_.empty()) {
+    joined = carry_ + std::string(bytes);
+    carry_.clear();
+    bytes = joined;
+  }
   std::size_t units = bytes.size() / 2;
   auto unit = [&](std::size_t i) -> char32_t {
-    auto lo = static_cast<unsigned char>(bytes[2 * i + (bigEndian ? 1 : 0)]);
-    auto hi = static_cast<unsigned char>(bytes[2 * i + (bigEndian ? 0 : 1)]);
+    auto lo = static_cast<unsigned char>(bytes[2 * i + (bigEndian_ ? 1 : 0)]);
+    auto hi = static_cast<unsigned char>(bytes[2 * i + (bigEndian_ ? 0 : 1)]);
     return static_cast<char32_t>(lo | (hi << 8));
   };
-  for (std::size_t i = 0; i < units; ++i) {
+  std::size_t i = 0;
+  for (; i < units; ++i) {
     char32_t c = unit(i);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      return ByteFault{out.size(), "a lone UTF-16 surrogate is not a character"};
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 == units) break;  // its pair may come with the next part
+      char32_t low = unit(i + 1);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        text::AppendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+        ++i;
+        continue;
+      }
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      fault_ = ByteFault{out.size(), "a lone UTF-16 surrogate is not a character"};
+      return;
     }
     text::AppendUtf8(out, c);
   }
-  if (bytes.size() % 2 != 0) return ByteFault{out.size(), "the UTF-16 text ends in half a character"};
-  return std::nullopt;
+  carry_.assign(bytes.substr(2 * i));
+}
+
+void Utf16Decoder::Finish(std::string& out) {
+  if (fault_ || carry_.empty()) return;
+  fault_ = ByteFault{out.size(), carry_.size() % 2 != 0 ? "the UTF-16 text ends in half a character"
+                                                        : "a lone UTF-16 surrogate is not a character"};
+  carry_.clear();
+}
+
+std::optional<ByteFault> Utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& out) {
+  out.clear();
+  out.reserve(bytes.size() / 2 + bytes.size() / 8);
+  Utf16Decoder decoder(bigEndian);
+  decoder.Feed(bytes, out);
+  decoder.Finish(out);
+  return decoder.Fault();
 }
 
 std::optional<ByteFault> DecodeToUtf8(std::string_view bytes, const std::string& encoding, std::string& out) {

@@ -37,9 +37,24 @@ struct ByteFault {
   std::string what;
 };
 
-// UTF-16 without its mark to UTF-8; a lone surrogate is a fault at the place it
-// would have gone in the output, which `out` then holds up to. An odd last byte
-// is a fault too.
+// UTF-16 without its mark to UTF-8, appended to `out` as the bytes come in parts
+// (a character may be split between them). A lone surrogate is a fault at the
+// place it would have gone in the output, which `out` then holds up to; an odd
+// last byte is a fault too. After a fault, Feed appends nothing more.
+class Utf16Decoder {
+ public:
+  explicit Utf16Decoder(bool bigEndian) : bigEndian_(bigEndian) {}
+  void Feed(std::string_view bytes, std::string& out);
+  void Finish(std::string& out);
+  const std::optional<ByteFault>& Fault() const { return fault_; }
+
+ private:
+  bool bigEndian_;
+  std::string carry_;        // an odd byte, or a high surrogate waiting for its pair
+  std::optional<ByteFault> fault_;
+};
+
+// The same for UTF-16 text whole.
 std::optional<ByteFault> Utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& out);
 
 // Bytes in `encoding` (an iconv name) to UTF-8; an encoding iconv does not know

@@ -775,12 +775,13 @@ TableFileContent ParseTableFile(std::string bytes, const std::string& fileName) 
 
 TableFileContent ReadTableFile(const std::string& path, std::size_t blockBytes) {
   std::string fileName = platform::AbsolutePath(path);
+  DetectedForm form;
   {
     // The usual file, UTF-8 without NUL bytes, is read as it comes and its runs
     // of rows afterwards by offset, so that it is never in memory whole.
     TextInFile file(path, blockBytes);
     file.ReadHead(kHeadBytes);
-    DetectedForm form = DetectTextForm(file.Head().substr(0, kHeadBytes));
+    form = DetectTextForm(file.Head().substr(0, kHeadBytes));
     if (form.form == TextForm::Utf8) {
       file.SkipHead(form.markBytes);
       file.CheckUtf8();
@@ -790,6 +791,23 @@ TableFileContent ReadTableFile(const std::string& path, std::size_t blockBytes) 
       RefuseEarlier(fileName, skimmed.fault, file.Utf8Fault(), file);
       if (skimmed.complete && !file.SawNul()) return ReadSkimmed(skimmed, file, fileName, "");
     }
+  }
+  if (form.form == TextForm::Utf16Little || form.form == TextForm::Utf16Big) {
+    // Converted as it is read: only the UTF-8 text is held, a block beside it.
+    platform::InputFile file(path);
+    std::string converted;
+    converted.reserve(file.SizeHint() / 2 + file.SizeHint() / 8);
+    Utf16Decoder decoder(form.form == TextForm::Utf16Big);
+    std::vector<char> block(std::max<std::size_t>(blockBytes & ~std::size_t{1}, 16));
+    std::size_t skip = form.markBytes;
+    for (std::size_t got; (got = file.Read(block.data(), block.size())) > 0 && !decoder.Fault();) {
+      std::size_t from = std::min(skip, got);
+      skip -= from;
+      decoder.Feed(std::string_view(block.data() + from, got - from), converted);
+    }
+    decoder.Finish(converted);
+    if (decoder.Fault()) Refuse(fileName, *decoder.Fault(), TextInMemory(converted));
+    return ParseUtf8(converted, fileName);
   }
   // Any other file is converted in memory first.
   return ParseTableFile(platform::ReadWholeFile(path), fileName);
