@@ -254,4 +254,19 @@ FieldValue RowStore::Get(RowId row, std::size_t field) const {
   return std::string_view(block + offset, length);
 }
 
+void RowStore::GetAll(RowId row, std::span<FieldValue> values) const {
+  const char* block = rows_[row];
+  bool wide = block[0] != 0;
+  std::size_t offset = 1 + fieldCount_ * (wide ? 4 : 2);
+  for (std::size_t f = 0; f < fieldCount_ && f < values.size(); ++f) {
+    std::uint32_t length = LengthAt(block, f);
+    if (length == kNull32) {
+      values[f] = std::nullopt;
+    } else {
+      values[f] = std::string_view(block + offset, length);
+      offset += length;
+    }
+  }
+}
+
 }  // namespace editor

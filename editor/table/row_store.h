@@ -58,6 +58,9 @@ class RowStore {
 
   // The value of a live row's field; valid until the next Add, Replace or Remove.
   FieldValue Get(RowId row, std::size_t field) const;
+  // Every value of a live row at once (Get walks the fields before the one asked
+  // for); `values` holds FieldCount() entries.
+  void GetAll(RowId row, std::span<FieldValue> values) const;
 
   // Hints that `row` will be read soon: walks in view order jump about the heap,
   // and fetching a row ahead hides most of the wait.
