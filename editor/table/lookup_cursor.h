@@ -4,9 +4,13 @@
 // at the field widths the way an assignment cuts them (so that a key a file held
 // longer than its width is found by the text an assignment would have stored).
 // Rows whose key fields are null are not indexed (a null never equals a text).
-// Duplicate keys are all indexed; Find gives the earliest added row among those
-// that `accept` lets through. Open addressing with linear probing: one lookup costs
-// O(1) on average, and the index grows as rows are added.
+//
+// Each distinct key takes one slot (open addressing, linear probing), which leads to
+// the rows holding that key, chained in the order they were added. A table file may
+// hold many rows of one key: they share one slot, so a lookup costs O(1) on average
+// however many there are, and Find walks the chain only past rows that `accept`
+// refuses. Adding a row of a key already indexed costs O(1) when it is the newest
+// row of that key (the import's case); the index grows as keys are added.
 #pragma once
 
 #include <cstddef>
@@ -37,10 +41,37 @@ class LookupCursor {
   std::size_t FileField() const { return fileField_; }
   std::size_t IdField() const { return idField_; }
 
+  // ---- For merging many rows in one step --------------------------------------------
+  // Makes room for `keys` more distinct keys, so that AddAt never has to grow.
+  void Reserve(std::size_t keys);
+  // Where a key lies: its slot when indexed (`found`, `row` the earliest row added
+  // with it), else the free slot it would take. Valid until the next change.
+  struct Place {
+    std::size_t slot = 0;
+    bool found = false;
+    RowId row = 0;
+  };
+  Place Locate(std::uint32_t hash, std::string_view file, std::string_view id) const;
+  // Indexes `row`, stored with the key that Locate did not find, in the slot it
+  // gave; Reserve must have made room for it.
+  void AddAt(const Place& place, std::uint32_t hash, RowId row);
+  // Hints for a Locate to come: fetch the key's home slot; a little later, fetch
+  // the row that slot leads to. A bulk merge hides most of the waits behind them.
+  void PrefetchSlot(std::uint32_t hash) const {
+#if defined(__GNUC__)
+    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+#endif
+  }
+  void PrefetchRow(std::uint32_t hash) const {
+    const Slot& slot = slots_[hash & (slots_.size() - 1)];
+    if (slot.head != kEmpty) rows_->Prefetch(slot.head);
+  }
+
  private:
   struct Slot {
     std::uint32_t hash;
-    RowId row;  // kEmpty when free
+    RowId head;  // the earliest row of the key; kEmpty when the slot is free
+    RowId tail;  // the latest
   };
   static constexpr RowId kEmpty = 0xFFFFFFFF;
 
@@ -49,16 +80,25 @@ class LookupCursor {
     std::string fileCut, idCut;  // hold the parts that had to be cut
   };
   bool KeyOf(RowId row, Key& key) const;
-  void Insert(std::uint32_t hash, RowId row);
-  void Grow();
+  bool HoldsKey(RowId row, std::string_view file, std::string_view id) const;
+  void Chain(Slot& slot, RowId row);
+  void Link(RowId row, RowId next);
+  void FreeSlot(std::size_t at);
+  void Insert(const Slot& slot);
+  void Grow(std::size_t keys);
 
   const RowStore* rows_;
   std::size_t fileField_, fileWidth_, idField_, idWidth_;
   std::vector<Slot> slots_;
-  std::size_t used_ = 0;
+  std::vector<RowId> next_;  // by row id: the next row of the same key, kEmpty at the end
+  std::size_t used_ = 0;     // slots taken, one a distinct key
 };
 
 // The hash of a key; the two parts are kept apart, ("ab", "c") and ("a", "bc") differ.
 std::uint32_t HashKey(std::string_view file, std::string_view id);
+// The same in two steps, for many identifiers of one file: HashKey(file, id) equals
+// HashKeyId(HashKeyFile(file), id).
+std::uint64_t HashKeyFile(std::string_view file);
+std::uint32_t HashKeyId(std::uint64_t fileHash, std::string_view id);
 
 }  // namespace editor

@@ -266,5 +266,31 @@ TEST(LookupCursorTest, FindsEveryKeyThroughAddsAndRemoves) {
   EXPECT_FALSE(lookup.Find("xy", "z", [xy](RowId row) { return row != xy; }).has_value());
 }
 
+// Many rows of one key (a table file may hold them) share one slot: the earliest
+// is found at once, removals anywhere in the run keep the rest in order, and
+// `accept` walks on to the next.
+TEST(LookupCursorTest, RowsSharingAKeyKeepTheirOrderThroughRemoves) {
+  RowStore rows(2);
+  std::vector<RowId> shared;
+  for (int i = 0; i < 1000; ++i) {
+    std::string id = i % 3 == 0 ? "other" + std::to_string(i) : "shared";
+    RowId row = rows.Add(std::vector<FieldValue>{std::string_view("f"), std::string_view(id)});
+    if (id == "shared") shared.push_back(row);
+  }
+  LookupCursor lookup(rows, 0, 40, 1, 40);
+  EXPECT_EQ(lookup.Find("f", "shared", nullptr), shared.front());
+  // Remove the first, one in the middle and the last; add a removed one back.
+  for (std::size_t at : {std::size_t{0}, shared.size() / 2, shared.size() - 1}) lookup.Remove(shared[at]);
+  EXPECT_EQ(lookup.Find("f", "shared", nullptr), shared[1]);
+  lookup.Add(shared.front());
+  EXPECT_EQ(lookup.Find("f", "shared", nullptr), shared.front());
+  const RowId middle = shared[shared.size() / 2];
+  EXPECT_EQ(lookup.Find("f", "shared", [&](RowId row) { return row >= middle; }), shared[shared.size() / 2 + 1]);
+  EXPECT_FALSE(lookup.Find("f", "shared", [&](RowId row) { return row > shared.back(); }).has_value());
+  for (RowId row : shared) lookup.Remove(row);
+  EXPECT_FALSE(lookup.Find("f", "shared", nullptr).has_value());
+  EXPECT_EQ(lookup.Find("f", "other3", nullptr), RowId{3});
+}
+
 }  // namespace
 }  // namespace editor
