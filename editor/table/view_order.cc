@@ -184,6 +184,25 @@ void ViewOrder::Erase(RowId row) {
   }
 }
 
+void ViewOrder::Requeue(std::span<const RowId> rows) {
+  if (rows.empty()) return;
+  if (rows.size() * 32 <= size_) {
+    for (RowId row : rows) {
+      if (blockOfRow_[row] == kWaiting) continue;  // not placed yet: nothing to undo
+      Erase(row);
+      Add(row);
+    }
+    return;
+  }
+  // Everything waits again; the next question about positions sorts the view once.
+  std::vector<RowId> members = Members();
+  std::size_t slotCount = blockOfRow_.size();
+  Clear();
+  blockOfRow_.assign(slotCount, kAbsent);
+  for (RowId row : members) blockOfRow_[row] = kWaiting;
+  waiting_ = std::move(members);
+}
+
 std::vector<RowId> ViewOrder::Rows() {
   Settle();
   return Members();
