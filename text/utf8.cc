@@ -14,16 +14,20 @@ bool IsStrictUtf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   std::size_t i = 0;
+  bool ascii = true;  // the last byte was ASCII: try a run of them
   while (i < n) {
-    // Skip ASCII eight bytes at a time.
-    while (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      i += 8;
+    // Skip ASCII eight bytes at a time, where ASCII came last (not amid CJK text).
+    if (ascii) {
+      while (i + 8 <= n) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ull) break;
+        i += 8;
+      }
+      if (i >= n) break;
     }
-    if (i >= n) break;
     unsigned char b = p[i];
+    ascii = b < 0x80;
     if (b < 0x80) {
       ++i;
     } else if (b >= 0xC2 && b <= 0xDF) {

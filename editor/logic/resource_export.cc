@@ -1,11 +1,12 @@
 #include "editor/logic/resource_export.h"
 
+#include <array>
+
 #include "editor/logic/UTF8Unicode.h"
 #include "editor/logic/catalogues.h"
 #include "editor/logic/suspended_views.h"
 #include "editor/table/resource_table.h"
 #include "platform/failures.h"
-#include "text/text_list.h"
 
 namespace editor {
 
@@ -18,23 +19,26 @@ void ExportLanguage(TResourceTable& table, std::string_view appDir, std::string_
   SuspendedViews suspended(table);
   table.SetFiltered(false);
   table.MoveToFirst();
-  const std::string head = "<Resources CodePage=\"" + std::string(codePage) + "\">";
-  text::TextList lines;
+  const std::string head =
+      "<?xml version=\"1.1\" encoding=\"utf-8\"?>\r\n<Resources CodePage=\"" + std::string(codePage) + "\">\r\n";
+  text::Text out;
   while (!table.AtEnd()) {
-    lines.clear();
     const text::Text file = table.FieldText("ResFile");
     if (!IsPlainPathPart(file)) {
       throw platform::EFCreateError("\"" + file + "\" is not the name of a resource file");
     }
-    lines.push_back("<?xml version=\"1.1\" encoding=\"utf-8\"?>");
-    lines.push_back(head);
-    while (!table.AtEnd() && table.FieldText("ResFile") == file) {
-      lines.push_back("  <StrRes Name=\"" + table.FieldText("ResID") + "\" Text=\"" + table.FieldText("Translated") +
-                      "\"/>");
-      table.MoveToNext();
-    }
-    lines.push_back("</Resources>");
-    WriteUtf8File(ResourceFilePath(appDir, language, file), text::JoinLines(lines), withBom);
+    const std::array<std::size_t, 3> fields = {table.FieldIndex("ResFile"), table.FieldIndex("ResID"),
+                                               table.FieldIndex("Translated")};
+    out = head;
+    // The rows of one file lie together in the key order; the walk stops at the
+    // first row of the next file, which becomes current, or steps past the end.
+    table.WalkView(fields, [&](std::span<const std::string_view> values) {
+      if (values[0] != file) return false;
+      out.append("  <StrRes Name=\"").append(values[1]).append("\" Text=\"").append(values[2]).append("\"/>\r\n");
+      return true;
+    });
+    out += "</Resources>\r\n";
+    WriteUtf8File(ResourceFilePath(appDir, language, file), out, withBom);
   }
 }
 
