@@ -167,6 +167,9 @@ void TMainForm::BuildStatusBar() {
   statusBar()->setFixedHeight(19);
   statusBar()->addWidget(StatusPanel1);
   statusBar()->addWidget(StatusPanel2);
+  StatusPanel3 = new QLabel(this);
+  StatusPanel3->setObjectName(QStringLiteral("StatusPanel3"));
+  statusBar()->addWidget(StatusPanel3, 1);
 }
 
 void TMainForm::BuildContextMenu() {
@@ -246,6 +249,8 @@ void TMainForm::StartUp() {
   if (platform::FileExists(TableFilePath())) {
     LoadSettings();
     tblResource.OpenFromFile(TableFilePath());
+    columnLanguages_.Assume("Original", FromQString(cmbOriginal->currentText()));
+    columnLanguages_.Assume("Translated", FromQString(cmbTranslated->currentText()));
   } else {
     tblResource.CreateEmpty();
   }
@@ -331,7 +336,21 @@ void TMainForm::SaveSettings() {
 void TMainForm::cmbLanguageChange(QComboBox* sender) {
   const char* column = sender == cmbOriginal ? "Original" : "Translated";
   const text::Text language = FromQString(sender->currentText());
-  WithHourglass([&] { ImportLanguage(tblResource, FAppDir, language, column); });
+  // Another language than the column holds empties the column first; the same merges.
+  ImportReport report;
+  struct Noted {
+    TMainForm& form;
+    const char* column;
+    const text::Text& language;
+    const ImportReport& report;
+    ~Noted() {
+      form.columnLanguages_.Imported(column, language, report);
+      form.StatusPanel3->setText(ToQString(report.StatusText()));
+    }
+  } noted{*this, column, language, report};
+  WithHourglass([&] {
+    ImportLanguage(tblResource, FAppDir, language, column, columnLanguages_.OptionsFor(column, language), report);
+  });
 }
 
 void TMainForm::btnSaveClick() {

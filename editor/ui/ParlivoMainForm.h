@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor/filter_row/find_history.h"
+#include "editor/logic/column_languages.h"
 #include "editor/table/resource_table.h"
 #include "platform/message_box.h"
 #include "text/text_list.h"
@@ -80,6 +81,7 @@ class TMainForm : public QMainWindow {
   FilterHeader* FilterRow = nullptr;
   QLabel* StatusPanel1 = nullptr;
   QLabel* StatusPanel2 = nullptr;
+  QLabel* StatusPanel3 = nullptr;  // what the last import has to tell (a code page used, ...)
   QMenu* pmContext = nullptr;
   QAction* miSortTranslated = nullptr;
   QAction* miCopyOriginal = nullptr;
@@ -111,6 +113,7 @@ class TMainForm : public QMainWindow {
   TResourceTable tblResource;
   std::unique_ptr<ResourceGridModel> model_;
   FindHistory findHistory_;  // the find dialog's remembered texts, for the whole run
+  ColumnLanguages columnLanguages_;  // which language Original and Translated hold
   bool shutDown_ = false;
   // The status of the last move made while the views were suspended, not yet shown.
   struct PendingStatus {
