@@ -26,6 +26,18 @@ bool IsStrictUtf8(std::string_view bytes) {
       }
       if (i >= n) break;
     }
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // A run of three-byte characters (CJK text) a word at a time.
+    while (i + 4 <= n) {
+      std::uint32_t word;
+      std::memcpy(&word, p + i, 4);
+      if ((word & 0x00C0C0F0u) != 0x008080E0u) break;
+      const unsigned lead = word & 0xFFu, second = (word >> 8) & 0xFFu;
+      if (lead == 0xE0 ? second < 0xA0 : (lead == 0xED && second >= 0xA0)) return false;  // overlong, surrogate
+      i += 3;
+    }
+    if (i >= n) break;
+#endif
     unsigned char b = p[i];
     ascii = b < 0x80;
     if (b < 0x80) {

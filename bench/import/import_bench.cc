@@ -111,6 +111,16 @@ void RunSize(const fs::path& root, std::size_t strings) {
     table.Close();
     table.CreateEmpty();
   };
+  {
+    std::vector<std::unique_ptr<editor::ResourceFileStrings>> read;
+    for (std::string_view file : editor::ResourceFiles) read.push_back(editor::ReadResourceStrings(FilePath(dir, "English", file)));
+    const double merge = Time(
+        [&] {
+          for (std::size_t f = 0; f < read.size(); ++f) table.MergeColumn(editor::ResourceFiles[f], read[f]->strings, "Original");
+        },
+        fresh);
+    std::printf("  %-44s %8.3f s\n", "merge alone, English into an empty table", merge);
+  }
   auto withEnglish = [&] {
     fresh();
     editor::ImportLanguage(table, appDir, "English", "Original");

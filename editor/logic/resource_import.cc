@@ -6,17 +6,28 @@
 #include "editor/logic/resource_file_reader.h"
 #include "editor/logic/suspended_views.h"
 #include "editor/table/ordered_work.h"
+#include "editor/table/prepared_strings.h"
 #include "editor/table/resource_table.h"
 #include "platform/failures.h"
 
 namespace editor {
 namespace {
 
-FileImportNote Merge(TResourceTable& table, const ResourceFileStrings& strings, std::string_view resourceFile,
-                     std::string_view column) {
+// A file read and, where the table's widths were known, made ready to merge.
+struct ReadFile {
+  std::unique_ptr<ResourceFileStrings> strings;
+  std::unique_ptr<PreparedStrings> prepared;
+};
+
+FileImportNote Merge(TResourceTable& table, const ResourceFileStrings& strings, const PreparedStrings* prepared,
+                     std::string_view resourceFile, std::string_view column) {
   table.SetFilter("");
   table.SetFiltered(false);
-  table.MergeColumn(resourceFile, strings.strings, column);
+  if (prepared) {
+    table.MergeColumn(*prepared, column);
+  } else {
+    table.MergeColumn(resourceFile, strings.strings, column);
+  }
   FileImportNote note;
   note.file = resourceFile;
   note.markedEncoding = strings.markedEncoding;
@@ -51,7 +62,7 @@ std::string ImportReport::StatusText() const {
 FileImportNote LoadResourceFileNoted(TResourceTable& table, const std::string& path, std::string_view resourceFile,
                                      std::string_view column) {
   std::unique_ptr<ResourceFileStrings> strings = ReadResourceStrings(path);
-  return Merge(table, *strings, resourceFile, column);
+  return Merge(table, *strings, nullptr, resourceFile, column);
 }
 
 void LoadResourceFile(TResourceTable& table, const std::string& path, std::string_view resourceFile,
@@ -76,21 +87,26 @@ void ImportLanguage(TResourceTable& table, std::string_view appDir, std::string_
   // read on other threads while this one is merged, in catalogue order.
   const std::size_t workers = std::min<std::size_t>(count - 1, OrderedWorkers(count * 4));
   const std::size_t slots = std::max<std::size_t>(OrderedSlots(workers), count);
-  std::vector<std::unique_ptr<ResourceFileStrings>> read(slots);
+  std::vector<ReadFile> read(slots);
+  // The workers cut, hash and group the strings for the table's widths, read here.
+  const std::optional<MergeWidths> widths = table.WidthsForMerge(column);
   RunInOrder(
       count, workers, slots,
       [&](std::size_t slot, std::size_t index) {
-        read[slot] = ReadResourceStrings(ResourceFilePath(appDir, language, ResourceFiles[index]));
+        ReadFile& file = read[slot];
+        file.strings = ReadResourceStrings(ResourceFilePath(appDir, language, ResourceFiles[index]));
+        if (widths)
+          file.prepared = std::make_unique<PreparedStrings>(ResourceFiles[index], file.strings->strings, *widths);
       },
       [&](std::size_t slot, std::size_t index) {
-        std::unique_ptr<ResourceFileStrings> strings = std::move(read[slot]);
+        ReadFile file = std::move(read[slot]);
         if (index == 0 && options.emptyColumnFirst) {
           table.SetFilter("");
           table.SetFiltered(false);
           table.ClearColumn(column);
           report.columnEmptied = true;
         }
-        FileImportNote note = Merge(table, *strings, ResourceFiles[index], column);
+        FileImportNote note = Merge(table, *file.strings, file.prepared.get(), ResourceFiles[index], column);
         ++report.filesMerged;
         if (!note.Empty()) report.notes.push_back(std::move(note));
       });

@@ -77,6 +77,8 @@ void LookupCursor::Grow(std::size_t keys) {
   while (keys * 2 > capacity) capacity *= 2;
   std::vector<Slot> old = std::move(slots_);
   slots_.assign(capacity, Slot{0, kEmpty, kEmpty});
+  shift_ = 32;
+  for (std::size_t size = capacity; size > 1; size /= 2) --shift_;
   for (const Slot& slot : old) {
     if (slot.head != kEmpty) Insert(slot);
   }
@@ -84,14 +86,14 @@ void LookupCursor::Grow(std::size_t keys) {
 
 void LookupCursor::Insert(const Slot& slot) {
   std::size_t mask = slots_.size() - 1;
-  std::size_t at = slot.hash & mask;
+  std::size_t at = Home(slot.hash);
   while (slots_[at].head != kEmpty) at = (at + 1) & mask;
   slots_[at] = slot;
 }
 
 LookupCursor::Place LookupCursor::Locate(std::uint32_t hash, std::string_view file, std::string_view id) const {
   std::size_t mask = slots_.size() - 1;
-  std::size_t at = hash & mask;
+  std::size_t at = Home(hash);
   for (; slots_[at].head != kEmpty; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
     if (slot.hash == hash && HoldsKey(slot.head, file, id)) return Place{at, true, slot.head};
@@ -102,6 +104,22 @@ LookupCursor::Place LookupCursor::Locate(std::uint32_t hash, std::string_view fi
 void LookupCursor::Link(RowId row, RowId next) {
   if (row >= next_.size()) next_.resize(std::max<std::size_t>(row + 1, next_.size() + next_.size() / 2), kEmpty);
   next_[row] = next;
+}
+
+LookupCursor::Candidate LookupCursor::CandidateFor(std::uint32_t hash) const {
+  std::size_t mask = slots_.size() - 1;
+  Candidate candidate;
+  for (std::size_t at = Home(hash); slots_[at].head != kEmpty; at = (at + 1) & mask) {
+    if (slots_[at].hash != hash) continue;
+    if (candidate.matches++ == 0) candidate.row = slots_[at].head;
+  }
+  return candidate;
+}
+
+void LookupCursor::AddNew(std::uint32_t hash, RowId row) {
+  Insert(Slot{hash, row, row});
+  Link(row, kEmpty);
+  ++used_;
 }
 
 void LookupCursor::AddAt(const Place& place, std::uint32_t hash, RowId row) {
@@ -170,7 +188,7 @@ void LookupCursor::FreeSlot(std::size_t at) {
   std::size_t gap = at;
   std::size_t next = (gap + 1) & mask;
   while (slots_[next].head != kEmpty) {
-    std::size_t home = slots_[next].hash & mask;
+    std::size_t home = Home(slots_[next].hash);
     // The entry may move to the gap when its home does not lie in (gap, next].
     bool movable = gap <= next ? (home <= gap || home > next) : (home <= gap && home > next);
     if (movable) {

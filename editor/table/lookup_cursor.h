@@ -55,17 +55,20 @@ class LookupCursor {
   // Indexes `row`, stored with the key that Locate did not find, in the slot it
   // gave; Reserve must have made room for it.
   void AddAt(const Place& place, std::uint32_t hash, RowId row);
-  // Hints for a Locate to come: fetch the key's home slot; a little later, fetch
-  // the row that slot leads to. A bulk merge hides most of the waits behind them.
-  void PrefetchSlot(std::uint32_t hash) const {
-#if defined(__GNUC__)
-    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
-#endif
-  }
-  void PrefetchRow(std::uint32_t hash) const {
-    const Slot& slot = slots_[hash & (slots_.size() - 1)];
-    if (slot.head != kEmpty) rows_->Prefetch(slot.head);
-  }
+  // For a merge that looks many keys up in the order of their hashes, which walks
+  // the slots from one end to the other: the earliest row of the first slot whose
+  // key has this hash, and how many slots in its probe run have it. One slot and a
+  // row that holds the key mean the key is indexed; no slot, that it is not.
+  struct Candidate {
+    RowId row = 0;
+    std::size_t matches = 0;  // slots whose key has the hash
+  };
+  Candidate CandidateFor(std::uint32_t hash) const;
+  // True when the row holds the key (as Find compares it).
+  bool HoldsKey(RowId row, std::string_view file, std::string_view id) const;
+  // Indexes `row`, stored with a key that is not indexed yet; Reserve must have made
+  // room for it. Keys added in the order of their hashes fill the slots in order.
+  void AddNew(std::uint32_t hash, RowId row);
 
  private:
   struct Slot {
@@ -80,18 +83,20 @@ class LookupCursor {
     std::string fileCut, idCut;  // hold the parts that had to be cut
   };
   bool KeyOf(RowId row, Key& key) const;
-  bool HoldsKey(RowId row, std::string_view file, std::string_view id) const;
   void Chain(Slot& slot, RowId row);
   void Link(RowId row, RowId next);
   void FreeSlot(std::size_t at);
   void Insert(const Slot& slot);
   void Grow(std::size_t keys);
+  // A key's first slot: the top bits of its hash, so that hash order is slot order.
+  std::size_t Home(std::uint32_t hash) const { return shift_ >= 32 ? 0 : hash >> shift_; }
 
   const RowStore* rows_;
   std::size_t fileField_, fileWidth_, idField_, idWidth_;
   std::vector<Slot> slots_;
   std::vector<RowId> next_;  // by row id: the next row of the same key, kEmpty at the end
   std::size_t used_ = 0;     // slots taken, one a distinct key
+  unsigned shift_ = 28;      // 32 - log2(slot count)
 };
 
 // The hash of a key; the two parts are kept apart, ("ab", "c") and ("a", "bc") differ.

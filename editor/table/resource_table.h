@@ -49,6 +49,9 @@
 
 namespace editor {
 
+class PreparedStrings;
+struct MergeWidths;
+
 enum class RowState { Browse, Edit, Insert };
 
 class TResourceTable {
@@ -121,6 +124,13 @@ class TResourceTable {
   // string, as that string's own lookup or insert raises it; views not suspended are
   // told ViewReset. Failures are those of the string-by-string path.
   void MergeColumn(std::string_view file, std::span<const MergedString> strings, std::string_view column);
+  // The same for strings prepared beforehand (prepared_strings.h), on any thread,
+  // with the widths WidthsForMerge gave; prepared for other widths, they are merged
+  // string by string.
+  void MergeColumn(const PreparedStrings& prepared, std::string_view column);
+  // The widths of ResFile, ResID and `column`; none when a field is missing or the
+  // table is closed.
+  std::optional<MergeWidths> WidthsForMerge(std::string_view column) const;
   // Posts first, then makes `column` null in every row; the current row stays. Views
   // not suspended are told ViewReset; no AfterScroll.
   void ClearColumn(std::string_view column);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 
+#include "editor/table/prepared_strings.h"
 #include "editor/table/resource_table.h"
 #include "editor/table/stored_text.h"
 #include "platform/failures.h"
@@ -34,7 +35,64 @@ std::string_view ReadForm(FieldValue stored, std::size_t width, std::string& scr
   return scratch;
 }
 
+// Hash and index of each item, (hash << 32) | index, in the order of the hashes,
+// equal hashes in index order: a radix sort, four passes of eight bits, over
+// packed pairs so that every pass reads in order.
+template <typename Item>
+std::vector<std::uint64_t> OrderByHash(const std::vector<Item>& items) {
+  std::vector<std::uint64_t> order(items.size()), other(items.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = (std::uint64_t{items[i].hash} << 32) | i;
+  for (int shift = 32; shift < 64; shift += 8) {
+    std::size_t counts[257] = {};
+    for (std::uint64_t pair : order) ++counts[((pair >> shift) & 255) + 1];
+    for (std::size_t k = 1; k < 257; ++k) counts[k] += counts[k - 1];
+    for (std::uint64_t pair : order) other[counts[(pair >> shift) & 255]++] = pair;
+    order.swap(other);
+  }
+  return order;
+}
+
 }  // namespace
+
+PreparedStrings::PreparedStrings(std::string_view file, std::span<const TResourceTable::MergedString> strings,
+                                 MergeWidths widths)
+    : file_(file), strings_(strings), widths_(widths), fileKey_(AssignedValue(file, widths.file)) {
+  if (strings.size() < 2) return;
+  const std::span<const TResourceTable::MergedString> bulk = strings.first(strings.size() - 1);
+  const std::uint64_t fileHash = HashKeyFile(fileKey_);
+  items_.resize(bulk.size());
+  std::string idScratch, valueScratch;
+  for (std::size_t i = 0; i < bulk.size(); ++i) {
+    const TResourceTable::MergedString& s = bulk[i];
+    std::string_view id = HeldForm(s.id, widths.id, s.strictUtf8, idScratch);
+    if (id.data() == idScratch.data()) id = scratch_.emplace_back(std::move(idScratch));
+    std::string_view value = HeldForm(s.value, widths.value, s.strictUtf8, valueScratch);
+    if (value.data() == valueScratch.data()) value = scratch_.emplace_back(std::move(valueScratch));
+    items_[i] = Item{id, value, HashKeyId(fileHash, id), static_cast<std::uint32_t>(i)};
+  }
+  byHash_ = OrderByHash(items_);
+  // Strings of one key have one hash, so they lie together in hash order.
+  std::vector<std::uint32_t> firsts;
+  for (std::size_t run = 0; run < byHash_.size();) {
+    const std::uint64_t hash = byHash_[run] >> 32;
+    std::size_t end = run + 1;
+    while (end < byHash_.size() && (byHash_[end] >> 32) == hash) ++end;
+    if (end - run > 1) {
+      firsts.clear();
+      for (std::size_t k = run; k < end; ++k) {
+        Item& item = items_[static_cast<std::uint32_t>(byHash_[k])];
+        auto same =
+            std::find_if(firsts.begin(), firsts.end(), [&](std::uint32_t f) { return items_[f].id == item.id; });
+        if (same == firsts.end()) {
+          firsts.push_back(item.leader);
+        } else {
+          item.leader = *same;
+        }
+      }
+    }
+    run = end;
+  }
+}
 
 bool TResourceTable::CanMergeInBulk(std::size_t column) const {
   // Anything out of the ordinary goes the string-by-string way, which also raises
@@ -43,6 +101,15 @@ bool TResourceTable::CanMergeInBulk(std::size_t column) const {
   std::optional<std::size_t> fileField = fields_.Find("ResFile");
   std::optional<std::size_t> idField = fields_.Find("ResID");
   return fileField && idField && column != *fileField && column != *idField;
+}
+
+std::optional<MergeWidths> TResourceTable::WidthsForMerge(std::string_view column) const {
+  if (!open_) return std::nullopt;
+  std::optional<std::size_t> field = fields_.Find(TextToStored(column));
+  std::optional<std::size_t> fileField = fields_.Find("ResFile");
+  std::optional<std::size_t> idField = fields_.Find("ResID");
+  if (!field || !fileField || !idField) return std::nullopt;
+  return MergeWidths{fields_[*fileField].width, fields_[*idField].width, fields_[*field].width};
 }
 
 void TResourceTable::MergeOneByOne(std::string_view file, std::span<const MergedString> strings,
@@ -64,71 +131,96 @@ void TResourceTable::MergeOneByOne(std::string_view file, std::span<const Merged
 void TResourceTable::MergeColumn(std::string_view file, std::span<const MergedString> strings,
                                  std::string_view column) {
   RequireOpen();
+  std::optional<MergeWidths> widths = WidthsForMerge(column);
+  if (!widths || strings.size() < 2) {
+    MergeOneByOne(file, strings, column);
+    return;
+  }
+  MergeColumn(PreparedStrings(file, strings, *widths), column);
+}
+
+void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_view column) {
+  RequireOpen();
+  const std::span<const MergedString> strings = prepared.Strings();
   if (strings.empty()) return;
   std::optional<std::size_t> found = fields_.Find(TextToStored(column));
-  if (!found || !CanMergeInBulk(*found) || strings.size() == 1) {
-    MergeOneByOne(file, strings, column);
+  if (!found || !CanMergeInBulk(*found) || strings.size() == 1 || WidthsForMerge(column) != prepared.Widths()) {
+    MergeOneByOne(prepared.File(), strings, column);
     return;
   }
   const std::size_t field = *found;
   EnsureLookup();
   const std::size_t fileField = lookup_->FileField(), idField = lookup_->IdField();
-  const std::size_t width = fields_[field].width, idWidth = fields_[idField].width;
+  const std::vector<PreparedStrings::Item>& items = prepared.Items();
+  const std::vector<std::uint64_t>& byHash = prepared.ByHash();
+  const std::string& fileKey = prepared.FileKey();
   // All strings but the last go in bulk; the last goes the ordinary way, so that the
   // current row, the state and the AfterScroll it raises are exactly that path's.
-  const std::span<const MergedString> bulk = strings.first(strings.size() - 1);
-  lookup_->Reserve(bulk.size());
-  rows_.Reserve(rows_.SlotCount() + bulk.size());
-  const std::string fileKey = AssignedValue(file, fields_[fileField].width);
-  const std::uint64_t fileHash = HashKeyFile(fileKey);
+  lookup_->Reserve(items.size());  // AddNew never grows the index
+  rows_.Reserve(rows_.SlotCount() + items.size());
   const bool reorders = order_.UsesField(field);
-  // First the keys and values as the table holds them, with their hashes; then the
-  // merge, fetching the slots and rows a few strings ahead.
-  struct Prepared {
-    std::string_view id, value;
-    std::uint32_t hash;
-  };
-  std::vector<Prepared> prepared(bulk.size());
-  std::deque<std::string> scratch;  // the few values that had to be converted or cut
-  std::string idScratch, valueScratch;
-  for (std::size_t i = 0; i < bulk.size(); ++i) {
-    const MergedString& s = bulk[i];
-    std::string_view id = HeldForm(s.id, idWidth, s.strictUtf8, idScratch);
-    if (id.data() == idScratch.data()) id = scratch.emplace_back(std::move(idScratch));
-    std::string_view value = HeldForm(s.value, width, s.strictUtf8, valueScratch);
-    if (value.data() == valueScratch.data()) value = scratch.emplace_back(std::move(valueScratch));
-    prepared[i] = Prepared{id, value, HashKeyId(fileHash, id)};
+
+  // The lookups go in the order of the keys' hashes, which walks the lookup slots
+  // from one end to the other instead of jumping about them. The rows are then read
+  // and written in the file's order, and the new keys indexed in hash order again.
+  auto hashAt = [&](std::size_t k) { return static_cast<std::uint32_t>(byHash[k] >> 32); };
+  auto indexAt = [&](std::size_t k) { return static_cast<std::uint32_t>(byHash[k]); };
+  constexpr RowId kNone = 0xFFFFFFFF;
+  enum class Known : std::uint8_t { No, Candidate, Ambiguous };
+  std::vector<Known> known(items.size(), Known::No);
+  std::vector<RowId> rowOf(items.size(), kNone);  // a candidate, then the row the string went to
+  for (std::size_t run = 0; run < byHash.size();) {
+    const std::uint32_t hash = hashAt(run);
+    const LookupCursor::Candidate candidate = lookup_->CandidateFor(hash);
+    const Known kind = candidate.matches == 0   ? Known::No
+                       : candidate.matches == 1 ? Known::Candidate
+                                                : Known::Ambiguous;
+    for (; run < byHash.size() && hashAt(run) == hash; ++run) {
+      known[indexAt(run)] = kind;
+      rowOf[indexAt(run)] = candidate.row;
+    }
   }
-  constexpr std::size_t kSlotAhead = 16, kRowAhead = 8;
   std::vector<RowId> moved;
   std::vector<FieldValue> values(fields_.Count());
+  std::vector<bool> added(items.size(), false);
   bool changed = false;
-  for (std::size_t i = 0; i < prepared.size(); ++i) {
-    if (i + kSlotAhead < prepared.size()) lookup_->PrefetchSlot(prepared[i + kSlotAhead].hash);
-    if (i + kRowAhead < prepared.size()) lookup_->PrefetchRow(prepared[i + kRowAhead].hash);
-    const auto [id, value, hash] = prepared[i];
-    const LookupCursor::Place place = lookup_->Locate(hash, fileKey, id);
-    if (place.found) {
-      FieldValue stored = rows_.Get(place.row, field);
-      if (stored && *stored == value) continue;
-      for (std::size_t f = 0; f < values.size(); ++f)
-        values[f] = f == field ? FieldValue(value) : rows_.Get(place.row, f);
-      rows_.Replace(place.row, values);  // reads the old values before it drops them
-      if (reorders) moved.push_back(place.row);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const PreparedStrings::Item& item = items[i];
+    RowId row = kNone;
+    if (item.leader != i) {
+      row = rowOf[item.leader];
+    } else if (known[i] == Known::Candidate) {
+      if (lookup_->HoldsKey(rowOf[i], fileKey, item.id)) row = rowOf[i];
+    } else if (known[i] == Known::Ambiguous) {
+      const LookupCursor::Place place = lookup_->Locate(item.hash, fileKey, item.id);
+      if (place.found) row = place.row;
+    }
+    if (row != kNone) {
+      rowOf[i] = row;
+      FieldValue stored = rows_.Get(row, field);
+      if (stored && *stored == item.value) continue;
+      for (std::size_t f = 0; f < values.size(); ++f) {
+        values[f] = f == field ? FieldValue(item.value) : rows_.Get(row, f);
+      }
+      rows_.Replace(row, values);  // reads the old values before it drops them
+      if (reorders) moved.push_back(row);
     } else {
       std::fill(values.begin(), values.end(), std::nullopt);
       values[fileField] = std::string_view(fileKey);
-      values[idField] = id;
-      values[field] = value;
-      RowId row = rows_.Add(values);
-      lookup_->AddAt(place, hash, row);
-      view_.Add(row);
+      values[idField] = item.id;
+      values[field] = item.value;
+      rowOf[i] = rows_.Add(values);
+      added[i] = true;
+      view_.Add(rowOf[i]);
     }
     changed = true;
   }
+  for (std::size_t k = 0; k < byHash.size(); ++k) {
+    if (added[indexAt(k)]) lookup_->AddNew(hashAt(k), rowOf[indexAt(k)]);
+  }
   view_.Requeue(moved);
   if (changed) TellViewReset();
-  MergeOneByOne(file, strings.last(1), column);
+  MergeOneByOne(prepared.File(), strings.last(1), column);
 }
 
 void TResourceTable::ClearColumn(std::string_view column) {
