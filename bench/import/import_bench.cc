@@ -113,10 +113,12 @@ void RunSize(const fs::path& root, std::size_t strings) {
   };
   {
     std::vector<std::unique_ptr<editor::ResourceFileStrings>> read;
-    for (std::string_view file : editor::ResourceFiles) read.push_back(editor::ReadResourceStrings(FilePath(dir, "English", file)));
+    for (std::string_view file : editor::ResourceFiles)
+      read.push_back(editor::ReadResourceStrings(FilePath(dir, "English", file)));
     const double merge = Time(
         [&] {
-          for (std::size_t f = 0; f < read.size(); ++f) table.MergeColumn(editor::ResourceFiles[f], read[f]->strings, "Original");
+          for (std::size_t f = 0; f < read.size(); ++f)
+            table.MergeColumn(editor::ResourceFiles[f], read[f]->strings, "Original");
         },
         fresh);
     std::printf("  %-44s %8.3f s\n", "merge alone, English into an empty table", merge);
@@ -133,6 +135,18 @@ void RunSize(const fs::path& root, std::size_t strings) {
          Time([&] { editor::ImportLanguage(table, appDir, "English", "Original"); }, fresh), floor, 3},
         strings);
   if (table.RowCount() != static_cast<int>(strings)) std::printf("  !! %d rows\n", table.RowCount());
+  // The new rows take their places in the key order when the grid first asks.
+  const double settle = Time(
+      [&] {
+        table.MoveToFirst();
+        table.RowNumber();
+      },
+      [&] {
+        fresh();
+        editor::ImportLanguage(table, appDir, "English", "Original");
+      });
+  std::printf("  %-44s %8.3f s  (no floor: the grid's first question after an import)\n",
+              "then putting the new rows in key order", settle);
   Print({"import of a second language, merged by key",
          Time([&] { editor::ImportLanguage(table, appDir, "Chinese", "Translated"); }, withEnglish), floor, 3},
         strings);

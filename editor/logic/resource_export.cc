@@ -7,6 +7,7 @@
 #include "editor/logic/suspended_views.h"
 #include "editor/table/resource_table.h"
 #include "platform/failures.h"
+#include "text/utf8.h"
 
 namespace editor {
 
@@ -38,7 +39,13 @@ void ExportLanguage(TResourceTable& table, std::string_view appDir, std::string_
       return true;
     });
     out += "</Resources>\r\n";
-    WriteUtf8File(ResourceFilePath(appDir, language, file), out, withBom);
+    // Under a UTF-8 code page the table hands out its values as the UTF-8 it holds:
+    // only the start tag's code page, given by the caller, can need a conversion.
+    if (text::CodePageIsUtf8() && text::IsStrictUtf8(head)) {
+      WriteUtf8Bytes(ResourceFilePath(appDir, language, file), out, withBom);
+    } else {
+      WriteUtf8File(ResourceFilePath(appDir, language, file), out, withBom);
+    }
   }
 }
 

@@ -115,8 +115,12 @@ std::string WideToUtf8(std::string_view bytes, std::string_view encoding) {
 }
 
 std::unique_ptr<ResourceFileStrings> ReadResourceStrings(const std::string& path) {
+  return ParseResourceStrings(platform::ReadWholeFile(path));
+}
+
+std::unique_ptr<ResourceFileStrings> ParseResourceStrings(std::string read) {
   auto file = std::make_unique<ResourceFileStrings>();
-  file->bytes = platform::ReadWholeFile(path);
+  file->bytes = std::move(read);
   const std::string_view bytes(file->bytes);
 
   // A marked text is converted as a whole; without one, each value on its own.

@@ -50,6 +50,8 @@ struct ResourceFileStrings {
 // Reads and splits the file. A file that cannot be read fails as
 // platform::ReadWholeFile does (EFOpenError naming it).
 std::unique_ptr<ResourceFileStrings> ReadResourceStrings(const std::string& path);
+// The same for the bytes of a file, read already.
+std::unique_ptr<ResourceFileStrings> ParseResourceStrings(std::string bytes);
 
 // Decodes UTF-16 or UTF-32 `bytes` (without their mark) of the given byte order to
 // UTF-8; an unpaired surrogate, a value beyond U+10FFFF or bytes left over at the end

@@ -261,6 +261,12 @@ void TResourceTable::WalkView(std::span<const std::size_t> fields,
   std::vector<std::string_view> values(fields.size());
   std::vector<std::string> scratch(fields.size());
   ViewOrder::Cursor cursor = CurrentCursor();
+  // The walk jumps about the heap: a row's slot is fetched sixteen steps ahead, its
+  // block eight steps ahead, so that both are at hand when the walk gets there.
+  ViewOrder::Cursor slotAhead = cursor, blockAhead = cursor;
+  bool slotsLeft = true, blocksLeft = true;
+  for (int k = 0; k < 16 && slotsLeft; ++k) slotsLeft = view_.Next(slotAhead);
+  for (int k = 0; k < 8 && blocksLeft; ++k) blocksLeft = view_.Next(blockAhead);
   bool stepped = false;
   for (;;) {
     const RowId row = view_.RowAt(cursor);
@@ -275,10 +281,14 @@ void TResourceTable::WalkView(std::span<const std::size_t> fields,
     }
     SetCurrentAt(cursor);
     atStart_ = false;
-    // The walk jumps about the heap: fetch a row a few steps ahead.
-    ViewOrder::Cursor ahead = cursor;
-    if (view_.Next(ahead) && view_.Next(ahead) && view_.Next(ahead) && view_.Next(ahead))
-      rows_.Prefetch(view_.RowAt(ahead));
+    if (slotsLeft) {
+      rows_.PrefetchSlot(view_.RowAt(slotAhead));
+      slotsLeft = view_.Next(slotAhead);
+    }
+    if (blocksLeft) {
+      rows_.Prefetch(view_.RowAt(blockAhead));
+      blocksLeft = view_.Next(blockAhead);
+    }
   }
   if (stepped) MoveAndTell();
 }
