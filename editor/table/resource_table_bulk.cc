@@ -169,6 +169,7 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
   enum class Known : std::uint8_t { No, Candidate, Ambiguous };
   std::vector<Known> known(items.size(), Known::No);
   std::vector<RowId> rowOf(items.size(), kNone);  // a candidate, then the row the string went to
+  std::vector<std::uint32_t> rank(items.size());  // an item's place in hash order
   for (std::size_t run = 0; run < byHash.size();) {
     const std::uint32_t hash = hashAt(run);
     const LookupCursor::Candidate candidate = lookup_->CandidateFor(hash);
@@ -177,14 +178,20 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
                                                 : Known::Ambiguous;
     for (; run < byHash.size() && hashAt(run) == hash; ++run) {
       known[indexAt(run)] = kind;
+      rank[indexAt(run)] = static_cast<std::uint32_t>(run);
       rowOf[indexAt(run)] = candidate.row;
     }
   }
   std::vector<RowId> moved;
   std::vector<FieldValue> values(fields_.Count());
-  std::vector<bool> added(items.size(), false);
+  // New rows by the place of their item in hash order, so that indexing them reads
+  // in order (scattered stores cost little; scattered loads wait for memory).
+  std::vector<RowId> addedByRank(items.size(), kNone);
   bool changed = false;
+  constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < items.size(); ++i) {
+    // Rows known to hold a key are read soon: fetch them a few strings ahead.
+    if (i + kAhead < items.size() && known[i + kAhead] == Known::Candidate) rows_.Prefetch(rowOf[i + kAhead]);
     const PreparedStrings::Item& item = items[i];
     RowId row = kNone;
     if (item.leader != i) {
@@ -210,13 +217,13 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
       values[idField] = item.id;
       values[field] = item.value;
       rowOf[i] = rows_.Add(values);
-      added[i] = true;
+      addedByRank[rank[i]] = rowOf[i];
       view_.Add(rowOf[i]);
     }
     changed = true;
   }
   for (std::size_t k = 0; k < byHash.size(); ++k) {
-    if (added[indexAt(k)]) lookup_->AddNew(hashAt(k), rowOf[indexAt(k)]);
+    if (addedByRank[k] != kNone) lookup_->AddNew(hashAt(k), addedByRank[k]);
   }
   view_.Requeue(moved);
   if (changed) TellViewReset();
@@ -231,13 +238,11 @@ void TResourceTable::ClearColumn(std::string_view column) {
   const bool reorders = order_.UsesField(field);
   const bool rekey = lookup_ && lookup_->IndexesField(field);
   std::vector<RowId> moved;
-  std::vector<FieldValue> values(fields_.Count());
   bool changed = false;
   for (RowId row = 0; row < rows_.SlotCount(); ++row) {
     if (!rows_.IsLive(row) || !rows_.Get(row, field)) continue;
     if (rekey) lookup_->Remove(row);
-    for (std::size_t f = 0; f < values.size(); ++f) values[f] = f == field ? std::nullopt : rows_.Get(row, f);
-    rows_.Replace(row, values);
+    rows_.ClearField(row, field);
     if (reorders && view_.Contains(row)) moved.push_back(row);
     changed = true;
   }

@@ -220,6 +220,31 @@ void RowStore::Replace(RowId row, std::span<const FieldValue> values) {
   Discard(old, oldSlab);
 }
 
+void RowStore::ClearField(RowId row, std::size_t field) {
+  char* block = rows_[row];
+  const std::uint32_t length = LengthAt(block, field);
+  if (length == kNull32) return;
+  const bool wide = block[0] != 0;
+  std::size_t offset = 1 + fieldCount_ * (wide ? 4 : 2);
+  for (std::size_t f = 0; f < field; ++f) {
+    std::uint32_t other = LengthAt(block, f);
+    if (other != kNull32) offset += other;
+  }
+  const std::size_t after = BlockSize(block) - offset - length;
+  std::memmove(block + offset, block + offset + length, after);
+  if (wide) {
+    std::memcpy(block + 1 + 4 * field, &kNull32, 4);
+  } else {
+    std::memcpy(block + 1 + 2 * field, &kNull16, 2);
+  }
+  // The bytes given up stay in the slab as garbage, as a replaced block's would.
+  textBytes_ -= length;
+  liveBlockBytes_ -= length;
+  slabs_[slabOfRow_[row]].live -= length;
+  garbageBytes_ += length;
+  if (garbageBytes_ > kMinGarbage && garbageBytes_ > liveBlockBytes_ / 4) Compact();
+}
+
 void RowStore::Remove(RowId row) {
   if (!IsLive(row)) return;
   const char* old = rows_[row];

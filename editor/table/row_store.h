@@ -49,6 +49,9 @@ class RowStore {
   static void EncodeTo(std::string& out, std::span<const FieldValue> values);
   RowId AddEncoded(std::string_view block);
   void Replace(RowId row, std::span<const FieldValue> values);
+  // Makes a live row's field null where its block lies, which only shrinks it: no
+  // new block, no copy of the other values beyond moving them up.
+  void ClearField(RowId row, std::size_t field);
   void Remove(RowId row);
   void Clear();
   void Reserve(std::size_t rows) {

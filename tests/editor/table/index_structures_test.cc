@@ -160,6 +160,64 @@ TEST(RowStoreTest, KeepsEveryValueThroughCompactions) {
   EXPECT_EQ(rows.TextBytes(), text);
 }
 
+// Clearing a field shrinks the row where it lies: the other fields, the wide form
+// of a row with a long value, and the store's byte count survive it and the
+// compactions that the freed bytes bring about.
+TEST(RowStoreTest, ClearedFieldsReadNullThroughCompactions) {
+  std::mt19937 random(9);
+  RowStore rows(3);
+  using Row = std::vector<std::optional<std::string>>;
+  std::vector<std::optional<Row>> model;
+  auto make = [&] {
+    Row row(3);
+    for (auto& value : row) {
+      if (random() % 5 == 0) continue;  // null
+      value = std::string(random() % 7 == 0 ? 70000 : random() % 150, static_cast<char>('a' + random() % 26));
+    }
+    return row;
+  };
+  auto store = [](const Row& row) {
+    std::vector<FieldValue> values;
+    for (const auto& value : row) values.push_back(value ? FieldValue(*value) : std::nullopt);
+    return values;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    model.push_back(make());
+    rows.Add(store(*model.back()));
+  }
+  for (int i = 0; i < 30000; ++i) {
+    RowId row = static_cast<RowId>(random() % model.size());
+    if (!model[row]) continue;
+    switch (random() % 10) {
+      case 0:
+        rows.Remove(row);
+        model[row].reset();
+        break;
+      case 1:
+      case 2:
+        model[row] = make();
+        rows.Replace(row, store(*model[row]));
+        break;
+      default: {
+        std::size_t field = random() % 3;
+        rows.ClearField(row, field);
+        (*model[row])[field].reset();
+      }
+    }
+  }
+  std::size_t text = 0;
+  for (RowId row = 0; row < model.size(); ++row) {
+    ASSERT_EQ(rows.IsLive(row), model[row].has_value());
+    if (!model[row]) continue;
+    for (std::size_t f = 0; f < 3; ++f) {
+      const auto& expected = (*model[row])[f];
+      ASSERT_EQ(rows.Get(row, f), expected ? FieldValue(*expected) : std::nullopt) << row << " " << f;
+      if (expected) text += expected->size();
+    }
+  }
+  EXPECT_EQ(rows.TextBytes(), text);
+}
+
 TEST(ViewOrderTest, MatchesASortedModelThroughInsertsAndErases) {
   std::mt19937 random(7);
   RowStore rows(1);
