@@ -100,6 +100,9 @@ void ImportLanguage(TResourceTable& table, std::string_view appDir, std::string_
       },
       [&](std::size_t slot, std::size_t index) {
         ReadFile file = std::move(read[slot]);
+        // The files of a language are about the same size: room for all of them at
+        // once, rather than growing the index at every file.
+        if (index == 0) table.ReserveForMerge(file.strings->strings.size() * count);
         if (index == 0 && options.emptyColumnFirst) {
           table.SetFilter("");
           table.SetFiltered(false);

@@ -131,6 +131,9 @@ class TResourceTable {
   // The widths of ResFile, ResID and `column`; none when a field is missing or the
   // table is closed.
   std::optional<MergeWidths> WidthsForMerge(std::string_view column) const;
+  // Makes room for `rows` more rows and keys, so that merges to come need not grow
+  // the lookup index on the way; a hint, nothing else changes.
+  void ReserveForMerge(std::size_t rows);
   // Posts first, then makes `column` null in every row; the current row stays. Views
   // not suspended are told ViewReset; no AfterScroll.
   void ClearColumn(std::string_view column);

@@ -206,10 +206,7 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
       rowOf[i] = row;
       FieldValue stored = rows_.Get(row, field);
       if (stored && *stored == item.value) continue;
-      for (std::size_t f = 0; f < values.size(); ++f) {
-        values[f] = f == field ? FieldValue(item.value) : rows_.Get(row, f);
-      }
-      rows_.Replace(row, values);  // reads the old values before it drops them
+      rows_.SetField(row, field, item.value);
       if (reorders) moved.push_back(row);
     } else {
       std::fill(values.begin(), values.end(), std::nullopt);
@@ -228,6 +225,13 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
   view_.Requeue(moved);
   if (changed) TellViewReset();
   MergeOneByOne(prepared.File(), strings.last(1), column);
+}
+
+void TResourceTable::ReserveForMerge(std::size_t rows) {
+  if (!open_) return;
+  EnsureLookup();
+  if (lookup_) lookup_->Reserve(rows);
+  rows_.Reserve(rows_.SlotCount() + rows);
 }
 
 void TResourceTable::ClearColumn(std::string_view column) {

@@ -160,10 +160,10 @@ TEST(RowStoreTest, KeepsEveryValueThroughCompactions) {
   EXPECT_EQ(rows.TextBytes(), text);
 }
 
-// Clearing a field shrinks the row where it lies: the other fields, the wide form
-// of a row with a long value, and the store's byte count survive it and the
-// compactions that the freed bytes bring about.
-TEST(RowStoreTest, ClearedFieldsReadNullThroughCompactions) {
+// Setting or clearing one field rewrites the row where it lies or moves it: the
+// other fields, the wide form of a row with a long value, and the store's byte count
+// survive it and the compactions that the freed bytes bring about.
+TEST(RowStoreTest, SetAndClearedFieldsSurviveCompactions) {
   std::mt19937 random(9);
   RowStore rows(3);
   using Row = std::vector<std::optional<std::string>>;
@@ -194,10 +194,19 @@ TEST(RowStoreTest, ClearedFieldsReadNullThroughCompactions) {
         model[row].reset();
         break;
       case 1:
-      case 2:
         model[row] = make();
         rows.Replace(row, store(*model[row]));
         break;
+      case 2:
+      case 3:
+      case 4: {
+        std::size_t field = random() % 3;
+        // Shorter, longer, empty, or long enough to change the row's form.
+        std::string value(random() % 9 == 0 ? 70000 : random() % 200, static_cast<char>('A' + random() % 26));
+        rows.SetField(row, field, value);
+        (*model[row])[field] = value;
+        break;
+      }
       default: {
         std::size_t field = random() % 3;
         rows.ClearField(row, field);
