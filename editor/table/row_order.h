@@ -43,6 +43,10 @@ class RowOrder {
   // the next field folded to lower case; rows whose keys tie are compared whole.
   void Sort(std::vector<RowId>& rows) const;
 
+  // The first order field of a row as it sorts (null as empty text); rows whose
+  // first fields differ compare by them alone. Needs at least one order field.
+  std::string_view FirstValue(RowId row) const { return rows_->Get(row, fields_[0]).value_or(std::string_view()); }
+
  private:
   bool IsSortedStretch(std::span<const RowId> rows) const;
 

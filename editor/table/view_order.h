@@ -74,6 +74,7 @@ class ViewOrder {
   static constexpr std::uint32_t kWaiting = 0xFFFFFFFE;
 
   void Settle();
+  void SortRows(std::vector<RowId>& rows) const;
   void Place(RowId row);
   std::uint32_t NewBlock();
   void SplitBlock(std::size_t index);

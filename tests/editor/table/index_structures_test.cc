@@ -287,6 +287,29 @@ TEST(ViewOrderTest, MatchesASortedModelThroughInsertsAndErases) {
   check();
 }
 
+// A large view sorts one run per value of its first order field, on several cores:
+// the result is the order the comparison gives, with null and empty first fields
+// together, values differing only in case apart, and ties in the order of adding.
+TEST(ViewOrderTest, ALargeViewSortsByRunsOfItsFirstFieldAsAWhole) {
+  std::mt19937 random(3);
+  RowStore rows(2);
+  RowOrder order(rows, {0, 1});
+  ViewOrder view;
+  view.SetOrder(&order);
+  const std::vector<std::optional<std::string>> firsts = {"vltrcInsp", "vltrcClass", "VLTRCclass", "", std::nullopt,
+                                                          "vltrcDesgn"};
+  std::vector<RowId> model;
+  for (int i = 0; i < 70000; ++i) {
+    const auto& first = firsts[random() % firsts.size()];
+    std::string second = RandomWord(random, 2);
+    RowId row = rows.Add(std::vector<FieldValue>{first ? FieldValue(*first) : std::nullopt, std::string_view(second)});
+    view.Add(row);
+    model.push_back(row);
+  }
+  std::sort(model.begin(), model.end(), [&](RowId a, RowId b) { return order.Less(a, b); });
+  EXPECT_EQ(view.Rows(), model);
+}
+
 TEST(LookupCursorTest, FindsEveryKeyThroughAddsAndRemoves) {
   std::mt19937 random(11);
   RowStore rows(2);
