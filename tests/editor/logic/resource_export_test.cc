@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/logic/UTF8Unicode.h"
 #include "editor/table/resource_table.h"
@@ -84,6 +86,54 @@ TEST(ResourceExportTest, SaveGivesWhatTheRowByRowWalkGives) {
       EXPECT_EQ(bulk.IndexFieldNames(), "ResFile;ResId");
       EXPECT_FALSE(bulk.Filtered());
     }
+  }
+  fs::remove_all(dir);
+}
+
+// A file that cannot be written stops Save there, the files before it written and
+// those after it not, and leaves the table where the row-by-row walk leaves it; also
+// when the next file holds a single row, the last of the table.
+TEST(ResourceExportTest, AFailedFileStopsSaveWhereTheWalkStops) {
+  const fs::path dir = fs::temp_directory_path() / ("resource_export_fail_" + std::to_string(::getpid()));
+  for (bool lastHoldsOne : {false, true}) {
+    fs::remove_all(dir);
+    std::string bulkScroll, plainScroll, bulkFailure, plainFailure;
+    TResourceTable bulk, plain;
+    for (TResourceTable* table : {&bulk, &plain}) {
+      table->CreateEmpty();
+      std::vector<std::pair<const char*, const char*>> rows = {
+          {"vltrcClass", "a"}, {"vltrcClass", "b"}, {"vltrcDesgn", "c"}, {"vltrcDesgn", "d"}, {"vltrcInsp", "e"}};
+      if (!lastHoldsOne) rows.push_back({"vltrcInsp", "f"});
+      for (auto [file, id] : rows) {
+        table->BeginInsert();
+        table->SetFieldText("ResFile", file);
+        table->SetFieldText("ResID", id);
+        table->SetFieldText("Translated", id);
+        table->PostRow();
+      }
+    }
+    auto state = [](TResourceTable& t) {
+      return std::to_string(t.RowNumber()) + (t.AtEnd() ? " end" : "") + (t.AtStart() ? " start" : "") + " " +
+             t.FieldText("ResID");
+    };
+    bulk.SetAfterScroll([&] { bulkScroll = state(bulk); });
+    plain.SetAfterScroll([&] { plainScroll = state(plain); });
+    for (const char* side : {"Bulk", "Plain"}) fs::create_directories(dir / side / "vltrcDesgn.XML");  // a folder
+    try {
+      ExportLanguage(bulk, dir.string() + "/", "Bulk", "1252", false);
+    } catch (const std::exception& failure) {
+      bulkFailure = failure.what();
+    }
+    try {
+      ExportOneByOne(plain, dir / "Plain", "1252", false);
+    } catch (const std::exception& failure) {
+      plainFailure = failure.what();
+    }
+    EXPECT_EQ(bulkFailure.substr(bulkFailure.find(". ")), plainFailure.substr(plainFailure.find(". ")));
+    EXPECT_TRUE(fs::exists(dir / "Bulk" / "vltrcClass.XML"));
+    EXPECT_FALSE(fs::exists(dir / "Bulk" / "vltrcInsp.XML"));
+    EXPECT_EQ(state(bulk), state(plain)) << lastHoldsOne;
+    EXPECT_EQ(bulkScroll, plainScroll) << lastHoldsOne;
   }
   fs::remove_all(dir);
 }
