@@ -125,7 +125,7 @@ std::unique_ptr<ResourceFileStrings> ParseResourceStrings(std::string read) {
 
   // A marked text is converted as a whole; without one, each value on its own.
   std::string_view text;
-  bool wholeStrict = false;  // the marked text is standard UTF-8 under a UTF-8 code page
+  bool wholeStrict = false;  // the text is standard UTF-8 under a UTF-8 code page
   for (const Mark& mark : kWideMarks) {
     if (!bytes.starts_with(mark.bytes)) continue;
     file->markedEncoding = mark.encoding;
@@ -160,7 +160,14 @@ std::unique_ptr<ResourceFileStrings> ParseResourceStrings(std::string read) {
   const char* const lineEnd = FindLineEnd(text.data() + found, text.data() + text.size());
   file->codePage = CodePageOf(text.substr(lineStart, static_cast<std::size_t>(lineEnd - text.data()) - lineStart));
   std::unique_ptr<ValueReader> reader;
-  if (convertValues) reader = std::make_unique<ValueReader>(*file);
+  if (convertValues) {
+    // Raw lines that are standard UTF-8 throughout convert to themselves, every
+    // value with them (quotes are ASCII, so no value starts or ends inside a
+    // character): one pass over the text instead of one per value.
+    const std::string_view rest = text.substr(static_cast<std::size_t>(lineEnd - text.data()));
+    wholeStrict = text::CodePageIsUtf8() && text::IsStrictUtf8(rest);
+    if (!wholeStrict) reader = std::make_unique<ValueReader>(*file);
+  }
 
   file->strings.reserve(text.size() / 64);
   ScanQuotedLines(lineEnd, text.data() + text.size(), [&](const char* const* quotes, int count) {
