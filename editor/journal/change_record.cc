@@ -163,6 +163,7 @@ std::string EncodeImport(const ImportRecord& import) {
     w.Bytes(file.name);
     w.Text(file.bytes);
   }
+  w.U8(import.emptyColumnFirst ? 1 : 0);
   return w.Take();
 }
 
@@ -175,7 +176,9 @@ std::optional<ImportRecord> DecodeImport(std::string_view bytes) {
   for (ImportedFile& file : import.files) {
     if (!r.String(file.name) || !r.Text(file.bytes)) return std::nullopt;
   }
-  if (!r.AtEnd()) return std::nullopt;
+  std::uint8_t emptied;
+  if (!r.U8(emptied) || emptied > 1 || !r.AtEnd()) return std::nullopt;
+  import.emptyColumnFirst = emptied == 1;
   return import;
 }
 

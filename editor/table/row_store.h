@@ -49,6 +49,12 @@ class RowStore {
   static void EncodeTo(std::string& out, std::span<const FieldValue> values);
   RowId AddEncoded(std::string_view block);
   void Replace(RowId row, std::span<const FieldValue> values);
+  // Makes a live row's field null where its block lies, which only shrinks it: no
+  // new block, no copy of the other values beyond moving them up.
+  void ClearField(RowId row, std::size_t field);
+  // Gives a live row's field `value` (which must not lie in this store) in one pass
+  // over its block: in place when it is no longer than the old value.
+  void SetField(RowId row, std::size_t field, std::string_view value);
   void Remove(RowId row);
   void Clear();
   void Reserve(std::size_t rows) {
