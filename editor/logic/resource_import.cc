@@ -90,13 +90,16 @@ void ImportLanguage(TResourceTable& table, std::string_view appDir, std::string_
   std::vector<ReadFile> read(slots);
   // The workers cut, hash and group the strings for the table's widths, read here.
   const std::optional<MergeWidths> widths = table.WidthsForMerge(column);
+  // Into a table that holds no rows, every string is a new row: the workers encode
+  // the rows too, and the merge takes them over.
+  const std::optional<NewRowLayout> newRows = table.LayoutForNewRows(column);
   RunInOrder(
       count, workers, slots,
       [&](std::size_t slot, std::size_t index) {
         ReadFile& file = read[slot];
         file.strings = ReadResourceStrings(ResourceFilePath(appDir, language, ResourceFiles[index]));
         if (widths)
-          file.prepared = std::make_unique<PreparedStrings>(ResourceFiles[index], file.strings->strings, *widths);
+          file.prepared = std::make_unique<PreparedStrings>(ResourceFiles[index], file.strings->strings, *widths, newRows);
       },
       [&](std::size_t slot, std::size_t index) {
         ReadFile file = std::move(read[slot]);

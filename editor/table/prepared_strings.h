@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,11 +25,20 @@ struct MergeWidths {
   bool operator==(const MergeWidths&) const = default;
 };
 
+// Where a new row's values lie among the table's fields. Given to PreparedStrings,
+// it encodes the row each string would add, so that a merge into a table that held
+// no rows takes the rows over without encoding or copying them.
+struct NewRowLayout {
+  std::size_t fields = 0, file = 0, id = 0, value = 0;
+  bool operator==(const NewRowLayout&) const = default;
+};
+
 class PreparedStrings {
  public:
   // `strings` must outlive this. The last string is left as it is: the merge takes
   // it the ordinary way.
-  PreparedStrings(std::string_view file, std::span<const TResourceTable::MergedString> strings, MergeWidths widths);
+  PreparedStrings(std::string_view file, std::span<const TResourceTable::MergedString> strings, MergeWidths widths,
+                  std::optional<NewRowLayout> newRows = std::nullopt);
   PreparedStrings(const PreparedStrings&) = delete;
   PreparedStrings& operator=(const PreparedStrings&) = delete;
 
@@ -45,8 +56,16 @@ class PreparedStrings {
   const std::vector<Item>& Items() const { return items_; }
   // (hash << 32) | item index, in the order of the hashes, equal hashes in file order.
   const std::vector<std::uint64_t>& ByHash() const { return byHash_; }
+  // With a layout: the rows the items would add, encoded (RowStore::EncodeTo) for
+  // the items that lead their key, at BlockOffset(item) in one buffer taken once.
+  const std::optional<NewRowLayout>& NewRows() const { return newRows_; }
+  std::size_t BlockOffset(std::size_t item) const { return blockOffset_[item]; }
+  std::size_t BlocksSize() const { return blocksSize_; }
+  std::unique_ptr<char[]> TakeBlocks() const { return std::move(blocks_); }
 
  private:
+  void EncodeNewRows(const NewRowLayout& layout);
+
   std::string file_;
   std::span<const TResourceTable::MergedString> strings_;
   MergeWidths widths_;
@@ -54,6 +73,10 @@ class PreparedStrings {
   std::vector<Item> items_;
   std::vector<std::uint64_t> byHash_;
   std::deque<std::string> scratch_;  // the few keys and values that had to be cut or converted
+  std::optional<NewRowLayout> newRows_;
+  std::vector<std::size_t> blockOffset_;
+  mutable std::unique_ptr<char[]> blocks_;  // taken by the merge
+  std::size_t blocksSize_ = 0;
 };
 
 }  // namespace editor

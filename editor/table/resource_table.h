@@ -52,6 +52,7 @@ namespace editor {
 
 class PreparedStrings;
 struct MergeWidths;
+struct NewRowLayout;
 
 enum class RowState { Browse, Edit, Insert };
 
@@ -132,8 +133,12 @@ class TResourceTable {
   // The widths of ResFile, ResID and `column`; none when a field is missing or the
   // table is closed.
   std::optional<MergeWidths> WidthsForMerge(std::string_view column) const;
-  // Makes room for `rows` more rows and keys, so that merges to come need not grow
-  // the lookup index on the way; a hint, nothing else changes.
+  // Where a new row's values lie, for strings to be prepared with their rows
+  // encoded; only while the table holds no rows (every string a new row), else none.
+  std::optional<NewRowLayout> LayoutForNewRows(std::string_view column) const;
+  // Makes room for merges of `rows` strings in all, so that they need not grow the
+  // lookup index on the way; strings up to the rows held already are taken to name
+  // those rows (another language of the same table). A hint, nothing else changes.
   void ReserveForMerge(std::size_t rows);
   // Posts first, then makes `column` null in every row; the current row stays. Views
   // not suspended are told ViewReset; no AfterScroll.

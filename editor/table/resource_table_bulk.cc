@@ -55,7 +55,7 @@ std::vector<std::uint64_t> OrderByHash(const std::vector<Item>& items) {
 }  // namespace
 
 PreparedStrings::PreparedStrings(std::string_view file, std::span<const TResourceTable::MergedString> strings,
-                                 MergeWidths widths)
+                                 MergeWidths widths, std::optional<NewRowLayout> newRows)
     : file_(file), strings_(strings), widths_(widths), fileKey_(AssignedValue(file, widths.file)) {
   if (strings.size() < 2) return;
   const std::span<const TResourceTable::MergedString> bulk = strings.first(strings.size() - 1);
@@ -92,6 +92,33 @@ PreparedStrings::PreparedStrings(std::string_view file, std::span<const TResourc
     }
     run = end;
   }
+  if (newRows) EncodeNewRows(*newRows);
+}
+
+void PreparedStrings::EncodeNewRows(const NewRowLayout& layout) {
+  if (layout.fields == 0 || std::max({layout.file, layout.id, layout.value}) >= layout.fields) return;
+  std::vector<FieldValue> values(layout.fields);
+  auto fill = [&](const Item& item) {
+    values[layout.file] = std::string_view(fileKey_);
+    values[layout.id] = item.id;
+    values[layout.value] = item.value;
+  };
+  blockOffset_.assign(items_.size(), 0);
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].leader != i) continue;
+    fill(items_[i]);
+    blockOffset_[i] = total;
+    total += RowStore::EncodedSize(values);
+  }
+  blocks_ = std::make_unique_for_overwrite<char[]>(total);
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].leader != i) continue;
+    fill(items_[i]);
+    RowStore::EncodeAt(blocks_.get() + blockOffset_[i], values);
+  }
+  blocksSize_ = total;
+  newRows_ = layout;
 }
 
 bool TResourceTable::CanMergeInBulk(std::size_t column) const {
@@ -110,6 +137,15 @@ std::optional<MergeWidths> TResourceTable::WidthsForMerge(std::string_view colum
   std::optional<std::size_t> idField = fields_.Find("ResID");
   if (!field || !fileField || !idField) return std::nullopt;
   return MergeWidths{fields_[*fileField].width, fields_[*idField].width, fields_[*field].width};
+}
+
+std::optional<NewRowLayout> TResourceTable::LayoutForNewRows(std::string_view column) const {
+  if (!open_ || rows_.LiveCount() != 0) return std::nullopt;
+  std::optional<std::size_t> field = fields_.Find(TextToStored(column));
+  std::optional<std::size_t> fileField = fields_.Find("ResFile");
+  std::optional<std::size_t> idField = fields_.Find("ResID");
+  if (!field || !fileField || !idField) return std::nullopt;
+  return NewRowLayout{fields_.Count(), *fileField, *idField, *field};
 }
 
 void TResourceTable::MergeOneByOne(std::string_view file, std::span<const MergedString> strings,
@@ -156,8 +192,6 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
   const std::string& fileKey = prepared.FileKey();
   // All strings but the last go in bulk; the last goes the ordinary way, so that the
   // current row, the state and the AfterScroll it raises are exactly that path's.
-  lookup_->Reserve(items.size());  // AddNew never grows the index
-  rows_.Reserve(rows_.SlotCount() + items.size());
   const bool reorders = order_.UsesField(field);
 
   // The lookups go in the order of the keys' hashes, which walks the lookup slots
@@ -170,6 +204,7 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
   std::vector<Known> known(items.size(), Known::No);
   std::vector<RowId> rowOf(items.size(), kNone);  // a candidate, then the row the string went to
   std::vector<std::uint32_t> rank(items.size());  // an item's place in hash order
+  std::size_t surelyNew = 0;
   for (std::size_t run = 0; run < byHash.size();) {
     const std::uint32_t hash = hashAt(run);
     const LookupCursor::Candidate candidate = lookup_->CandidateFor(hash);
@@ -180,13 +215,32 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
       known[indexAt(run)] = kind;
       rank[indexAt(run)] = static_cast<std::uint32_t>(run);
       rowOf[indexAt(run)] = candidate.row;
+      if (kind == Known::No) ++surelyNew;
     }
   }
+  // Room for the rows that are new for certain; a file merged into rows it already
+  // has (a second language) grows nothing.
+  rows_.Reserve(rows_.SlotCount() + surelyNew);
+  // Rows encoded with the strings are taken over when they were encoded for this
+  // table's layout and most of them are new; else they are encoded here.
+  std::optional<std::uint32_t> adopted;
+  if (prepared.NewRows() == NewRowLayout{fields_.Count(), fileField, idField, field} &&
+      surelyNew * 4 >= items.size() * 3) {
+    adopted = rows_.AdoptBlocks(prepared.TakeBlocks(), prepared.BlocksSize());
+  }
+  struct EndAdopted {
+    RowStore& rows;
+    std::optional<std::uint32_t> slab;
+    ~EndAdopted() {
+      if (slab) rows.EndAdopted(*slab);
+    }
+  } endAdopted{rows_, adopted};
   std::vector<RowId> moved;
   std::vector<FieldValue> values(fields_.Count());
   // New rows by the place of their item in hash order, so that indexing them reads
   // in order (scattered stores cost little; scattered loads wait for memory).
   std::vector<RowId> addedByRank(items.size(), kNone);
+  std::size_t added = 0;
   bool changed = false;
   constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -209,16 +263,23 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
       rows_.SetField(row, field, item.value);
       if (reorders) moved.push_back(row);
     } else {
-      std::fill(values.begin(), values.end(), std::nullopt);
-      values[fileField] = std::string_view(fileKey);
-      values[idField] = item.id;
-      values[field] = item.value;
-      rowOf[i] = rows_.Add(values);
+      if (adopted) {
+        rowOf[i] = rows_.AddAdopted(*adopted, prepared.BlockOffset(i));
+      } else {
+        std::fill(values.begin(), values.end(), std::nullopt);
+        values[fileField] = std::string_view(fileKey);
+        values[idField] = item.id;
+        values[field] = item.value;
+        rowOf[i] = rows_.Add(values);
+      }
       addedByRank[rank[i]] = rowOf[i];
+      ++added;
       view_.Add(rowOf[i]);
     }
     changed = true;
   }
+  // The index grows, if at all, once for the keys that turned out new.
+  lookup_->Reserve(added);
   for (std::size_t k = 0; k < byHash.size(); ++k) {
     if (addedByRank[k] != kNone) lookup_->AddNew(hashAt(k), addedByRank[k]);
   }
@@ -229,9 +290,13 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
 
 void TResourceTable::ReserveForMerge(std::size_t rows) {
   if (!open_) return;
+  // Rows the table holds already are likely the ones the files name (another
+  // language of the same strings): room only for the rest.
+  const std::size_t beyond = rows > rows_.LiveCount() ? rows - rows_.LiveCount() : 0;
+  if (beyond == 0) return;
   EnsureLookup();
-  if (lookup_) lookup_->Reserve(rows);
-  rows_.Reserve(rows_.SlotCount() + rows);
+  if (lookup_) lookup_->Reserve(beyond);
+  rows_.Reserve(rows_.SlotCount() + beyond);
 }
 
 void TResourceTable::ClearColumn(std::string_view column) {

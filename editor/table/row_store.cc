@@ -75,6 +75,7 @@ RowStore& RowStore::operator=(RowStore&& other) noexcept {
     slabs_ = std::move(other.slabs_);
     freeSlabs_ = std::move(other.freeSlabs_);
     current_ = std::exchange(other.current_, kNoSlab);
+    adopting_ = std::exchange(other.adopting_, kNoSlab);
     other.rows_.clear();
     other.slabOfRow_.clear();
     other.slabs_.clear();
@@ -89,15 +90,20 @@ RowStore& RowStore::operator=(RowStore&& other) noexcept {
 
 RowStore::~RowStore() { Clear(); }
 
+// A freed slab's entry, else a new one; its bytes are the caller's to set.
+std::uint32_t RowStore::UnusedSlab() {
+  if (freeSlabs_.empty()) {
+    slabs_.emplace_back();
+    return static_cast<std::uint32_t>(slabs_.size() - 1);
+  }
+  const std::uint32_t index = freeSlabs_.back();
+  freeSlabs_.pop_back();
+  return index;
+}
+
 char* RowStore::Allocate(std::size_t bytes, RowId row) {
   if (current_ == kNoSlab || slabs_[current_].size - slabs_[current_].used < bytes) {
-    if (freeSlabs_.empty()) {
-      current_ = static_cast<std::uint32_t>(slabs_.size());
-      slabs_.emplace_back();
-    } else {
-      current_ = freeSlabs_.back();
-      freeSlabs_.pop_back();
-    }
+    current_ = UnusedSlab();
     Slab& fresh = slabs_[current_];
     fresh.size = std::max(bytes, std::clamp(liveBlockBytes_ / 4, kMinSlabBytes, kSlabBytes));
     fresh.bytes = new char[fresh.size];
@@ -130,6 +136,19 @@ void RowStore::EncodeTo(std::string& out, std::span<const FieldValue> values) {
   WriteBlock(out.data() + at, values, wide);
 }
 
+std::size_t RowStore::EncodedSize(std::span<const FieldValue> values) {
+  bool wide = false;
+  std::size_t textBytes = 0;
+  return BlockBytes(values, wide, textBytes);
+}
+
+void RowStore::EncodeAt(char* out, std::span<const FieldValue> values) {
+  bool wide = false;
+  std::size_t textBytes = 0;
+  BlockBytes(values, wide, textBytes);
+  WriteBlock(out, values, wide);
+}
+
 RowId RowStore::AddEncoded(std::string_view block) {
   RowId row = static_cast<RowId>(rows_.size());
   rows_.push_back(nullptr);
@@ -140,6 +159,36 @@ RowId RowStore::AddEncoded(std::string_view block) {
   ++liveCount_;
   textBytes_ += TextBytesOf(copy);
   return row;
+}
+
+std::uint32_t RowStore::AdoptBlocks(std::unique_ptr<char[]> bytes, std::size_t size) {
+  const std::uint32_t index = UnusedSlab();
+  Slab& slab = slabs_[index];
+  slab.bytes = bytes.release();
+  slab.size = slab.used = size;
+  slab.live = 0;
+  adopting_ = index;
+  return index;
+}
+
+RowId RowStore::AddAdopted(std::uint32_t slab, std::size_t offset) {
+  RowId row = static_cast<RowId>(rows_.size());
+  char* block = slabs_[slab].bytes + offset;
+  const std::size_t size = BlockSize(block);
+  rows_.push_back(block);
+  slabOfRow_.push_back(slab);
+  slabs_[slab].live += size;
+  slabs_[slab].rows.push_back(row);
+  liveBlockBytes_ += size;
+  ++liveCount_;
+  textBytes_ += TextBytesOf(block);
+  return row;
+}
+
+void RowStore::EndAdopted(std::uint32_t slab) {
+  if (adopting_ == slab) adopting_ = kNoSlab;
+  garbageBytes_ += slabs_[slab].used - slabs_[slab].live;
+  if (garbageBytes_ > kMinGarbage && garbageBytes_ > liveBlockBytes_ / 4) Compact();
 }
 
 std::size_t RowStore::TextBytesOf(const char* block) const {
@@ -169,7 +218,7 @@ void RowStore::Discard(const char* block, std::uint32_t slab) {
 void RowStore::Compact() {
   std::vector<std::uint32_t> candidates;
   for (std::uint32_t i = 0; i < slabs_.size(); ++i) {
-    if (slabs_[i].bytes != nullptr && i != current_) candidates.push_back(i);
+    if (slabs_[i].bytes != nullptr && i != current_ && i != adopting_) candidates.push_back(i);
   }
   auto garbage = [this](std::uint32_t i) { return slabs_[i].used - slabs_[i].live; };
   std::sort(candidates.begin(), candidates.end(),
@@ -316,6 +365,7 @@ void RowStore::Clear() {
   slabs_.clear();
   freeSlabs_.clear();
   current_ = kNoSlab;
+  adopting_ = kNoSlab;
   rows_.clear();
   slabOfRow_.clear();
   liveCount_ = 0;

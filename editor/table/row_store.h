@@ -10,8 +10,10 @@
 // Single-threaded.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,7 +49,17 @@ class RowStore {
   // `out` the block Add would store for `values`; AddEncoded adds a row from such
   // a block made for a store of this many fields.
   static void EncodeTo(std::string& out, std::span<const FieldValue> values);
+  // The same in two steps: the bytes of the block, then the block written at `out`.
+  static std::size_t EncodedSize(std::span<const FieldValue> values);
+  static void EncodeAt(char* out, std::span<const FieldValue> values);
   RowId AddEncoded(std::string_view block);
+  // Blocks encoded apart (EncodeTo's form, one after the other in `bytes`) taken over
+  // as a slab without a copy: AdoptBlocks hands the buffer to the store, AddAdopted
+  // adds a row from the block at `offset` of it, EndAdopted counts the blocks no row
+  // took as garbage. Until EndAdopted the slab is never compacted away.
+  std::uint32_t AdoptBlocks(std::unique_ptr<char[]> bytes, std::size_t size);
+  RowId AddAdopted(std::uint32_t slab, std::size_t offset);
+  void EndAdopted(std::uint32_t slab);
   void Replace(RowId row, std::span<const FieldValue> values);
   // Makes a live row's field null where its block lies, which only shrinks it: no
   // new block, no copy of the other values beyond moving them up.
@@ -57,7 +69,11 @@ class RowStore {
   void SetField(RowId row, std::size_t field, std::string_view value);
   void Remove(RowId row);
   void Clear();
+  // Room for `rows` row ids in all; grows by half at least, so that many small
+  // reservations cost no more than appending.
   void Reserve(std::size_t rows) {
+    if (rows <= rows_.capacity()) return;
+    rows = std::max(rows, rows_.capacity() + rows_.capacity() / 2);
     rows_.reserve(rows);
     slabOfRow_.reserve(rows);
   }
@@ -92,6 +108,7 @@ class RowStore {
   };
 
   char* Encode(std::span<const FieldValue> values, RowId row, std::size_t& textBytes);
+  std::uint32_t UnusedSlab();
   char* Allocate(std::size_t bytes, RowId row);
   std::size_t BlockSize(const char* block) const;
   std::size_t TextBytesOf(const char* block) const;
@@ -104,8 +121,9 @@ class RowStore {
   std::vector<std::uint32_t> slabOfRow_;
   std::vector<Slab> slabs_;
   std::vector<std::uint32_t> freeSlabs_;
-  std::uint32_t current_ = kNoSlab;  // the slab new blocks go to
   static constexpr std::uint32_t kNoSlab = 0xFFFFFFFF;
+  std::uint32_t current_ = kNoSlab;   // the slab new blocks go to
+  std::uint32_t adopting_ = kNoSlab;  // a slab of adopted blocks not ended yet
   std::size_t liveCount_ = 0;
   std::size_t textBytes_ = 0;
   std::size_t liveBlockBytes_ = 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/logic/UTF8Unicode.h"
+#include "editor/logic/catalogues.h"
 #include "editor/logic/resource_file_reader.h"
 #include "editor/logic/resource_line.h"
 #include "editor/table/resource_table.h"
@@ -212,6 +213,56 @@ TEST(ResourceImportTest, TheBulkPathGivesWhatStringByStringGives) {
         ImportOneByOne(plain, path, "vltrcClass", "Translated");
         EXPECT_EQ(Take(bulk, bulkScroll), Take(plain, plainScroll)) << c.name << " " << codePage << " " << order;
       }
+    }
+  }
+}
+
+// Into a table that holds no rows, the workers encode the rows along with the
+// strings and the merge takes them over: the same rows, order and last AfterScroll
+// as string by string, duplicates and cuts included, in every one of the four files.
+TEST(ResourceImportTest, RowsEncodedAheadForAnEmptyTableGiveWhatStringByStringGives) {
+  const std::string wide(300, 'w');
+  const std::vector<std::string> files = {
+      kHead + StrRes("a", "1") + StrRes("b", "2") + StrRes("a", "3") + StrRes("a", "1") + StrRes("c", "4") + kTail,
+      kHead + StrRes("w250", wide.substr(0, 250)) + StrRes("w300", wide) + StrRes(std::string(45, 'i'), "cut") +
+          StrRes(std::string(46, 'i'), "same row") + StrRes("", "no id") + StrRes("last", "") + kTail,
+      kHead + StrRes("bad", "Gr\xF6\xDF" "e") + StrRes("ok", "\xC3\xA4") + StrRes("big", std::string(70000, 'x')) +
+          kTail,
+      kHead + StrRes("only", "one"),
+  };
+  Folder folder;
+  for (const char* codePage : {"UTF-8", "CP1252"}) {
+    text::ScopedCodePage scoped(codePage);
+    for (const char* order : {"ResFile;ResID", "Original;ResID"}) {
+      for (std::size_t f = 0; f < ResourceFiles.size(); ++f) {
+        folder.Write("English/" + std::string(ResourceFiles[f]) + ".XML", files[f]);
+      }
+      std::string bulkScroll, plainScroll;
+      TResourceTable bulk, plain;
+      bulk.SetAfterScroll([&] { bulkScroll = State(bulk); });
+      plain.SetAfterScroll([&] { plainScroll = State(plain); });
+      for (TResourceTable* table : {&bulk, &plain}) {
+        table->CreateEmpty();
+        table->SetIndexFieldNames(order);
+      }
+      ImportLanguage(bulk, folder.AppDir(), "English", "Original");
+      plain.SuspendViews();
+      for (std::string_view file : ResourceFiles) {
+        ImportOneByOne(plain, ResourceFilePath(folder.AppDir(), "English", file), std::string(file), "Original");
+      }
+      plain.ResumeViews();
+      EXPECT_EQ(Take(bulk, bulkScroll), Take(plain, plainScroll)) << codePage << " " << order;
+      // A second language merges into the rows the first one made.
+      for (std::size_t f = 0; f < ResourceFiles.size(); ++f) {
+        folder.Write("German/" + std::string(ResourceFiles[f]) + ".XML", files[(f + 1) % files.size()]);
+      }
+      ImportLanguage(bulk, folder.AppDir(), "German", "Translated");
+      plain.SuspendViews();
+      for (std::string_view file : ResourceFiles) {
+        ImportOneByOne(plain, ResourceFilePath(folder.AppDir(), "German", file), std::string(file), "Translated");
+      }
+      plain.ResumeViews();
+      EXPECT_EQ(Take(bulk, bulkScroll), Take(plain, plainScroll)) << codePage << " " << order << " second";
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -264,6 +265,69 @@ TEST(RowStoreTest, SetAndClearedFieldsSurviveCompactions) {
     }
   }
   EXPECT_EQ(rows.TextBytes(), text);
+}
+
+// Rows taken over from blocks encoded apart: rows edited while the buffer is being
+// taken bring about compactions that must leave it alone; the blocks no row took are
+// garbage afterwards, and everything survives the compactions that follow.
+TEST(RowStoreTest, AdoptedBlocksSurviveCompactionsWhileAndAfterTheyAreTaken) {
+  std::mt19937 random(13);
+  RowStore rows(3);
+  using Row = std::vector<std::optional<std::string>>;
+  std::vector<Row> model;
+  auto make = [&] {
+    Row row(3);
+    for (auto& value : row) {
+      if (random() % 5 == 0) continue;  // null
+      value = std::string(random() % 11 == 0 ? 70000 : random() % 150, static_cast<char>('a' + random() % 26));
+    }
+    return row;
+  };
+  auto store = [](const Row& row) {
+    std::vector<FieldValue> values;
+    for (const auto& value : row) values.push_back(value ? FieldValue(*value) : std::nullopt);
+    return values;
+  };
+  auto edit = [&] {
+    RowId row = static_cast<RowId>(random() % model.size());
+    std::size_t field = random() % 3;
+    std::string value(random() % 300, static_cast<char>('A' + random() % 26));
+    rows.SetField(row, field, value);
+    model[row][field] = value;
+  };
+  for (int i = 0; i < 2000; ++i) {
+    model.push_back(make());
+    rows.Add(store(model.back()));
+  }
+  std::vector<Row> encoded;
+  std::vector<std::size_t> offsets;
+  std::size_t size = 0;
+  for (int i = 0; i < 3000; ++i) {
+    encoded.push_back(make());
+    offsets.push_back(size);
+    size += RowStore::EncodedSize(store(encoded.back()));
+  }
+  auto bytes = std::make_unique<char[]>(size);
+  for (std::size_t i = 0; i < encoded.size(); ++i) RowStore::EncodeAt(bytes.get() + offsets[i], store(encoded[i]));
+  const std::uint32_t slab = rows.AdoptBlocks(std::move(bytes), size);
+  for (std::size_t i = 0; i < encoded.size(); ++i) {
+    if (i % 4 == 3) continue;  // left untaken
+    ASSERT_EQ(rows.AddAdopted(slab, offsets[i]), model.size());
+    model.push_back(encoded[i]);
+    for (int k = 0; k < 8; ++k) edit();
+  }
+  rows.EndAdopted(slab);
+  for (int k = 0; k < 20000; ++k) edit();
+  std::size_t text = 0;
+  for (RowId row = 0; row < model.size(); ++row) {
+    for (std::size_t f = 0; f < 3; ++f) {
+      const auto& expected = model[row][f];
+      ASSERT_EQ(rows.Get(row, f), expected ? FieldValue(*expected) : std::nullopt) << row << " " << f;
+      if (expected) text += expected->size();
+    }
+  }
+  EXPECT_EQ(rows.TextBytes(), text);
+  EXPECT_EQ(rows.LiveCount(), model.size());
 }
 
 TEST(ViewOrderTest, MatchesASortedModelThroughInsertsAndErases) {
