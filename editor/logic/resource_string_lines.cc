@@ -22,7 +22,10 @@ struct Utf8Text {
 
 Utf8Text Utf8TextOf(std::string_view bytes) {
   Utf8Text text;
-  const std::string markedEncoding = ParseResourceStrings(std::string(bytes))->markedEncoding;
+  // The import's choice of a wide encoding rests on the mark and the first character
+  // after it (a marked text that yields no lines is read as raw lines): the first
+  // eight bytes decide it as the whole file would.
+  const std::string markedEncoding = ParseResourceStrings(std::string(bytes.substr(0, 8)))->markedEncoding;
   if (!markedEncoding.empty()) {
     const std::size_t markSize = markedEncoding.starts_with("UTF-32") ? 4 : 2;
     text.storage = WideToUtf8(bytes.substr(markSize), markedEncoding);

@@ -92,6 +92,8 @@ std::vector<Case> Cases() {
       {"NoLines", "", {}},
       {"OnlyTheMark", "\xEF\xBB\xBF", {}},
       {"Utf16MarkOnly", "\xFF\xFE", {}},
+      {"Utf16NulFirstIsReadAsRawLines", Wide("\0"s + lf, false, true), {}},
+      {"Utf16StartingBeyondThePlane", Wide("\xF0\x9F\x98\x80" + lf, false, false), kStrings},
   };
 }
 
