@@ -48,22 +48,6 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (written == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // Reads up to `count` bytes at `offset`; fewer only at the end of the file.
 std::size_t ReadAt(int fd, std::uint64_t offset, char* into, std::size_t count, const std::string& path) {
   std::size_t done = 0;
@@ -271,7 +255,7 @@ JournalWriter JournalWriter::Create(const std::string& path, const JournalHeader
   }
   Descriptor fd(raw);
   const std::string bytes = EncodeHeader(header);
-  if (!WriteAll(fd.get(), bytes) || ::fdatasync(fd.get()) != 0) {
+  if (!platform::WriteAll(fd.get(), bytes) || ::fdatasync(fd.get()) != 0) {
     int errnum = errno;
     ::unlink(path.c_str());
     throw platform::EWriteError(CannotWrite(path, errnum));
@@ -314,7 +298,7 @@ void JournalWriter::Append(RecordType type, std::string_view payload, bool sync)
   if (payload.size() + 1 > kMaxRecordBytes) throw platform::EWriteError(CannotWrite(path_, EFBIG));
   const std::string bytes = EncodeRecord(type, payload);
   // Records go at the journal's end as this writer knows it, whatever else wrote.
-  if (::lseek(fd_, static_cast<off_t>(size_), SEEK_SET) < 0 || !WriteAll(fd_, bytes) ||
+  if (::lseek(fd_, static_cast<off_t>(size_), SEEK_SET) < 0 || !platform::WriteAll(fd_, bytes) ||
       (sync && ::fdatasync(fd_) != 0)) {
     int errnum = errno;
     // What was written of the record is cut away, so that later records follow a

@@ -398,11 +398,10 @@ void JournalSession::TableSaved() {
   if (leaveAlone_) return;
   writer_.reset();
   unwritten_.clear();
-  // The table file must be on the disk under its name before the journal goes: the
-  // save flushed the file, and its folder holds the rename.
-  std::error_code ignored;
-  const std::filesystem::path target = std::filesystem::canonical(tablePath_, ignored);
-  SyncFolderOf(target.empty() ? tablePath_ : target.string());
+  // The table file is on the disk under its name before the journal goes: the save
+  // flushed the file and, after its rename, the folder the file is in (links
+  // followed). The removal is synced too, so that a power cut after the close does
+  // not bring back a journal the new table file no longer matches.
   if (::unlink(path_.c_str()) == 0) SyncFolderOf(path_);
 }
 
