@@ -1,5 +1,6 @@
 #include "editor/journal/change_record.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -7,32 +8,6 @@ namespace editor::journal {
 namespace {
 
 constexpr std::uint32_t kNull = 0xFFFFFFFFu;
-
-class Writer {
- public:
-  void U8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
-  void U16(std::uint16_t v) { Le(v, 2); }
-  void U32(std::uint32_t v) { Le(v, 4); }
-  void U64(std::uint64_t v) { Le(v, 8); }
-  void Bytes(std::string_view s) {
-    U32(static_cast<std::uint32_t>(s.size()));
-    out_.append(s);
-  }
-  void Text(const Value& v) {
-    if (v) {
-      Bytes(*v);
-    } else {
-      U32(kNull);
-    }
-  }
-  std::string Take() { return std::move(out_); }
-
- private:
-  void Le(std::uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) out_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  }
-  std::string out_;
-};
 
 class Reader {
  public:
@@ -97,28 +72,91 @@ bool ValidChangeKind(std::uint8_t k) { return k >= 1 && k <= 3; }
 
 }  // namespace
 
-std::string EncodeStep(const Step& step) {
-  Writer w;
-  w.U8(static_cast<std::uint8_t>(step.kind));
-  w.U32(static_cast<std::uint32_t>(step.changes.size()));
-  for (const RowChange& change : step.changes) {
-    w.U8(static_cast<std::uint8_t>(change.kind));
-    w.Bytes(change.file);
-    w.Bytes(change.id);
-    if (change.kind == RowChange::Kind::Edit) {
-      w.U32(static_cast<std::uint32_t>(change.cells.size()));
-      for (const CellChange& cell : change.cells) {
-        w.U16(cell.field);
-        w.Text(cell.before);
-        w.Text(cell.after);
-      }
-    } else {
-      w.U64(change.position);
-      w.U32(static_cast<std::uint32_t>(change.values.size()));
-      for (const Value& value : change.values) w.Text(value);
-    }
+StepEncoder::StepEncoder(StepKind kind) {
+  out_.push_back(static_cast<char>(kind));
+  out_.append(4, '\0');  // the count, filled in by Finish
+}
+
+namespace {
+
+void PutLe(std::string& out, std::uint64_t v, int n) {
+  char bytes[8];
+  for (int i = 0; i < n; ++i) bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  out.append(bytes, static_cast<std::size_t>(n));
+}
+
+void PutBytes(std::string& out, std::string_view s) {
+  PutLe(out, s.size(), 4);
+  out.append(s);
+}
+
+void PutText(std::string& out, const Value& v) {
+  if (v) {
+    PutBytes(out, *v);
+  } else {
+    PutLe(out, kNull, 4);
   }
-  return w.Take();
+}
+
+}  // namespace
+
+bool StepEncoder::AddEdit(std::string_view file, std::string_view id, std::span<const Value> before,
+                          std::span<const Value> after) {
+  const std::size_t fields = std::min(before.size(), after.size());
+  std::uint32_t changed = 0;
+  for (std::size_t f = 0; f < fields; ++f) changed += before[f] != after[f];
+  if (changed == 0) return false;
+  out_.push_back(static_cast<char>(RowChange::Kind::Edit));
+  PutBytes(out_, file);
+  PutBytes(out_, id);
+  PutLe(out_, changed, 4);
+  for (std::size_t f = 0; f < fields; ++f) {
+    if (before[f] == after[f]) continue;
+    PutLe(out_, f, 2);
+    PutText(out_, before[f]);
+    PutText(out_, after[f]);
+  }
+  ++count_;
+  return true;
+}
+
+void StepEncoder::AddRow(RowChange::Kind kind, std::string_view file, std::string_view id, std::uint64_t position,
+                         std::span<const Value> values) {
+  out_.push_back(static_cast<char>(kind));
+  PutBytes(out_, file);
+  PutBytes(out_, id);
+  PutLe(out_, position, 8);
+  PutLe(out_, values.size(), 4);
+  for (const Value& value : values) PutText(out_, value);
+  ++count_;
+}
+
+void StepEncoder::Add(const RowChange& change) {
+  if (change.kind != RowChange::Kind::Edit) {
+    AddRow(change.kind, change.file, change.id, change.position, change.values);
+    return;
+  }
+  out_.push_back(static_cast<char>(change.kind));
+  PutBytes(out_, change.file);
+  PutBytes(out_, change.id);
+  PutLe(out_, change.cells.size(), 4);
+  for (const CellChange& cell : change.cells) {
+    PutLe(out_, cell.field, 2);
+    PutText(out_, cell.before);
+    PutText(out_, cell.after);
+  }
+  ++count_;
+}
+
+std::string StepEncoder::Finish() {
+  for (int i = 0; i < 4; ++i) out_[1 + i] = static_cast<char>((count_ >> (8 * i)) & 0xFF);
+  return std::move(out_);
+}
+
+std::string EncodeStep(const Step& step) {
+  StepEncoder encoder(step.kind);
+  for (const RowChange& change : step.changes) encoder.Add(change);
+  return encoder.Finish();
 }
 
 std::optional<Step> DecodeStep(std::string_view bytes) {
@@ -155,15 +193,15 @@ std::optional<Step> DecodeStep(std::string_view bytes) {
 }
 
 std::string EncodeImport(const ImportRecord& import) {
-  Writer w;
-  w.Bytes(import.language);
-  w.Bytes(import.column);
-  w.U32(static_cast<std::uint32_t>(import.files.size()));
+  std::string out;
+  PutBytes(out, import.language);
+  PutBytes(out, import.column);
+  PutLe(out, import.files.size(), 4);
   for (const ImportedFile& file : import.files) {
-    w.Bytes(file.name);
-    w.Text(file.bytes);
+    PutBytes(out, file.name);
+    PutText(out, file.bytes);
   }
-  return w.Take();
+  return out;
 }
 
 std::optional<ImportRecord> DecodeImport(std::string_view bytes) {

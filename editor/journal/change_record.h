@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,29 @@ struct ImportRecord {
   std::string language;
   std::string column;
   std::vector<ImportedFile> files;
+};
+
+// Builds a step's byte form change by change, as EncodeStep gives it, without the
+// Step itself: a bulk step may change every row of the table.
+class StepEncoder {
+ public:
+  explicit StepEncoder(StepKind kind);
+  // An edit of the row (file, id) whose fields were `before` and are now `after`,
+  // one value per field; only the fields that differ are kept. False, and nothing
+  // added, when none does.
+  bool AddEdit(std::string_view file, std::string_view id, std::span<const Value> before,
+               std::span<const Value> after);
+  // An addition or a deletion of a whole row.
+  void AddRow(RowChange::Kind kind, std::string_view file, std::string_view id, std::uint64_t position,
+              std::span<const Value> values);
+  void Add(const RowChange& change);
+  std::size_t Count() const { return count_; }
+  // The byte form of the step so far.
+  std::string Finish();
+
+ private:
+  std::string out_;
+  std::uint32_t count_ = 0;
 };
 
 std::string EncodeStep(const Step& step);

@@ -83,7 +83,7 @@ JournalSession::JournalSession(TResourceTable& table, std::string tablePath)
     : table_(table),
       tablePath_(std::move(tablePath)),
       path_(JournalPathFor(tablePath_)),
-      recorder_(table, [this](Step step) { StepMade(std::move(step)); }),
+      recorder_(table, [this](std::string step) { StepMade(std::move(step)); }),
       openedStamp_(StampOf(tablePath_)) {
   table_.SetChangeRecorder(&recorder_);
 }
@@ -144,8 +144,7 @@ void JournalSession::Journal(RecordType type, std::string payload) {
   Flush();
 }
 
-void JournalSession::StepMade(Step step) {
-  std::string payload = EncodeStep(step);
+void JournalSession::StepMade(std::string payload) {
   history_.PushEncoded(payload);
   Journal(RecordType::Step, std::move(payload));
 }

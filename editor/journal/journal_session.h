@@ -101,7 +101,7 @@ class JournalSession {
     RecordType type;
     std::string payload;
   };
-  void StepMade(Step step);
+  void StepMade(std::string payload);
   std::string Move(Direction direction, const std::function<void()>& reveal);
   void Journal(RecordType type, std::string payload);
   void Flush();

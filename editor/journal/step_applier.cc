@@ -1,6 +1,5 @@
 #include "editor/journal/step_applier.h"
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -74,16 +73,16 @@ class Applier {
     auto value = [direction](const CellChange& cell) -> const Value& {
       return direction == Direction::Forward ? cell.after : cell.before;
     };
-    if (std::all_of(change.cells.begin(), change.cells.end(), [&](const CellChange& c) { return value(c).has_value(); })) {
-      // Only assignments: the table posts what differs.
-      table_.BeginEdit();
-      for (const CellChange& cell : change.cells) table_.SetFieldText(names_[cell.field], *value(cell));
-      table_.PostRow();
-      return true;
+    // The table posts what differs; a null comes back as a null.
+    table_.BeginEdit();
+    for (const CellChange& cell : change.cells) {
+      if (const Value& v = value(cell)) {
+        table_.SetFieldText(names_[cell.field], *v);
+      } else {
+        table_.SetFieldNull(names_[cell.field]);
+      }
     }
-    RowImage target = CurrentRow();
-    for (const CellChange& cell : change.cells) target[cell.field] = value(cell);
-    Overwrite(target);
+    table_.PostRow();
     return true;
   }
 
@@ -100,32 +99,6 @@ class Applier {
     if (!Find(file, id)) return false;
     table_.DeleteRow();
     return true;
-  }
-
-  RowImage CurrentRow() const {
-    RowImage image(names_.size());
-    for (std::size_t f = 0; f < image.size(); ++f) {
-      if (!table_.FieldIsNull(names_[f])) image[f] = table_.FieldText(names_[f]);
-    }
-    return image;
-  }
-
-  // Gives the current row the values of `target`.
-  void Overwrite(const RowImage& target) {
-    const RowImage now = CurrentRow();
-    bool nulling = false;
-    for (std::size_t f = 0; f < target.size(); ++f) nulling = nulling || (!target[f] && now[f]);
-    if (nulling) {
-      table_.DeleteRow();
-      Insert(target);
-      return;
-    }
-    if (now == target) return;
-    table_.BeginEdit();
-    for (std::size_t f = 0; f < target.size(); ++f) {
-      if (target[f] != now[f]) table_.SetFieldText(names_[f], *target[f]);
-    }
-    table_.PostRow();
   }
 
   void Insert(const RowImage& values) {
