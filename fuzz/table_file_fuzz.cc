@@ -3,12 +3,9 @@
 // Checked: a file is either read or refused with EOleException saying it is not a
 // saved record set, and read from a file in small blocks the same way; what is
 // read has fields, and values that are standard UTF-8;
-// writing what was read and reading that again gives the same fields, widths and
-// values; a table opened from the bytes can be walked to its end, every field of
+// writing what was read and reading that again gives the same fields, widths,
+// declarations and values; a table opened from the bytes can be walked to its end, every field of
 // every row read, and a row looked up by its key.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -23,25 +20,9 @@ namespace {
 
 const std::string kName = "Parlivo.XML";
 
-// One file in memory for the table to open, rewritten for every input.
-const std::string& MemoryFilePath() {
-  static const std::string path = [] {
-    int fd = ::memfd_create("table_file_fuzz", 0);
-    FUZZ_CHECK(fd >= 0);
-    return "/proc/self/fd/" + std::to_string(fd);
-  }();
-  return path;
-}
-
-void Rewrite(std::string_view bytes) {
-  const int fd = std::stoi(MemoryFilePath().substr(MemoryFilePath().rfind('/') + 1));
-  FUZZ_CHECK(::ftruncate(fd, 0) == 0);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t written = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    FUZZ_CHECK(written > 0);
-    done += static_cast<std::size_t>(written);
-  }
+const fuzz::MemoryFile& TableFile() {
+  static const fuzz::MemoryFile file("table_file_fuzz");
+  return file;
 }
 
 std::vector<editor::RowId> LiveRows(const editor::RowStore& rows) {
@@ -57,6 +38,13 @@ void CheckSame(const editor::TableFileContent& a, const editor::TableFileContent
   for (std::size_t f = 0; f < a.fields.Count(); ++f) {
     FUZZ_CHECK(a.fields[f].name == b.fields[f].name);
     FUZZ_CHECK(a.fields[f].width == b.fields[f].width);
+    FUZZ_CHECK(a.fields[f].form == b.fields[f].form);
+    FUZZ_CHECK((a.fields[f].declared == nullptr) == (b.fields[f].declared == nullptr));
+    if (a.fields[f].declared) {
+      FUZZ_CHECK(a.fields[f].declared->type == b.fields[f].declared->type);
+      FUZZ_CHECK(a.fields[f].declared->hasDatatype == b.fields[f].declared->hasDatatype);
+      FUZZ_CHECK(a.fields[f].declared->datatype == b.fields[f].declared->datatype);
+    }
   }
   const std::vector<editor::RowId> rowsA = LiveRows(a.rows), rowsB = LiveRows(b.rows);
   FUZZ_CHECK(rowsA.size() == rowsB.size());
@@ -70,7 +58,7 @@ void CheckSame(const editor::TableFileContent& a, const editor::TableFileContent
 void WalkTable() {
   editor::TResourceTable table;
   try {
-    table.OpenFromFile(MemoryFilePath());
+    table.OpenFromFile(TableFile().Path());
   } catch (const platform::EOleException&) {
     FUZZ_CHECK(false);  // the bytes were read once already
   }
@@ -119,9 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     refusal = failure.what();
   }
   // The same bytes read from a file in small blocks give the same rows or the same refusal.
-  Rewrite(bytes);
+  TableFile().Rewrite(bytes);
   try {
-    editor::TableFileContent fromFile = editor::ReadTableFile(MemoryFilePath(), 16 + size % 61);
+    editor::TableFileContent fromFile = editor::ReadTableFile(TableFile().Path(), 16 + size % 61);
     FUZZ_CHECK(refusal.empty());
     CheckSame(content, fromFile);
   } catch (const platform::EOleException& failure) {

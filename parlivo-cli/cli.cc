@@ -131,16 +131,16 @@ int RunCommand(const CommandSpec& command, const std::vector<std::string>& argum
       invocation.dir = TakeValue(arguments, i, inlineValue, argument);
       continue;
     }
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* known = nullptr;
     for (const OptionSpec& option : command.options) {
-      if (argument.compare(2, std::string::npos, option.name) == 0) spec = &option;
+      if (argument.compare(2, std::string::npos, option.name) == 0) known = &option;
     }
-    if (!spec) throw UsageError("unknown option '" + argument + "'");
-    if (spec->valueName.empty()) {
+    if (!known) throw UsageError("unknown option '" + argument + "'");
+    if (known->valueName.empty()) {
       if (inlineValue) throw UsageError("option '" + argument + "' takes no value");
-      invocation.options[std::string(spec->name)] = "";
+      invocation.options[std::string(known->name)] = "";
     } else {
-      invocation.options[std::string(spec->name)] = TakeValue(arguments, i, inlineValue, argument);
+      invocation.options[std::string(known->name)] = TakeValue(arguments, i, inlineValue, argument);
     }
   }
   if (invocation.arguments.size() < command.minArguments) throw UsageError("too few arguments");

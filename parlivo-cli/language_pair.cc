@@ -1,16 +1,38 @@
 #include "parlivo-cli/language_pair.h"
 
+#include <sys/stat.h>
+
 #include "editor/logic/catalogues.h"
 #include "editor/logic/resource_import.h"
 #include "editor/logic/resource_line.h"
+#include "platform/failures.h"
 #include "platform/files.h"
 #include "text/text_list.h"
 #include "text/utf8.h"
 
 namespace cli {
 
+namespace {
+
+// A resource file that is there but no regular file (a FIFO, a device, a link to
+// one) would block the reading or never end it: it is refused before anything is
+// read. A missing file is left to the import, which names it.
+void RequireRegularFiles(const std::string& dirPrefix, const std::string& language) {
+  if (!editor::IsPlainPathPart(language)) return;  // the import refuses it by name
+  for (std::string_view file : editor::ResourceFiles) {
+    const std::string path = editor::ResourceFilePath(dirPrefix, language, file);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) continue;
+    throw platform::EFOpenError("Cannot open file \"" + platform::AbsolutePath(path) + "\". Not a regular file");
+  }
+}
+
+}  // namespace
+
 LanguagePair::LanguagePair(std::string dirPrefix, std::string original, std::string translated)
     : dirPrefix_(std::move(dirPrefix)), original_(std::move(original)), translated_(std::move(translated)) {
+  RequireRegularFiles(dirPrefix_, original_);
+  RequireRegularFiles(dirPrefix_, translated_);
   table_.CreateEmpty();
   editor::ImportLanguage(table_, dirPrefix_, original_, "Original");
   editor::ImportLanguage(table_, dirPrefix_, translated_, "Translated");

@@ -19,7 +19,8 @@ class LanguagePair {
  public:
   // Imports both languages from the language folders under `dirPrefix` ("" for the
   // current folder, else a folder ending with "/"). A language that is no plain
-  // folder name, or a resource file that is missing, fails with EFOpenError.
+  // folder name, a resource file that is missing, or one that is no regular file
+  // (a FIFO, a device), fails with EFOpenError.
   LanguagePair(std::string dirPrefix, std::string original, std::string translated);
   LanguagePair(const LanguagePair&) = delete;
   LanguagePair& operator=(const LanguagePair&) = delete;

@@ -231,6 +231,12 @@ std::string CodePageName(int windowsCodePage) {
   return "CP" + std::to_string(windowsCodePage);
 }
 
+bool KnowsCodePage(std::string_view name) {
+  std::string upper = Upper(name);
+  if (IsUtf8Name(upper)) return true;
+  return ConverterFor("UTF-16LE", std::string(name)).ok();
+}
+
 std::u16string ToUtf16(std::string_view text) { return ToUtf16(text, State().name); }
 
 std::u16string ToUtf16(std::string_view text, std::string_view codePage) {

@@ -24,6 +24,9 @@ bool CodePageIsUtf8();
 // The iconv name of a Windows code page number: 65001 -> "UTF-8", 1252 -> "CP1252".
 std::string CodePageName(int windowsCodePage);
 
+// True when the system can convert from and to the code page of that iconv name.
+bool KnowsCodePage(std::string_view name);
+
 // Text -> 16-bit characters. A byte sequence that is not valid in the code page
 // becomes U+FFFD. Never fails.
 std::u16string ToUtf16(std::string_view text);

@@ -14,16 +14,32 @@ bool IsStrictUtf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   std::size_t i = 0;
+  bool ascii = true;  // the last byte was ASCII: try a run of them
   while (i < n) {
-    // Skip ASCII eight bytes at a time.
-    while (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      i += 8;
+    // Skip ASCII eight bytes at a time, where ASCII came last (not amid CJK text).
+    if (ascii) {
+      while (i + 8 <= n) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ull) break;
+        i += 8;
+      }
+      if (i >= n) break;
+    }
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // A run of three-byte characters (CJK text) a word at a time.
+    while (i + 4 <= n) {
+      std::uint32_t word;
+      std::memcpy(&word, p + i, 4);
+      if ((word & 0x00C0C0F0u) != 0x008080E0u) break;
+      const unsigned lead = word & 0xFFu, second = (word >> 8) & 0xFFu;
+      if (lead == 0xE0 ? second < 0xA0 : (lead == 0xED && second >= 0xA0)) return false;  // overlong, surrogate
+      i += 3;
     }
     if (i >= n) break;
+#endif
     unsigned char b = p[i];
+    ascii = b < 0x80;
     if (b < 0x80) {
       ++i;
     } else if (b >= 0xC2 && b <= 0xDF) {

@@ -23,6 +23,7 @@
 
 #include "editor/table/resource_table.h"
 #include "platform/files.h"
+#include "resource_data.h"
 #include "text/code_page.h"
 
 // ---- Live heap bytes ------------------------------------------------------------------
@@ -87,49 +88,15 @@ void* PugiAllocate(std::size_t size) {
 
 // ---- Synthetic resource strings -------------------------------------------------------
 
-struct Rng {
-  std::uint64_t state;
-  std::uint64_t Next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
-};
+using bench_data::kFiles;
+using bench_data::kGerman;
+using bench_data::kHan;
+using bench_data::kWords;
+using bench_data::Rng;
 
 struct Entry {
   std::string file, id, original, translated;
 };
-
-const char* kFiles[] = {"vltrcClass", "vltrcDesgn", "vltrcExports", "vltrcInsp"};
-const char* kWords[] = {"page",   "count",  "owner",   "name",    "title",  "report", "band",   "field",
-                        "value",  "print",  "preview", "export",  "format", "margin", "column", "row",
-                        "header", "footer", "summary", "group",   "image",  "text",   "font",   "color",
-                        "border", "width",  "height",  "left",    "right",  "top",    "bottom", "memo",
-                        "dialog", "cancel", "apply",   "default", "insert", "delete", "select", "string"};
-const char* kGerman[] = {"Seite",
-                         "Anzahl",
-                         "Besitzer",
-                         "Name",
-                         "Titel",
-                         "Bericht",
-                         "Feld",
-                         "Wert",
-                         "Drucken",
-                         "Vorschau",
-                         "Spalte",
-                         "Zeile",
-                         "Kopf",
-                         "Fu\xC3\x9F",
-                         "Gr\xC3\xB6\xC3\x9F"
-                         "e",
-                         "\xC3\x9C"
-                         "ber"};
-const char* kHan[] = {"\xE9\xA1\xB5", "\xE6\x95\xB0", "\xE6\x8B\xA5", "\xE6\x9C\x89", "\xE5\x90\x8D",
-                      "\xE7\xA7\xB0", "\xE6\xA0\x87", "\xE9\xA2\x98", "\xE6\x8A\xA5", "\xE8\xA1\xA8",
-                      "\xE5\xAD\x97", "\xE6\xAE\xB5", "\xE6\x89\x93", "\xE5\x8D\xB0", "\xE9\xA2\x84",
-                      "\xE8\xA7\x88", "\xE8\xBE\xB9", "\xE8\xB7\x9D", "\xE5\x88\x97", "\xE8\xA1\x8C"};
 
 std::vector<Entry> MakeEntries(std::size_t count) {
   Rng rng{42};

@@ -9,13 +9,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "editor/logic/catalogues.h"
 #include "editor/logic/resource_import.h"
@@ -23,7 +26,9 @@
 #include "editor/ui/ParlivoMainForm.h"
 #include "editor/ui/resource_grid.h"
 #include "editor/ui/review_ui.h"
+#include "platform/files.h"
 #include "platform/recording_message_boxes.h"
+#include "resource_data.h"
 #include "text/code_page.h"
 
 namespace fs = std::filesystem;
@@ -34,30 +39,6 @@ double Seconds(const std::function<void()>& work) {
   auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Deterministic resource files: identifiers of realistic length, texts of 10 to 60
-// bytes, the Chinese ones in CJK characters; every 50th translation blank.
-void WriteLanguage(const fs::path& dir, const char* language, std::size_t strings) {
-  fs::create_directories(dir / language);
-  const bool chinese = std::string(language) == "Chinese";
-  for (std::string_view file : editor::ResourceFiles) {
-    std::ofstream out(dir / language / (std::string(file) + ".XML"), std::ios::binary);
-    out << "<?xml version=\"1.1\" encoding=\"utf-8\"?>\r\n<Resources CodePage=\"" << (chinese ? 936 : 1252)
-        << "\">\r\n";
-    for (std::size_t i = 0; i < strings; ++i) {
-      std::string text;
-      std::size_t length = 10 + (i * 7919) % 50;
-      if (chinese) {
-        if (i % 50 == 0) length = 0;
-        for (std::size_t k = 0; k < length / 3; ++k) text += "\xE6\x96\x87";
-      } else {
-        for (std::size_t k = 0; k < length; ++k) text += static_cast<char>('a' + (i + k * 13) % 26);
-      }
-      out << "  <StrRes Name=\"" << file.substr(5) << "Str" << i << "\" Text=\"" << text << "\"/>\r\n";
-    }
-    out << "</Resources>\r\n";
-  }
 }
 
 void Row(const char* what, double table, double window) {
@@ -74,8 +55,9 @@ int main(int argc, char** argv) {
 
   fs::path dir = fs::temp_directory_path() / ("window_bench_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  WriteLanguage(dir, "English", strings);
-  WriteLanguage(dir, "Chinese", strings);
+  bench_data::WriteLanguage(dir, "English", strings);
+  bench_data::WriteLanguage(dir, "Chinese", strings);
+  bench_data::WriteLanguage(dir, "German", strings);
   const std::string appDir = dir.string() + "/";
   std::printf("%zu strings per file, %zu rows\n", strings, strings * 4);
 
@@ -168,6 +150,67 @@ int main(int argc, char** argv) {
     form->Review().miRowsToReview->trigger();
     QApplication::processEvents();
   });
+  // The language combo boxes and Save, as the user meets them, medians of three.
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  auto choose = [&](QComboBox* combo, const char* language) {
+    int index = combo->findText(QString::fromUtf8(language));
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+    QApplication::processEvents();
+  };
+  std::vector<double> same, other, save, write;
+  form->btnSave->click();  // back to the key order after the sort above
+  for (int run = 0; run < 3; ++run) {
+    same.push_back(Seconds([&] { choose(form->cmbTranslated, "Chinese"); }));
+    other.push_back(Seconds([&] { choose(form->cmbTranslated, "German"); }));
+    choose(form->cmbTranslated, "Chinese");
+    save.push_back(Seconds([&] {
+      form->btnSave->click();
+      QApplication::processEvents();
+    }));
+    std::vector<std::string> files;
+    for (std::string_view file : editor::ResourceFiles) {
+      files.push_back(platform::ReadWholeFile(editor::ResourceFilePath(appDir, "Chinese", file)));
+    }
+    write.push_back(Seconds([&] {
+      for (std::size_t f = 0; f < files.size(); ++f) {
+        platform::ReplaceFileAtomically(editor::ResourceFilePath(appDir, "Chinese", editor::ResourceFiles[f]),
+                                        files[f]);
+      }
+    }));
+  }
+  // The first start again, on a fresh folder: two imports and the first display.
+  fs::remove(appDir + "Parlivo.XML");
+  fs::remove(appDir + "Parlivo.INI");
+  form.reset();
+  std::vector<double> starts;
+  for (int run = 0; run < 3; ++run) {
+    double built = 0;
+    starts.push_back(Seconds([&] {
+      built = Seconds([&] { form = std::make_unique<editor::TMainForm>(appDir + "Parlivo", boxes); });
+      form->show();
+      QApplication::processEvents();
+    }));
+    std::printf("  (first start: %.3f s built, %.3f s shown)\n", built, starts.back() - built);
+    form->ShutDown();
+    form.reset();
+    fs::remove(appDir + "Parlivo.XML");
+    fs::remove(appDir + "Parlivo.INI");
+  }
+  auto goal = [](const char* what, double seconds, const char* against, double goal) {
+    std::printf("%-34s %8.3f s   %-28s goal %s\n", what, seconds, against,
+                goal >= 0 ? (seconds <= goal ? "met" : "MISSED") : "");
+  };
+  const double writeFloor = median(write);
+  goal("first start (two imports, shown)", median(starts), "(goal <= 1 s)", 1.0);
+  goal("choosing the same language again", median(same), "(goal <= 0.5 s)", 0.5);
+  goal("choosing another language", median(other), "(goal <= 0.5 s)", 0.5);
+  char against[64];
+  std::snprintf(against, sizeof against, "(%.2fx writing, <= 2x)", median(save) / writeFloor);
+  goal("Save, four files", median(save), against, 2 * writeFloor);
 
   Row("first start, two languages", tableImport, windowStart);
   Row("file filter", tableFilter, windowFilter);
@@ -181,7 +224,6 @@ int main(int argc, char** argv) {
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("peak memory %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);
-  form.reset();
   fs::remove_all(dir);
   return 0;
 }

@@ -11,13 +11,14 @@
 namespace editor::checks {
 namespace {
 
-// Standard UTF-8 decoding; the table holds nothing else, but a byte that starts no
-// sequence still reads as U+FFFD instead of running off the end.
+// Standard UTF-8 decoding; the table holds nothing else, but anything that is no
+// shortest-form sequence of a Unicode scalar value still reads as U+FFFD instead
+// of reaching a message as invalid UTF-8.
 char32_t NextChar(std::string_view bytes, std::size_t& pos) {
   const auto byte = static_cast<unsigned char>(bytes[pos++]);
   if (byte < 0x80) return byte;
-  std::size_t extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
-  if (extra == 0 || pos + extra > bytes.size()) return U'\uFFFD';
+  const std::size_t extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+  if (extra == 0 || byte > 0xF4 || pos + extra > bytes.size()) return U'\uFFFD';
   char32_t c = byte & (0x3F >> extra);
   for (std::size_t i = 0; i < extra; ++i) {
     const auto next = static_cast<unsigned char>(bytes[pos]);
@@ -25,14 +26,20 @@ char32_t NextChar(std::string_view bytes, std::size_t& pos) {
     c = (c << 6) | (next & 0x3F);
     ++pos;
   }
+  constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+  if (c < kSmallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return U'\uFFFD';
   return c;
 }
 
-// Bytes that stand for themselves: printable ASCII other than "&", "<" and '"'.
-constexpr auto kPlain = [] {
-  std::array<bool, 256> plain{};
-  for (int byte = 0x20; byte < 0x7F; ++byte) plain[byte] = byte != '&' && byte != '<' && byte != '"';
-  return plain;
+// Byte classes: kPlain for the bytes that stand for themselves (printable ASCII
+// other than "&", "<" and '"'), and among them the two the checks look out for.
+constexpr unsigned char kPlain = 1, kBlank = 2, kPercent = 4;
+constexpr auto kClass = [] {
+  std::array<unsigned char, 256> classes{};
+  for (int byte = 0x20; byte < 0x7F; ++byte) classes[byte] = byte != '&' && byte != '<' && byte != '"' ? kPlain : 0;
+  classes[' '] |= kBlank;
+  classes['%'] |= kPercent;
+  return classes;
 }();
 
 bool IsAsciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
@@ -72,7 +79,7 @@ bool ReadCharRef(std::string_view name, char32_t& c) {
 
 std::string ToUtf8(std::u32string_view chars) {
   std::string out;
-  for (char32_t c : chars) text::AppendUtf8(out, c < 0x110000 ? c : U'\uFFFD');
+  for (char32_t c : chars) text::AppendUtf8(out, c < 0x110000 && (c < 0xD800 || c > 0xDFFF) ? c : U'\uFFFD');
   return out;
 }
 
@@ -104,14 +111,19 @@ void ReadAttributeText(std::string_view stored, AttributeText& result) {
     // Plain ASCII, by far the most of every text, goes straight through in one
     // loop without branches but its end.
     const std::size_t start = pos;
-    unsigned previous = out != begin ? static_cast<unsigned>(out[-1]) : 0u;
-    while (pos < stored.size() && kPlain[bytes[pos]]) {
-      const unsigned c = bytes[pos++];
-      percent |= c == '%';
-      doubled |= (c == ' ') & (previous == ' ');
-      previous = c;
-      *out++ = c;
+    unsigned previous = out != begin && out[-1] == U' ' ? kBlank : 0u;
+    unsigned flags = 0;
+    while (pos < stored.size()) {
+      const unsigned char byte = bytes[pos];
+      const unsigned cls = kClass[byte];
+      if (!(cls & kPlain)) break;
+      flags |= cls | (cls & previous) << 4;  // a blank after a blank sets kBlank << 4
+      previous = cls;
+      *out++ = byte;
+      ++pos;
     }
+    percent |= flags & kPercent;
+    doubled |= (flags >> 4) & kBlank;
     if (pos > start) {
       column += pos - start;
       continue;

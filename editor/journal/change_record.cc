@@ -201,6 +201,7 @@ std::string EncodeImport(const ImportRecord& import) {
     PutBytes(out, file.name);
     PutText(out, file.bytes);
   }
+  out.push_back(static_cast<char>(import.emptyColumnFirst ? 1 : 0));
   return out;
 }
 
@@ -213,7 +214,9 @@ std::optional<ImportRecord> DecodeImport(std::string_view bytes) {
   for (ImportedFile& file : import.files) {
     if (!r.String(file.name) || !r.Text(file.bytes)) return std::nullopt;
   }
-  if (!r.AtEnd()) return std::nullopt;
+  std::uint8_t emptied;
+  if (!r.U8(emptied) || emptied > 1 || !r.AtEnd()) return std::nullopt;
+  import.emptyColumnFirst = emptied == 1;
   return import;
 }
 

@@ -14,7 +14,8 @@
 //           Edit: count, per cell u16 field, text before, text after;
 //           Addition, Deletion: u64 position, count, one text per field.
 //   Import: text language, text column, count, per file text name, text bytes
-//           (null: the file could not be read, and the import stopped there).
+//           (null: the file could not be read, and the import stopped there),
+//           then u8 1 when the column was emptied first (another language), else 0.
 // Decoding refuses anything that does not parse exactly to its end.
 #pragma once
 
@@ -64,6 +65,7 @@ struct ImportRecord {
   std::string language;
   std::string column;
   std::vector<ImportedFile> files;
+  bool emptyColumnFirst = false;  // the column was emptied before the first file went in
 };
 
 // Builds a step's byte form change by change, as EncodeStep gives it, without the

@@ -183,11 +183,11 @@ std::string JournalSession::Move(Direction direction, const std::function<void()
 // ---- Imports --------------------------------------------------------------------------
 
 void JournalSession::Import(std::string_view appDir, std::string_view language, std::string_view column,
-                            const std::function<void()>& work) {
+                            const std::function<void()>& work, const ImportOptions& options) {
   PostPending();
   // What the import will read, read first: a replay imports these very bytes, so
   // that resource files saved or changed later do not alter what it gives.
-  ImportRecord record{std::string(language), std::string(column), {}};
+  ImportRecord record{std::string(language), std::string(column), {}, options.emptyColumnFirst};
   if (IsPlainPathPart(language)) {
     for (std::string_view name : ResourceFiles) {
       ImportedFile file{std::string(name), std::nullopt};
@@ -239,7 +239,9 @@ void JournalSession::ReplayImport(const ImportRecord& import) {
       if (!file.bytes || !IsPlainPathPart(file.name)) break;
       platform::WriteWholeFile(ResourceFilePath(scratch.string() + "/", import.language, file.name), *file.bytes);
     }
-    ImportLanguage(table_, scratch.string() + "/", import.language, import.column);
+    ImportReport report;
+    ImportLanguage(table_, scratch.string() + "/", import.language, import.column,
+                   ImportOptions{.emptyColumnFirst = import.emptyColumnFirst}, report);
   } catch (const std::exception&) {
     // The recorded import failed part-way too: the files after the missing one were
     // not read then either.

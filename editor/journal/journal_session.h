@@ -29,6 +29,7 @@
 #include "editor/journal/step_applier.h"
 #include "editor/journal/step_recorder.h"
 #include "editor/journal/undo_history.h"
+#include "editor/logic/resource_import.h"
 
 namespace editor {
 class TResourceTable;
@@ -60,9 +61,11 @@ class JournalSession {
 
   // Runs `work`, the import of `language` from `appDir` into `column`, after posting
   // a pending edit, and journals it as one record holding the files it read (also
-  // when it fails part-way, as far as it got). Failures of `work` propagate.
+  // when it fails part-way, as far as it got) and the options `work` imports with, so
+  // that a replay empties the column first where the import did. Failures of `work`
+  // propagate.
   void Import(std::string_view appDir, std::string_view language, std::string_view column,
-              const std::function<void()>& work);
+              const std::function<void()>& work, const ImportOptions& options = {});
 
   // While the returned guard lives, what the table reports is one step of `kind`.
   class BulkGuard {

@@ -25,9 +25,19 @@ text::Text ReadUtf8File(const std::string& path, bool bomRequired) {
 
 void WriteUtf8File(const std::string& path, const text::Text& text, bool withBom) {
   if (text.empty()) return;
-  std::string bytes = withBom ? std::string(kBom) : std::string();
-  bytes += text::TextToUtf8(text);
-  platform::ReplaceFileAtomically(path, bytes);
+  if (text::CodePageIsUtf8() && text::IsStrictUtf8(text)) {
+    WriteUtf8Bytes(path, text, withBom);  // converts to itself
+    return;
+  }
+  WriteUtf8Bytes(path, text::TextToUtf8(text), withBom);
+}
+
+void WriteUtf8Bytes(const std::string& path, std::string_view utf8, bool withBom) {
+  if (utf8.empty()) return;
+  platform::AtomicFileWriter writer(path);
+  if (withBom) writer.Write(kBom);
+  writer.Write(utf8);
+  writer.Commit();
 }
 
 }  // namespace editor

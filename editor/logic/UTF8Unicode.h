@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "text/code_page.h"
 
@@ -17,5 +18,9 @@ text::Text ReadUtf8File(const std::string& path, bool bomRequired);
 // not even an empty file. The file is replaced atomically, so a failed write leaves
 // the previous file whole; fails with EFCreateError or EWriteError.
 void WriteUtf8File(const std::string& path, const text::Text& text, bool withBom);
+
+// The same for bytes that are UTF-8 already: written as they are, after EF BB BF when
+// `withBom`, without a conversion or a copy.
+void WriteUtf8Bytes(const std::string& path, std::string_view utf8, bool withBom);
 
 }  // namespace editor

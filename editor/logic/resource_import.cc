@@ -1,64 +1,118 @@
 #include "editor/logic/resource_import.h"
 
-#include "editor/logic/UTF8Unicode.h"
+#include <memory>
+
 #include "editor/logic/catalogues.h"
-#include "editor/logic/resource_line.h"
+#include "editor/logic/resource_file_reader.h"
 #include "editor/logic/suspended_views.h"
+#include "editor/table/ordered_work.h"
+#include "editor/table/prepared_strings.h"
 #include "editor/table/resource_table.h"
 #include "platform/failures.h"
-#include "text/text_list.h"
-#include "text/utf8.h"
 
 namespace editor {
+namespace {
+
+// A file read and, where the table's widths were known, made ready to merge.
+struct ReadFile {
+  std::unique_ptr<ResourceFileStrings> strings;
+  std::unique_ptr<PreparedStrings> prepared;
+};
+
+FileImportNote Merge(TResourceTable& table, const ResourceFileStrings& strings, const PreparedStrings* prepared,
+                     std::string_view resourceFile, std::string_view column) {
+  table.SetFilter("");
+  table.SetFiltered(false);
+  if (prepared) {
+    table.MergeColumn(*prepared, column);
+  } else {
+    table.MergeColumn(resourceFile, strings.strings, column);
+  }
+  FileImportNote note;
+  note.file = resourceFile;
+  note.markedEncoding = strings.markedEncoding;
+  note.codePage = strings.codePage;
+  note.readInCodePage = strings.readInCodePage;
+  note.dropped = strings.dropped;
+  return note;
+}
+
+std::string Count(std::size_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
+
+}  // namespace
+
+std::string ImportReport::StatusText() const {
+  std::string text;
+  for (const FileImportNote& note : notes) {
+    std::string parts;
+    auto add = [&parts](const std::string& part) { parts += (parts.empty() ? "" : ", ") + part; };
+    if (!note.markedEncoding.empty()) add("read as " + note.markedEncoding + ", saved as UTF-8");
+    if (note.readInCodePage > 0) {
+      add(Count(note.readInCodePage, "value") + " not UTF-8, read as code page " + note.codePage);
+    }
+    if (note.dropped > 0) {
+      add(Count(note.dropped, "value") + " not UTF-8 and no known code page, left out");
+    }
+    if (parts.empty()) continue;
+    text += (text.empty() ? "" : "; ") + note.file + ": " + parts;
+  }
+  return text;
+}
+
+FileImportNote LoadResourceFileNoted(TResourceTable& table, const std::string& path, std::string_view resourceFile,
+                                     std::string_view column) {
+  std::unique_ptr<ResourceFileStrings> strings = ReadResourceStrings(path);
+  return Merge(table, *strings, nullptr, resourceFile, column);
+}
 
 void LoadResourceFile(TResourceTable& table, const std::string& path, std::string_view resourceFile,
                       std::string_view column) {
-  text::TextList lines = text::SplitLines(ReadUtf8File(path, /*bomRequired=*/true));
-  // Without a well-formed marked text the lines are UTF-8 bytes: convert each value
-  // by itself, so that neither form is decoded twice or stored undecoded.
-  const bool convertValues = lines.empty();
-  if (convertValues) lines = text::LoadTextList(path);
-
-  table.SetFilter("");
-  table.SetFiltered(false);
-
-  std::size_t start = 0;
-  while (start < lines.size() && lines[start].find("Resources") == text::Text::npos) ++start;
-  if (start == lines.size()) return;
-
-  const std::string file(resourceFile);
-  const std::string field(column);
-  text::Text id, value;
-  for (std::size_t i = start + 1; i < lines.size(); ++i) {
-    SplitResourceLine(lines[i], id, value);
-    if (id.empty()) continue;
-    if (convertValues) {
-      id = text::Utf8ToText(id);
-      value = text::Utf8ToText(value);
-      if (id.empty()) continue;
-    }
-    if (table.FindRow(file, id)) {
-      table.BeginEdit();
-      table.SetFieldText(field, value);
-    } else {
-      table.BeginInsert();
-      table.SetFieldText("ResFile", file);
-      table.SetFieldText("ResID", id);
-      table.SetFieldText(field, value);
-    }
-    table.PostRow();
-  }
+  LoadResourceFileNoted(table, path, resourceFile, column);
 }
 
 void ImportLanguage(TResourceTable& table, std::string_view appDir, std::string_view language,
                     std::string_view column) {
+  ImportReport report;
+  ImportLanguage(table, appDir, language, column, ImportOptions{}, report);
+}
+
+void ImportLanguage(TResourceTable& table, std::string_view appDir, std::string_view language, std::string_view column,
+                    const ImportOptions& options, ImportReport& report) {
   if (!IsPlainPathPart(language)) {
     throw platform::EFOpenError("\"" + std::string(language) + "\" is not the name of a language folder");
   }
   SuspendedViews suspended(table);
-  for (std::string_view name : ResourceFiles) {
-    LoadResourceFile(table, ResourceFilePath(appDir, language, name), name, column);
-  }
+  const std::size_t count = ResourceFiles.size();
+  // Reading and splitting a file needs nothing of the table: the next files are
+  // read on other threads while this one is merged, in catalogue order.
+  const std::size_t workers = std::min<std::size_t>(count - 1, OrderedWorkers(count * 4));
+  const std::size_t slots = std::max<std::size_t>(OrderedSlots(workers), count);
+  std::vector<ReadFile> read(slots);
+  // The workers cut, hash and group the strings for the table's widths, read here.
+  const std::optional<MergeWidths> widths = table.WidthsForMerge(column);
+  RunInOrder(
+      count, workers, slots,
+      [&](std::size_t slot, std::size_t index) {
+        ReadFile& file = read[slot];
+        file.strings = ReadResourceStrings(ResourceFilePath(appDir, language, ResourceFiles[index]));
+        if (widths)
+          file.prepared = std::make_unique<PreparedStrings>(ResourceFiles[index], file.strings->strings, *widths);
+      },
+      [&](std::size_t slot, std::size_t index) {
+        ReadFile file = std::move(read[slot]);
+        // The files of a language are about the same size: room for all of them at
+        // once, rather than growing the index at every file.
+        if (index == 0) table.ReserveForMerge(file.strings->strings.size() * count);
+        if (index == 0 && options.emptyColumnFirst) {
+          table.SetFilter("");
+          table.SetFiltered(false);
+          table.ClearColumn(column);
+          report.columnEmptied = true;
+        }
+        FileImportNote note = Merge(table, *file.strings, file.prepared.get(), ResourceFiles[index], column);
+        ++report.filesMerged;
+        if (!note.Empty()) report.notes.push_back(std::move(note));
+      });
 }
 
 }  // namespace editor

@@ -14,6 +14,8 @@ namespace editor {
 // `position` just after the second. No quote: empty, position unchanged. One quote
 // only: empty, position past the end of the line.
 text::Text NextQuotedValue(std::string_view line, std::size_t& position);
+// The same as a view into `line`.
+std::string_view NextQuotedView(std::string_view line, std::size_t& position);
 
 // The identifier and the text of a line; an empty identifier means the line holds
 // no string.

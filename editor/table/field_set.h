@@ -6,18 +6,51 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace editor {
 
 inline constexpr std::size_t kUnlimited = static_cast<std::size_t>(-1);
 
+// One attribute of a field's declaration as a table file held it. `prefix` is the
+// one the writer gives its namespace: "" for none, "s", "dt" or "rs".
+struct DeclaredAttribute {
+  std::string prefix, local, value;
+  bool operator==(const DeclaredAttribute&) const = default;
+};
+
+// A field's declaration as read, so that a save gives it back: the attribute name
+// rows use, the s:AttributeType's attributes other than name, rs:name and
+// rs:number, and its s:datatype's, both in the order read.
+struct FieldDeclaration {
+  std::string xmlName;
+  std::vector<DeclaredAttribute> type;
+  bool hasDatatype = false;
+  std::vector<DeclaredAttribute> datatype;
+  bool operator==(const FieldDeclaration&) const = default;
+};
+
+// How a field's values are spelled in a table file.
+enum class ValueForm : char {
+  Text,
+  BinHex,  // bin.hex: pairs of hexadecimal digits; white space between them carries nothing
+};
+
 struct FieldDef {
+  FieldDef() = default;
+  FieldDef(std::string fieldName, std::size_t fieldWidth) : name(std::move(fieldName)), width(fieldWidth) {}
+
   std::string name;                // UTF-8
   std::size_t width = kUnlimited;  // bytes of Text
+  ValueForm form = ValueForm::Text;
+  // Null for a field of the table's own making, which is saved as an 8-bit string
+  // of its width.
+  std::shared_ptr<const FieldDeclaration> declared;
 };
 
 class FieldSet {

@@ -31,16 +31,20 @@ std::uint64_t HashBytes(std::string_view bytes, std::uint64_t seed) {
 
 }  // namespace
 
-std::uint32_t HashKey(std::string_view file, std::string_view id) {
-  return static_cast<std::uint32_t>(HashBytes(id, HashBytes(file, 0x51ED27A3)));
+std::uint64_t HashKeyFile(std::string_view file) { return HashBytes(file, 0x51ED27A3); }
+
+std::uint32_t HashKeyId(std::uint64_t fileHash, std::string_view id) {
+  return static_cast<std::uint32_t>(HashBytes(id, fileHash));
 }
+
+std::uint32_t HashKey(std::string_view file, std::string_view id) { return HashKeyId(HashKeyFile(file), id); }
 
 LookupCursor::LookupCursor(const RowStore& rows, std::size_t fileField, std::size_t fileWidth, std::size_t idField,
                            std::size_t idWidth)
     : rows_(&rows), fileField_(fileField), fileWidth_(fileWidth), idField_(idField), idWidth_(idWidth) {
-  std::size_t capacity = 16;
-  while (capacity < rows.LiveCount() * 2) capacity *= 2;
-  slots_.assign(capacity, Slot{0, kEmpty});
+  slots_.assign(16, Slot{0, kEmpty, kEmpty});
+  Reserve(rows.LiveCount());
+  next_.assign(rows.SlotCount(), kEmpty);
   for (RowId row = 0; row < rows.SlotCount(); ++row) {
     if (rows.IsLive(row)) Add(row);
   }
@@ -59,44 +63,132 @@ bool LookupCursor::KeyOf(RowId row, Key& key) const {
   return true;
 }
 
-void LookupCursor::Add(RowId row) {
+bool LookupCursor::HoldsKey(RowId row, std::string_view file, std::string_view id) const {
   Key key;
-  if (!KeyOf(row, key)) return;
-  if ((used_ + 1) * 2 > slots_.size()) Grow();
-  Insert(HashKey(key.file, key.id), row);
+  return KeyOf(row, key) && key.id == id && key.file == file;
 }
 
-void LookupCursor::Insert(std::uint32_t hash, RowId row) {
+void LookupCursor::Reserve(std::size_t keys) {
+  if ((used_ + keys) * 2 > slots_.size()) Grow(used_ + keys);
+}
+
+void LookupCursor::Grow(std::size_t keys) {
+  std::size_t capacity = slots_.size();
+  while (keys * 2 > capacity) capacity *= 2;
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(capacity, Slot{0, kEmpty, kEmpty});
+  shift_ = 32;
+  for (std::size_t size = capacity; size > 1; size /= 2) --shift_;
+  for (const Slot& slot : old) {
+    if (slot.head != kEmpty) Insert(slot);
+  }
+}
+
+void LookupCursor::Insert(const Slot& slot) {
   std::size_t mask = slots_.size() - 1;
-  std::size_t at = hash & mask;
-  while (slots_[at].row != kEmpty) at = (at + 1) & mask;
-  slots_[at] = Slot{hash, row};
+  std::size_t at = Home(slot.hash);
+  while (slots_[at].head != kEmpty) at = (at + 1) & mask;
+  slots_[at] = slot;
+}
+
+LookupCursor::Place LookupCursor::Locate(std::uint32_t hash, std::string_view file, std::string_view id) const {
+  std::size_t mask = slots_.size() - 1;
+  std::size_t at = Home(hash);
+  for (; slots_[at].head != kEmpty; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.hash == hash && HoldsKey(slot.head, file, id)) return Place{at, true, slot.head};
+  }
+  return Place{at, false, 0};
+}
+
+void LookupCursor::Link(RowId row, RowId next) {
+  if (row >= next_.size()) next_.resize(std::max<std::size_t>(row + 1, next_.size() + next_.size() / 2), kEmpty);
+  next_[row] = next;
+}
+
+LookupCursor::Candidate LookupCursor::CandidateFor(std::uint32_t hash) const {
+  std::size_t mask = slots_.size() - 1;
+  Candidate candidate;
+  for (std::size_t at = Home(hash); slots_[at].head != kEmpty; at = (at + 1) & mask) {
+    if (slots_[at].hash != hash) continue;
+    if (candidate.matches++ == 0) candidate.row = slots_[at].head;
+  }
+  return candidate;
+}
+
+void LookupCursor::AddNew(std::uint32_t hash, RowId row) {
+  Insert(Slot{hash, row, row});
+  Link(row, kEmpty);
   ++used_;
 }
 
-void LookupCursor::Grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.size() * 2, Slot{0, kEmpty});
-  used_ = 0;
-  for (const Slot& slot : old) {
-    if (slot.row != kEmpty) Insert(slot.hash, slot.row);
+void LookupCursor::AddAt(const Place& place, std::uint32_t hash, RowId row) {
+  slots_[place.slot] = Slot{hash, row, row};
+  Link(row, kEmpty);
+  ++used_;
+}
+
+// Puts `row` into the chain of its key's slot, keeping the chain in row order.
+void LookupCursor::Chain(Slot& slot, RowId row) {
+  if (row > slot.tail) {
+    next_[slot.tail] = row;
+    Link(row, kEmpty);
+    slot.tail = row;
+  } else if (row < slot.head) {
+    Link(row, slot.head);
+    slot.head = row;
+  } else {
+    RowId before = slot.head;
+    while (next_[before] < row) before = next_[before];
+    if (next_[before] == row || before == row) return;  // indexed already
+    Link(row, next_[before]);
+    next_[before] = row;
+  }
+}
+
+void LookupCursor::Add(RowId row) {
+  Key key;
+  if (!KeyOf(row, key)) return;
+  Reserve(1);
+  std::uint32_t hash = HashKey(key.file, key.id);
+  Place place = Locate(hash, key.file, key.id);
+  if (place.found) {
+    Chain(slots_[place.slot], row);
+  } else {
+    AddAt(place, hash, row);
   }
 }
 
 void LookupCursor::Remove(RowId row) {
   Key key;
   if (!KeyOf(row, key)) return;
-  std::size_t mask = slots_.size() - 1;
-  std::size_t at = HashKey(key.file, key.id) & mask;
-  while (slots_[at].row != row) {
-    if (slots_[at].row == kEmpty) return;  // not indexed
-    at = (at + 1) & mask;
+  Place place = Locate(HashKey(key.file, key.id), key.file, key.id);
+  if (!place.found) return;  // not indexed
+  Slot& slot = slots_[place.slot];
+  if (slot.head == row) {
+    if (slot.tail == row) {
+      FreeSlot(place.slot);
+    } else {
+      slot.head = next_[row];
+    }
+    next_[row] = kEmpty;
+    return;
   }
-  // Backward-shift deletion: pull later members of the probe run into the gap.
+  RowId before = slot.head;
+  while (next_[before] != kEmpty && next_[before] != row) before = next_[before];
+  if (next_[before] != row) return;  // not indexed
+  next_[before] = next_[row];
+  if (slot.tail == row) slot.tail = before;
+  next_[row] = kEmpty;
+}
+
+// Backward-shift deletion: pulls later members of the probe run into the gap.
+void LookupCursor::FreeSlot(std::size_t at) {
+  std::size_t mask = slots_.size() - 1;
   std::size_t gap = at;
   std::size_t next = (gap + 1) & mask;
-  while (slots_[next].row != kEmpty) {
-    std::size_t home = slots_[next].hash & mask;
+  while (slots_[next].head != kEmpty) {
+    std::size_t home = Home(slots_[next].hash);
     // The entry may move to the gap when its home does not lie in (gap, next].
     bool movable = gap <= next ? (home <= gap || home > next) : (home <= gap && home > next);
     if (movable) {
@@ -105,24 +197,18 @@ void LookupCursor::Remove(RowId row) {
     }
     next = (next + 1) & mask;
   }
-  slots_[gap] = Slot{0, kEmpty};
+  slots_[gap] = Slot{0, kEmpty, kEmpty};
   --used_;
 }
 
 std::optional<RowId> LookupCursor::Find(std::string_view file, std::string_view id,
                                         const std::function<bool(RowId)>& accept) const {
-  std::uint32_t hash = HashKey(file, id);
-  std::size_t mask = slots_.size() - 1;
-  std::optional<RowId> best;
-  for (std::size_t at = hash & mask; slots_[at].row != kEmpty; at = (at + 1) & mask) {
-    const Slot& slot = slots_[at];
-    if (slot.hash != hash || (best && *best < slot.row)) continue;
-    Key key;
-    if (!KeyOf(slot.row, key) || key.file != file || key.id != id) continue;
-    if (accept && !accept(slot.row)) continue;
-    best = slot.row;
+  Place place = Locate(HashKey(file, id), file, id);
+  if (!place.found) return std::nullopt;
+  for (RowId row = place.row; row != kEmpty; row = next_[row]) {
+    if (!accept || accept(row)) return row;
   }
-  return best;
+  return std::nullopt;
 }
 
 }  // namespace editor

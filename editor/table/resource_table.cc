@@ -34,6 +34,10 @@ void TResourceTable::Tell(Call call) {
   for (TableViewObserver* observer : observers) call(*observer);
 }
 
+void TResourceTable::TellViewReset() {
+  Tell([](TableViewObserver& o) { o.ViewReset(); });
+}
+
 void TResourceTable::RaiseAfterScroll() {
   if (afterScroll_) afterScroll_();
 }
@@ -290,14 +294,18 @@ void TResourceTable::SetRowCondition(RowCondition condition) {
 
 // ---- Lookup -------------------------------------------------------------------------
 
+void TResourceTable::EnsureLookup() {
+  if (lookup_) return;
+  std::optional<std::size_t> fileField = fields_.Find("ResFile");
+  std::optional<std::size_t> idField = fields_.Find("ResID");
+  if (!fileField || !idField) return;
+  lookup_ =
+      std::make_unique<LookupCursor>(rows_, *fileField, fields_[*fileField].width, *idField, fields_[*idField].width);
+}
+
 std::optional<RowId> TResourceTable::Lookup(std::string_view file, std::string_view id) {
-  if (!lookup_) {
-    std::optional<std::size_t> fileField = fields_.Find("ResFile");
-    std::optional<std::size_t> idField = fields_.Find("ResID");
-    if (!fileField || !idField) return std::nullopt;
-    lookup_ =
-        std::make_unique<LookupCursor>(rows_, *fileField, fields_[*fileField].width, *idField, fields_[*idField].width);
-  }
+  EnsureLookup();
+  if (!lookup_) return std::nullopt;
   std::string fileKey = AssignedValue(file, fields_[lookup_->FileField()].width);
   std::string idKey = AssignedValue(id, fields_[lookup_->IdField()].width);
   std::function<bool(RowId)> inView;

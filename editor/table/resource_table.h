@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,9 @@
 #include "text/code_page.h"
 
 namespace editor {
+
+class PreparedStrings;
+struct MergeWidths;
 
 enum class RowState { Browse, Edit, Insert };
 
@@ -104,6 +108,44 @@ class TResourceTable {
   // when found. Never raises for the search itself: a search that cannot be made
   // reports false.
   bool FindRow(std::string_view file, std::string_view id);
+
+  // ---- Bulk work (resource_table_bulk.cc) -------------------------------------------
+  // One string of a resource file, as Text: the identifier and the text.
+  struct MergedString {
+    std::string_view id, value;
+    // The caller vouches that both are standard UTF-8 without NUL, which under a
+    // UTF-8 code page the table holds as they are, so it need not check again.
+    bool strictUtf8 = false;
+  };
+  // Merges a whole file's strings into `column` in one step. The rows, values, cuts,
+  // order, current row and state come out as if, for each string in order,
+  // FindRow(file, id) had been followed by BeginEdit, SetFieldText(column, value)
+  // and PostRow when found, or by BeginInsert, SetFieldText for ResFile, ResID and
+  // `column`, and PostRow when not. AfterScroll is raised once, for the last
+  // string, as that string's own lookup or insert raises it; views not suspended are
+  // told ViewReset. Failures are those of the string-by-string path.
+  void MergeColumn(std::string_view file, std::span<const MergedString> strings, std::string_view column);
+  // The same for strings prepared beforehand (prepared_strings.h), on any thread,
+  // with the widths WidthsForMerge gave; prepared for other widths, they are merged
+  // string by string.
+  void MergeColumn(const PreparedStrings& prepared, std::string_view column);
+  // The widths of ResFile, ResID and `column`; none when a field is missing or the
+  // table is closed.
+  std::optional<MergeWidths> WidthsForMerge(std::string_view column) const;
+  // Makes room for `rows` more rows and keys, so that merges to come need not grow
+  // the lookup index on the way; a hint, nothing else changes.
+  void ReserveForMerge(std::size_t rows);
+  // Posts first, then makes `column` null in every row; the current row stays. Views
+  // not suspended are told ViewReset; no AfterScroll.
+  void ClearColumn(std::string_view column);
+  // Walks the view from the current row on as MoveToNext does, handing `visit` the
+  // values of `fields` of each row, the current one first: values as FieldText
+  // reads them, valid during the call. Stops at the first row `visit` refuses
+  // (returns false for), which becomes current, or steps past the last row (AtEnd).
+  // AfterScroll is raised once, for the last step, when at least one step was made.
+  // Posts first; nothing is visited while AtEnd.
+  void WalkView(std::span<const std::size_t> fields,
+                const std::function<bool(std::span<const std::string_view> values)>& visit);
 
   // ---- Editing --------------------------------------------------------------------
   // The current row enters edit state; nothing in edit or insert state; on an empty
@@ -218,11 +260,15 @@ class TResourceTable {
   FieldValue CurrentValue(std::size_t field) const;
   FieldValue ViewValue(std::size_t position, std::size_t field) const;
   std::optional<RowId> Lookup(std::string_view file, std::string_view id);
+  void EnsureLookup();
+  bool CanMergeInBulk(std::size_t column) const;
+  void MergeOneByOne(std::string_view file, std::span<const MergedString> strings, std::string_view column);
 
   ViewOrder::Cursor CurrentCursor() const;
   void SetCurrentAt(ViewOrder::Cursor cursor);
   void SetCurrent(RowId row);
   void MoveAndTell();  // tells the views of a move and raises AfterScroll
+  void TellViewReset();
   void RaiseAfterScroll();
   RowImage ImageOf(RowId row) const;
   template <typename Call>

@@ -43,6 +43,10 @@ class RowOrder {
   // no more than distinct ones. Large sorts share the work out to worker threads.
   void Sort(std::vector<RowId>& rows) const;
 
+  // The first order field of a row as it sorts (null as empty text); rows whose
+  // first fields differ compare by them alone. Needs at least one order field.
+  std::string_view FirstValue(RowId row) const { return rows_->Get(row, fields_[0]).value_or(std::string_view()); }
+
  private:
   bool IsSortedStretch(std::span<const RowId> rows) const;
 

@@ -18,7 +18,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // "xmlns"; looked up, as tags are most of what it reads.
 constexpr std::array<bool, 256> kTagStops = [] {
   std::array<bool, 256> stops{};
-  for (unsigned char stop : {'\'', '"', '>', 'x'}) stops[stop] = true;
+  for (unsigned char stop : {'\'', '"', '>', 'x', '\0'}) stops[stop] = true;
   return stops;
 }();
 
@@ -37,8 +37,9 @@ class Skim {
       if (!Have(pos, 1)) break;
       if (At(pos) != '<') {
         EndRun();  // text among the elements
-        pos = Find("<", pos);
+        pos = FindTextEnd(pos);
         if (pos == kNotFound) break;
+        if (At(pos) == '\0') return Refused({pos, kNulOutsideValues});
       }
       bool read = true;
       // Most tags are start tags: one byte tells them from the rest.
@@ -46,18 +47,18 @@ class Skim {
       if (second != '!' && second != '?' && second != '/') {
         read = StartTag(pos);
       } else if (StartsWith(pos, "<!--")) {
-        read = SkipPast(pos, "-->");
+        read = SkipPast(pos, "-->", "comment");
       } else if (StartsWith(pos, "<![CDATA[")) {
-        read = SkipPast(pos, "]]>");
+        read = SkipPast(pos, "]]>", "CDATA section");
       } else if (StartsWith(pos, "<!")) {
         read = false;  // a document type declaration: leave it all to the parser
       } else if (StartsWith(pos, "<?")) {
-        read = SkipPast(pos, "?>");
+        read = SkipPast(pos, "?>", "processing instruction");
       } else {  // "</"
-        read = SkipPast(pos, ">");
+        read = SkipPast(pos, ">", "tag");
         --depth_;
       }
-      if (!read) return {};
+      if (!read) return fault_ ? Refused(*fault_) : SkimmedText{};
       Settle(pos);
     }
     // The loop ends only once the input is read to its end.
@@ -68,6 +69,32 @@ class Skim {
   }
 
  private:
+  // A NUL byte is legal in no place the skim reads (ADO writes them raw in values
+  // only), and a file that ends inside a tag was cut short: the text is refused
+  // there, without reading it again or whole.
+  static constexpr const char* kNulOutsideValues = "a NUL byte stands outside any value";
+  SkimmedText Refused(ByteFault fault) {
+    SkimmedText refused;
+    refused.fault = std::move(fault);
+    return refused;
+  }
+  bool EndsInside(std::size_t at, const std::string& what) {
+    fault_ = ByteFault{at, "the file ends inside the " + what + " that begins here"};
+    return false;
+  }
+
+  // The offset of the "<" or NUL that ends the text at `from`, reading on as needed.
+  std::size_t FindTextEnd(std::size_t from) {
+    std::size_t p = from;
+    for (;;) {
+      for (; p < end_; ++p) {
+        char c = At(p);
+        if (c == '<' || c == '\0') return p;
+      }
+      if (!More()) return kNotFound;
+    }
+  }
+
   // The window as last seen; More() reads on and looks again.
   void Refresh() {
     std::string_view window = input_.Window();
@@ -110,9 +137,31 @@ class Skim {
     }
   }
 
-  bool SkipPast(std::size_t& pos, std::string_view end) {
+  // A value longer than this is read without holding it: the window lets go of it
+  // as the search goes on, so that a file cut inside a value and padded with NULs
+  // is refused in little memory; `letGo` tells that it did.
+  static constexpr std::size_t kLongValue = std::size_t{16} << 20;
+
+  // The offset of `quote` at or after `from`, reading on as needed.
+  std::size_t FindQuote(char quote, std::size_t from, bool& letGo) {
+    std::size_t searchFrom = from;
+    for (;;) {
+      if (searchFrom < end_) {
+        const void* found = std::memchr(window_ + (searchFrom - base_), quote, end_ - searchFrom);
+        if (found != nullptr) return base_ + static_cast<std::size_t>(static_cast<const char*>(found) - window_);
+        searchFrom = end_;
+      }
+      if (searchFrom - from > kLongValue) {
+        released_ = searchFrom;
+        letGo = true;
+      }
+      if (!More()) return kNotFound;
+    }
+  }
+
+  bool SkipPast(std::size_t& pos, std::string_view end, const char* what) {
     std::size_t at = Find(end, pos + 2);
-    if (at == kNotFound) return false;
+    if (at == kNotFound) return EndsInside(pos, what);
     EndRun();
     pos = at + end.size();
     return true;
@@ -123,16 +172,22 @@ class Skim {
   bool StartTag(std::size_t& pos) {
     std::size_t p = pos + 1;
     for (;;) {
-      while (p < end_ && !IsBlank(At(p)) && At(p) != '/' && At(p) != '>') ++p;
+      while (p < end_ && !IsBlank(At(p)) && At(p) != '/' && At(p) != '>' && At(p) != '\0') ++p;
       if (p < end_) break;
-      if (!More()) return false;
+      if (!More()) return EndsInside(pos, "tag");
+    }
+    if (At(p) == '\0') {
+      fault_ = ByteFault{p, kNulOutsideValues};
+      return false;
     }
     std::size_t nameLength = p - pos - 1;
     if (nameLength == 0) return false;
-    bool empty = false, declares = false;
+    // Known before a long value may let go of the name's text.
+    const bool sameAsRun = active_ && depth_ == runDepth_ && Text(pos + 1, nameLength) == runName_;
+    bool empty = false, declares = false, letGo = false;
     for (;;) {
       if (p >= end_) {
-        if (!More()) return false;
+        if (!More()) return EndsInside(pos, "tag");
         continue;
       }
       const char* at = window_ + (p - base_);
@@ -141,14 +196,15 @@ class Skim {
       p = base_ + static_cast<std::size_t>(at - window_);
       if (at == stop) continue;
       char c = *at;
-      if (c == 'x') {
+      if (c == '\0') {
+        fault_ = ByteFault{p, kNulOutsideValues};
+        return false;
+      } else if (c == 'x') {
         declares = declares || (Have(p, 5) && Text(p, 5) == "xmlns");
         ++p;
       } else if (c == '\'' || c == '"') {
-        const void* close = std::memchr(window_ + (p - base_) + 1, c, end_ - p - 1);
-        std::size_t at = close != nullptr ? base_ + static_cast<std::size_t>(static_cast<const char*>(close) - window_)
-                                          : Find(std::string_view(&c, 1), p + 1);
-        if (at == kNotFound) return false;
+        std::size_t at = FindQuote(c, p + 1, letGo);
+        if (at == kNotFound) return EndsInside(pos, "tag");
         p = at + 1;
       } else if (c == '>') {
         empty = At(p - 1) == '/';
@@ -158,11 +214,13 @@ class Skim {
         ++p;
       }
     }
-    std::string_view name = Text(pos + 1, nameLength);
+    // A tag whose text was let go is read again by offset as a row of its run, or
+    // the text is parsed whole.
+    if (letGo && !(empty && sameAsRun && Confirmed())) return false;
     if (!empty) {
       EndRun();
       ++depth_;
-    } else if (active_ && depth_ == runDepth_ && name == runName_) {
+    } else if (sameAsRun) {
       if (--untilPiece_ == 0) {
         run_.pieces.push_back(pos);
         untilPiece_ = perPiece_;
@@ -175,7 +233,7 @@ class Skim {
       EndRun();
       active_ = true;
       runDepth_ = depth_;
-      runName_ = name;
+      runName_ = Text(pos + 1, nameLength);
       count_ = 1;
       untilPiece_ = perPiece_;
       run_ = RowRun{pos, p, {pos}, declares, 0, {}};
@@ -232,6 +290,7 @@ class Skim {
   const char* window_ = nullptr;
   std::size_t base_ = 0, end_ = 0;
   SkimmedText skimmed_;
+  std::optional<ByteFault> fault_;  // where the skim stopped, and why
 };
 
 }  // namespace

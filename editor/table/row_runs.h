@@ -7,7 +7,8 @@
 // empty tags with quoted attributes, comments, CDATA sections and processing
 // instructions; on anything else (a document type declaration, a tag it cannot
 // read, the text already holding the name of the marks below) it gives up, and the
-// caller parses the text as a whole.
+// caller parses the text as a whole. A NUL byte outside quoted values, and the
+// text's end inside a tag, comment or the like, stop it there with a fault.
 //
 // The skim reads the text through a SkimInput, which may hold all of it or just a
 // window that slides along a file: what lies outside the runs is copied out as
@@ -19,6 +20,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "editor/table/table_file_bytes.h"
 
 namespace editor {
 
@@ -82,6 +85,10 @@ class RunlessText {
 
 struct SkimmedText {
   bool complete = false;  // false: the skim gave up, and the text is to be parsed whole
+  // Where the skim stopped on a text that is no XML at all: a NUL byte outside the
+  // quoted values (a padded or zero-filled file) or the text's end inside markup
+  // (a file cut short, NULs after it or not).
+  std::optional<ByteFault> fault;
   std::vector<RowRun> runs;
   RunlessText main;
 };

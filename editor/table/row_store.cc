@@ -220,6 +220,89 @@ void RowStore::Replace(RowId row, std::span<const FieldValue> values) {
   Discard(old, oldSlab);
 }
 
+void RowStore::ClearField(RowId row, std::size_t field) {
+  char* block = rows_[row];
+  const std::uint32_t length = LengthAt(block, field);
+  if (length == kNull32) return;
+  const bool wide = block[0] != 0;
+  std::size_t offset = 1 + fieldCount_ * (wide ? 4 : 2);
+  for (std::size_t f = 0; f < field; ++f) {
+    std::uint32_t other = LengthAt(block, f);
+    if (other != kNull32) offset += other;
+  }
+  const std::size_t after = BlockSize(block) - offset - length;
+  std::memmove(block + offset, block + offset + length, after);
+  if (wide) {
+    std::memcpy(block + 1 + 4 * field, &kNull32, 4);
+  } else {
+    std::memcpy(block + 1 + 2 * field, &kNull16, 2);
+  }
+  // The bytes given up stay in the slab as garbage, as a replaced block's would.
+  textBytes_ -= length;
+  liveBlockBytes_ -= length;
+  slabs_[slabOfRow_[row]].live -= length;
+  garbageBytes_ += length;
+  if (garbageBytes_ > kMinGarbage && garbageBytes_ > liveBlockBytes_ / 4) Compact();
+}
+
+void RowStore::SetField(RowId row, std::size_t field, std::string_view value) {
+  char* block = rows_[row];
+  const bool wide = block[0] != 0;
+  const std::size_t head = 1 + fieldCount_ * (wide ? 4 : 2);
+  std::size_t offset = head, total = head;
+  for (std::size_t f = 0; f < fieldCount_; ++f) {
+    std::uint32_t length = LengthAt(block, f);
+    if (length == kNull32) continue;
+    if (f < field) offset += length;
+    total += length;
+  }
+  const std::uint32_t oldLength = LengthAt(block, field);
+  const std::size_t held = oldLength == kNull32 ? 0 : oldLength;
+  if (value.size() >= (wide ? kNull32 : kNull16)) {
+    // The block changes form: the general way.
+    std::vector<std::string> copies(fieldCount_);
+    std::vector<FieldValue> values(fieldCount_);
+    for (std::size_t f = 0; f < fieldCount_; ++f) {
+      FieldValue current = f == field ? FieldValue(value) : Get(row, f);
+      if (current && f != field) current = copies[f].assign(*current);
+      values[f] = current;
+    }
+    Replace(row, values);
+    return;
+  }
+  auto setLength = [wide](char* at, std::size_t f, std::size_t length) {
+    if (wide) {
+      std::uint32_t l = static_cast<std::uint32_t>(length);
+      std::memcpy(at + 1 + 4 * f, &l, 4);
+    } else {
+      std::uint16_t l = static_cast<std::uint16_t>(length);
+      std::memcpy(at + 1 + 2 * f, &l, 2);
+    }
+  };
+  const std::size_t after = total - offset - held;
+  if (oldLength != kNull32 && value.size() <= held) {
+    std::memmove(block + offset + value.size(), block + offset + held, after);
+    if (!value.empty()) std::memcpy(block + offset, value.data(), value.size());
+    setLength(block, field, value.size());
+    const std::size_t freed = held - value.size();
+    textBytes_ -= freed;
+    liveBlockBytes_ -= freed;
+    slabs_[slabOfRow_[row]].live -= freed;
+    garbageBytes_ += freed;
+    if (garbageBytes_ > kMinGarbage && garbageBytes_ > liveBlockBytes_ / 4) Compact();
+    return;
+  }
+  const std::uint32_t oldSlab = slabOfRow_[row];
+  char* fresh = Allocate(total - held + value.size(), row);
+  std::memcpy(fresh, block, offset);
+  if (!value.empty()) std::memcpy(fresh + offset, value.data(), value.size());
+  std::memcpy(fresh + offset + value.size(), block + offset + held, after);
+  setLength(fresh, field, value.size());
+  rows_[row] = fresh;
+  textBytes_ += TextBytesOf(fresh);
+  Discard(block, oldSlab);
+}
+
 void RowStore::Remove(RowId row) {
   if (!IsLive(row)) return;
   const char* old = rows_[row];
@@ -252,6 +335,21 @@ FieldValue RowStore::Get(RowId row, std::size_t field) const {
   std::uint32_t length = LengthAt(block, field);
   if (length == kNull32) return std::nullopt;
   return std::string_view(block + offset, length);
+}
+
+void RowStore::GetAll(RowId row, std::span<FieldValue> values) const {
+  const char* block = rows_[row];
+  bool wide = block[0] != 0;
+  std::size_t offset = 1 + fieldCount_ * (wide ? 4 : 2);
+  for (std::size_t f = 0; f < fieldCount_ && f < values.size(); ++f) {
+    std::uint32_t length = LengthAt(block, f);
+    if (length == kNull32) {
+      values[f] = std::nullopt;
+    } else {
+      values[f] = std::string_view(block + offset, length);
+      offset += length;
+    }
+  }
 }
 
 }  // namespace editor

@@ -49,6 +49,12 @@ class RowStore {
   static void EncodeTo(std::string& out, std::span<const FieldValue> values);
   RowId AddEncoded(std::string_view block);
   void Replace(RowId row, std::span<const FieldValue> values);
+  // Makes a live row's field null where its block lies, which only shrinks it: no
+  // new block, no copy of the other values beyond moving them up.
+  void ClearField(RowId row, std::size_t field);
+  // Gives a live row's field `value` (which must not lie in this store) in one pass
+  // over its block: in place when it is no longer than the old value.
+  void SetField(RowId row, std::size_t field, std::string_view value);
   void Remove(RowId row);
   void Clear();
   void Reserve(std::size_t rows) {
@@ -58,6 +64,9 @@ class RowStore {
 
   // The value of a live row's field; valid until the next Add, Replace or Remove.
   FieldValue Get(RowId row, std::size_t field) const;
+  // Every value of a live row at once (Get walks the fields before the one asked
+  // for); `values` holds FieldCount() entries.
+  void GetAll(RowId row, std::span<FieldValue> values) const;
 
   // Hints that `row` will be read soon: walks in view order jump about the heap,
   // and fetching a row ahead hides most of the wait.

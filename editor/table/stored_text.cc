@@ -6,9 +6,8 @@
 #include "text/utf8.h"
 
 namespace editor {
-namespace {
 
-bool IsAscii(std::string_view bytes) {
+bool IsAsciiText(std::string_view bytes) {
   const char* p = bytes.data();
   std::size_t n = bytes.size(), i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -22,6 +21,8 @@ bool IsAscii(std::string_view bytes) {
   return true;
 }
 
+namespace {
+
 std::string_view CutAtNul(std::string_view text) {
   std::size_t nul = text.find('\0');
   return nul == std::string_view::npos ? text : text.substr(0, nul);
@@ -30,12 +31,12 @@ std::string_view CutAtNul(std::string_view text) {
 }  // namespace
 
 std::string TextToStored(std::string_view text) {
-  if (IsAscii(text) || (text::CodePageIsUtf8() && text::IsStrictUtf8(text))) return std::string(text);
+  if (IsAsciiText(text) || (text::CodePageIsUtf8() && text::IsStrictUtf8(text))) return std::string(text);
   return text::FromUtf16(text::ToUtf16(text), "UTF-8");
 }
 
 text::Text StoredToText(std::string_view stored) {
-  if (text::CodePageIsUtf8() || IsAscii(stored)) return text::Text(stored);
+  if (text::CodePageIsUtf8() || IsAsciiText(stored)) return text::Text(stored);
   return text::FromUtf16(text::ToUtf16(stored, "UTF-8"));
 }
 
@@ -59,7 +60,7 @@ text::Text ReadValue(std::string_view stored, std::size_t width) {
 }
 
 bool NeedsRepair(std::string_view value, std::string& held) {
-  if (IsAscii(value) || text::IsStrictUtf8(value)) return false;
+  if (IsAsciiText(value) || text::IsStrictUtf8(value)) return false;
   held = text::FromUtf16(text::ToUtf16(value, "UTF-8"), "UTF-8");
   return true;
 }

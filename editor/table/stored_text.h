@@ -14,6 +14,9 @@
 
 namespace editor {
 
+// True when every byte is below 0x80.
+bool IsAsciiText(std::string_view bytes);
+
 // Text -> standard UTF-8 (bytes invalid in the code page become U+FFFD).
 std::string TextToStored(std::string_view text);
 

@@ -8,6 +8,8 @@
 #include <pugixml.hpp>
 #include <span>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -15,7 +17,9 @@
 #include "editor/table/plain_rows.h"
 #include "editor/table/row_runs.h"
 #include "editor/table/stored_text.h"
+#include "editor/table/table_file_bytes.h"
 #include "editor/table/table_file_text.h"
+#include "editor/table/xml_namespaces.h"
 #include "platform/failures.h"
 #include "platform/files.h"
 #include "text/utf8.h"
@@ -26,152 +30,6 @@ namespace {
 constexpr std::string_view kSchemaNs = "uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882";
 constexpr std::string_view kTypeNs = "uuid:C2F41010-65B3-11d1-A29F-00AA00C14882";
 constexpr std::string_view kRowsetNs = "urn:schemas-microsoft-com:rowset";
-
-// ---- Bytes to a UTF-8 buffer pugixml can parse in place ------------------------
-
-// UTF-16 without its byte-order mark -> UTF-8; a lone surrogate becomes U+FFFD and
-// an odd last byte is dropped.
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
-  std::string out;
-  out.reserve(bytes.size() / 2 + bytes.size() / 8);
-  std::size_t units = bytes.size() / 2;
-  auto unit = [&](std::size_t i) -> char32_t {
-    auto lo = static_cast<unsigned char>(bytes[2 * i + (bigEndian ? 1 : 0)]);
-    auto hi = static_cast<unsigned char>(bytes[2 * i + (bigEndian ? 0 : 1)]);
-    return static_cast<char32_t>(lo | (hi << 8));
-  };
-  for (std::size_t i = 0; i < units; ++i) {
-    char32_t c = unit(i);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    text::AppendUtf8(out, c);
-  }
-  return out;
-}
-
-// pugixml stops at a NUL byte, but ADO writes control characters raw, NUL among
-// them. Each NUL is replaced by a noncharacter the file does not hold, and turned
-// back into NUL in the values read.
-std::string ReplaceNuls(std::string_view buffer, const std::string& fileName, std::string& placeholder) {
-  bool used[32] = {};
-  for (std::size_t at = buffer.find("\xEF\xB7"); at != std::string_view::npos; at = buffer.find("\xEF\xB7", at + 1)) {
-    if (at + 2 < buffer.size()) {
-      auto third = static_cast<unsigned char>(buffer[at + 2]);
-      if (third >= 0x90 && third <= 0xAF) used[third - 0x90] = true;
-    }
-  }
-  int free = 0;
-  while (free < 32 && used[free]) ++free;
-  if (free == 32) {
-    throw platform::EOleException("The table file \"" + fileName + "\" is not a saved record set: it holds NUL "
-                                  "characters and every one of U+FDD0 to U+FDEF");
-  }
-  placeholder = std::string("\xEF\xB7") + static_cast<char>(0x90 + free);
-  std::string out;
-  out.reserve(buffer.size() + 64);
-  for (char c : buffer) {
-    if (c == '\0') {
-      out += placeholder;
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
-
-// ---- Namespaces ----------------------------------------------------------------
-
-struct QName {
-  std::string_view prefix, local;
-};
-
-QName Split(const char* name) {
-  std::string_view full(name);
-  std::size_t colon = full.find(':');
-  if (colon == std::string_view::npos) return {{}, full};
-  return {full.substr(0, colon), full.substr(colon + 1)};
-}
-
-bool IsNamespaceDeclaration(const char* name) {
-  return name[0] == 'x' && std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':');
-}
-
-bool DeclaresNamespaces(const pugi::xml_node& element) {
-  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-    if (IsNamespaceDeclaration(a.name())) return true;
-  }
-  return false;
-}
-
-// The prefixes bound at the element being read, innermost last.
-class NamespaceScope {
- public:
-  std::size_t Push(const pugi::xml_node& element) {
-    std::size_t mark = bindings_.size();
-    for (const pugi::xml_attribute& attribute : element.attributes()) {
-      const char* name = attribute.name();
-      if (!IsNamespaceDeclaration(name)) continue;
-      bindings_.emplace_back(name[5] == ':' ? std::string_view(name + 6) : std::string_view(), attribute.value());
-    }
-    return mark;
-  }
-  void Pop(std::size_t mark) { bindings_.resize(mark); }
-
-  // The URI of `prefix`; empty when it is unbound (and for no prefix without a
-  // default namespace).
-  std::string_view Uri(std::string_view prefix) const {
-    for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) {
-      if (it->first == prefix) return it->second;
-    }
-    return {};
-  }
-
-  // The prefixes that stand for `uri` here.
-  std::vector<std::string_view> PrefixesOf(std::string_view uri) const {
-    std::vector<std::string_view> seen, prefixes;
-    for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) {
-      if (std::find(seen.begin(), seen.end(), it->first) != seen.end()) continue;
-      seen.push_back(it->first);
-      if (it->second == uri) prefixes.push_back(it->first);
-    }
-    return prefixes;
-  }
-
-  bool ElementIs(const pugi::xml_node& element, std::string_view uri, std::string_view local) const {
-    QName name = Split(element.name());
-    return name.local == local && Uri(name.prefix) == uri;
-  }
-
-  // An attribute by namespace and local name; an empty `uri` means no namespace.
-  pugi::xml_attribute Attribute(const pugi::xml_node& element, std::string_view uri, std::string_view local) const {
-    for (const pugi::xml_attribute& attribute : element.attributes()) {
-      QName name = Split(attribute.name());
-      if (name.local != local) continue;
-      if (uri.empty() ? name.prefix.empty() : (!name.prefix.empty() && Uri(name.prefix) == uri)) return attribute;
-    }
-    return {};
-  }
-
- private:
-  std::vector<std::pair<std::string_view, std::string_view>> bindings_;
-};
-
-// Keeps the scope of one element for the lifetime of the object.
-class ScopedElement {
- public:
-  ScopedElement(NamespaceScope& scope, const pugi::xml_node& element) : scope_(scope), mark_(scope.Push(element)) {}
-  ~ScopedElement() { scope_.Pop(mark_); }
-  ScopedElement(const ScopedElement&) = delete;
-  ScopedElement& operator=(const ScopedElement&) = delete;
-
- private:
-  NamespaceScope& scope_;
-  std::size_t mark_;
-};
 
 // ---- Runs of rows parsed apart ---------------------------------------------------
 
@@ -209,6 +67,7 @@ class Reader {
   TableFileContent Read(pugi::xml_document& document) {
     pugi::xml_node root = document.document_element();
     if (!root) Fail(0, "the file holds no element");
+    RefuseSecondRoot(document);
     ScopedElement rootScope(scope_, root);
     pugi::xml_node schema = Child(root, kSchemaNs, "Schema");
     if (!schema) Fail(root, "the root element <" + std::string(root.name()) + "> holds no s:Schema element");
@@ -226,6 +85,13 @@ class Reader {
     throw platform::EOleException("The table file \"" + fileName_ + "\" is not a saved record set: " + what +
                                   text_.Where(offset));
   }
+  // Refuses a character reference that would decode to no character; `place` maps
+  // an offset of `text` to one of the file's text.
+  template <typename Place>
+  void RefuseBadReference(std::string_view text, Place place) const {
+    if (std::optional<ByteFault> bad = FirstBadReference(text)) Fail(place(bad->offset), bad->what);
+  }
+
   // Names the place of an element by its "<" in the file's text.
   [[noreturn]] void Fail(const pugi::xml_node& node, const std::string& what) const {
     std::ptrdiff_t offset = node.offset_debug();
@@ -266,44 +132,121 @@ class Reader {
     return result;
   }
 
+  // Two tables one after the other are no record set: the second one's rows
+  // would be lost without a word.
+  void RefuseSecondRoot(const pugi::xml_document& document) const {
+    int elements = 0;
+    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
+      if (node.type() != pugi::node_element) continue;
+      std::optional<std::size_t> run = RunOf(node);
+      if (++elements > 1 || run) {
+        std::string name = run ? runs_[*run].name : node.name();
+        Fail(node, "a second root element <" + name + "> follows the first");
+      }
+    }
+  }
+
   void ReadSchema(const pugi::xml_node& schema) {
     ScopedElement schemaScope(scope_, schema);
     const char* id = schema.attribute("id").value();
     rowNs_ = std::string("#") + (*id ? id : "RowsetSchema");
-    pugi::xml_node elementType = Child(schema, kSchemaNs, "ElementType");
+    // Field types declared on their own, for the row's element type to refer to.
+    std::unordered_map<std::string, pugi::xml_node> namedTypes;
+    pugi::xml_node elementType;
+    for (pugi::xml_node child = schema.first_child(); child; child = child.next_sibling()) {
+      if (child.type() != pugi::node_element) continue;
+      ScopedElement scope(scope_, child);
+      if (scope_.ElementIs(child, kSchemaNs, "ElementType")) {
+        if (!elementType) elementType = child;
+      } else if (scope_.ElementIs(child, kSchemaNs, "AttributeType")) {
+        std::string name = Restored(scope_.Attribute(child, {}, "name").value());
+        if (name.empty()) Fail(child, "an s:AttributeType element has no name");
+        if (!namedTypes.emplace(name, child).second) {
+          Fail(child, "the field type '" + name + "' is defined twice");
+        }
+      }
+    }
     if (!elementType) Fail(schema, "the s:Schema element holds no s:ElementType element");
     ScopedElement typeScope(scope_, elementType);
     rowName_ = elementType.attribute("name").value();
     if (rowName_.empty()) Fail(elementType, "the s:ElementType element has no name");
 
+    // Fields defined in the element type and fields it refers to, in the order given.
     std::vector<SchemaField> fields;
+    std::unordered_set<std::string> names;
+    bool referred = false;
     for (pugi::xml_node child = elementType.first_child(); child; child = child.next_sibling()) {
       if (child.type() != pugi::node_element) continue;
       ScopedElement scope(scope_, child);
-      if (!scope_.ElementIs(child, kSchemaNs, "AttributeType")) continue;
-      fields.push_back(ReadField(child));
-      for (std::size_t i = 0; i + 1 < fields.size(); ++i) {
-        if (fields[i].xmlName == fields.back().xmlName) {
-          Fail(child, "the field name '" + fields.back().xmlName + "' is defined twice");
-        }
+      if (scope_.ElementIs(child, kSchemaNs, "AttributeType")) {
+        fields.push_back(ReadField(child));
+      } else if (scope_.ElementIs(child, kSchemaNs, "attribute")) {
+        std::string type = Restored(scope_.Attribute(child, {}, "type").value());
+        if (type.empty()) Fail(child, "an s:attribute element names no type");
+        auto found = namedTypes.find(type);
+        if (found == namedTypes.end()) Fail(child, "the s:attribute element refers to the type '" + type +
+                                                       "', which no s:AttributeType of the schema defines");
+        ScopedElement typeOwnScope(scope_, found->second);
+        fields.push_back(ReadField(found->second));
+        referred = true;
+      } else {
+        continue;
+      }
+      if (!names.insert(fields.back().xmlName).second) {
+        Fail(child, "the field name '" + fields.back().xmlName + "' is defined twice");
       }
     }
     if (fields.empty()) Fail(elementType, "the s:ElementType element defines no fields");
-    bool numbered =
-        std::all_of(fields.begin(), fields.end(), [](const SchemaField& f) { return f.number.has_value(); });
+    // Fields referred to come in the order of the references; defined ones in
+    // rs:number order when every one has a number.
+    bool numbered = !referred && std::all_of(fields.begin(), fields.end(),
+                                             [](const SchemaField& f) { return f.number.has_value(); });
     if (numbered) {
       std::stable_sort(fields.begin(), fields.end(),
                        [](const SchemaField& a, const SchemaField& b) { return *a.number < *b.number; });
     }
     for (SchemaField& field : fields) {
       xmlNames_.push_back(field.xmlName);
+      if (field.def.form == ValueForm::BinHex) binaryFields_ = true;
       defs_.push_back(std::move(field.def));
     }
+    fieldIndex_.reserve(xmlNames_.size());
+    for (std::size_t i = 0; i < xmlNames_.size(); ++i) fieldIndex_.emplace(xmlNames_[i], i);
     rows_ = RowStore(defs_.size());
     std::size_t expected = 0;
     for (const RowRun& run : runs_) expected += run.elements;
     rows_.Reserve(expected);
     repaired_.resize(defs_.size());
+    binaryScratch_.resize(defs_.size());
+  }
+
+  // An attribute of a declaration, under the prefix the writer gives its namespace;
+  // false for namespace declarations and attributes of other namespaces.
+  bool Declared(const pugi::xml_attribute& attribute, DeclaredAttribute& declared) const {
+    const char* name = attribute.name();
+    if (IsNamespaceDeclaration(name)) return false;
+    QName qualified = Split(name);
+    // A name with an empty prefix or a second colon is in no namespace one could write.
+    if (qualified.local.find(':') != std::string_view::npos || (qualified.prefix.empty() && name[0] == ':')) {
+      return false;
+    }
+    if (qualified.prefix.empty()) {
+      declared.prefix.clear();
+    } else {
+      std::string_view uri = scope_.Uri(qualified.prefix);
+      if (uri == kSchemaNs) {
+        declared.prefix = "s";
+      } else if (uri == kTypeNs) {
+        declared.prefix = "dt";
+      } else if (uri == kRowsetNs) {
+        declared.prefix = "rs";
+      } else {
+        return false;
+      }
+    }
+    declared.local = std::string(qualified.local);
+    declared.value = Restored(attribute.value());
+    return true;
   }
 
   SchemaField ReadField(const pugi::xml_node& attributeType) {
@@ -315,6 +258,17 @@ class Reader {
     if (pugi::xml_attribute number = scope_.Attribute(attributeType, kRowsetNs, "number")) {
       field.number = Number(number, attributeType);
     }
+    auto declaration = std::make_shared<FieldDeclaration>();
+    declaration->xmlName = field.xmlName;
+    for (pugi::xml_attribute a = attributeType.first_attribute(); a; a = a.next_attribute()) {
+      DeclaredAttribute declared;
+      if (!Declared(a, declared)) continue;
+      if ((declared.prefix.empty() && declared.local == "name") ||
+          (declared.prefix == "rs" && (declared.local == "name" || declared.local == "number"))) {
+        continue;
+      }
+      declaration->type.push_back(std::move(declared));
+    }
     // The type may sit on the s:AttributeType or on its s:datatype child.
     pugi::xml_attribute type = scope_.Attribute(attributeType, kTypeNs, "type");
     pugi::xml_attribute dbType = scope_.Attribute(attributeType, kRowsetNs, "dbtype");
@@ -323,6 +277,11 @@ class Reader {
     if (maxLength) width = Number(maxLength, attributeType);
     if (pugi::xml_node datatype = Child(attributeType, kSchemaNs, "datatype")) {
       ScopedElement scope(scope_, datatype);
+      declaration->hasDatatype = true;
+      for (pugi::xml_attribute a = datatype.first_attribute(); a; a = a.next_attribute()) {
+        DeclaredAttribute declared;
+        if (Declared(a, declared)) declaration->datatype.push_back(std::move(declared));
+      }
       if (pugi::xml_attribute t = scope_.Attribute(datatype, kTypeNs, "type")) type = t;
       if (pugi::xml_attribute d = scope_.Attribute(datatype, kRowsetNs, "dbtype")) dbType = d;
       if (pugi::xml_attribute m = scope_.Attribute(datatype, kTypeNs, "maxLength")) width = Number(m, datatype);
@@ -334,7 +293,43 @@ class Reader {
     if (typeName == "string" && dbType && std::string_view(dbType.value()) == "str" && width) {
       field.def.width = *width;
     }
+    if (typeName == "bin.hex") field.def.form = ValueForm::BinHex;
+    field.def.declared = std::move(declaration);
     return field;
+  }
+
+  // `value`, of field `field`, as the table holds it: a bin.hex value's digits
+  // alone, in `scratch` when white space was dropped. False for a bin.hex value
+  // that is none.
+  bool HeldValue(std::size_t field, std::string_view& value, std::string& scratch) const {
+    if (defs_[field].form != ValueForm::BinHex) return true;
+    bool stripped = false;
+    if (!BinHexDigits(value, scratch, stripped)) return false;
+    if (stripped) value = scratch;
+    return true;
+  }
+
+  [[noreturn]] void BadBinary(const pugi::xml_node& row, std::size_t field, std::string_view value) const {
+    std::string shown(value.substr(0, 40));
+    if (value.size() > 40) shown += "...";
+    Fail(row, "the value '" + shown + "' of the bin.hex field '" + defs_[field].name +
+                  "' is not pairs of hexadecimal digits");
+  }
+
+  // True when every bin.hex value of the rows is one; the piece is otherwise left
+  // to pugixml's document, whose rows say where the fault is.
+  bool BinaryValuesFine(const PlainRows& plainRows) const {
+    if (!binaryFields_) return true;
+    std::string scratch;
+    for (std::size_t row = 0; row < plainRows.Count(); ++row) {
+      std::size_t hint = 0;
+      for (const PlainAttribute& attribute : plainRows.Row(row)) {
+        std::size_t field = FieldOf(attribute.name, hint);
+        std::string_view value = attribute.value;
+        if (field != kNoField && !HeldValue(field, value, scratch)) return false;
+      }
+    }
+    return true;
   }
 
   enum class Kind { Row, Insert, Update, Delete, Original, Other };
@@ -428,7 +423,8 @@ class Reader {
         [&](std::size_t slot, std::size_t i) {
           auto [begin, end] = bounds(i);
           texts[slot] = text_.Slice(begin, end, pieces_[slot]);
-          read[slot] = !fast || !plainRows_[slot].Read(texts[slot]) ? Read::ByPugixml
+          read[slot] = !fast || !plainRows_[slot].Read(texts[slot]) || !BinaryValuesFine(plainRows_[slot])
+                           ? Read::ByPugixml
                        : EncodePlainRows(plainRows_[slot], rowsetPrefixes, encoded_[slot]) ? Read::Encoded
                                                                                            : Read::Plain;
         },
@@ -449,6 +445,7 @@ class Reader {
 
   template <typename Visit>
   void ParsePiece(std::size_t begin, std::string_view text, KindCache& cache, Visit& visit, bool declaresNamespaces) {
+    RefuseBadReference(text, [&](std::size_t offset) { return static_cast<std::ptrdiff_t>(begin + offset); });
     pieceText_.assign(text);
     pugi::xml_parse_result parsed = pieceDocument_.load_buffer_inplace(
         pieceText_.data(), pieceText_.size(), pugi::parse_escapes | pugi::parse_fragment, pugi::encoding_utf8);
@@ -463,15 +460,19 @@ class Reader {
 
   // Lays a row the plain-row reader took over `values`, null to begin with.
   // `rowsetPrefixes`: the prefixes of the rowset namespace where the row stands.
+  // A bin.hex value whose white space is dropped is held in `scratch`, one for each
+  // field (its values were checked before).
   void GatherPlainRow(std::span<const PlainAttribute> row, const std::vector<std::string_view>& rowsetPrefixes,
-                      FieldValue* values) const {
+                      FieldValue* values, std::vector<std::string>& scratch) const {
     std::size_t hint = 0;
     std::string_view forceNull;
     bool forcesNull = false;
     for (const PlainAttribute& attribute : row) {
       std::size_t field = FieldOf(attribute.name, hint);
       if (field != kNoField) {
-        values[field] = attribute.value;
+        std::string_view value = attribute.value;
+        if (binaryFields_) HeldValue(field, value, scratch[field]);
+        values[field] = value;
       } else if (std::size_t colon = attribute.name.find(':');
                  colon != std::string_view::npos && attribute.name.substr(colon + 1) == "forcenull" &&
                  std::find(rowsetPrefixes.begin(), rowsetPrefixes.end(), attribute.name.substr(0, colon)) !=
@@ -487,7 +488,7 @@ class Reader {
   void AddPlainRows(const PlainRows& plainRows, const std::vector<std::string_view>& rowsetPrefixes) {
     for (std::size_t row = 0; row < plainRows.Count(); ++row) {
       StartRow();
-      GatherPlainRow(plainRows.Row(row), rowsetPrefixes, values_.data());
+      GatherPlainRow(plainRows.Row(row), rowsetPrefixes, values_.data(), binaryScratch_);
       AddRow(/*mayNeedRepair=*/!plainRows.ValidUtf8() || !placeholder_.empty());
     }
   }
@@ -497,6 +498,7 @@ class Reader {
     std::string blocks;             // one after another
     std::vector<std::size_t> ends;  // where each ends in `blocks`
     std::vector<FieldValue> values;
+    std::vector<std::string> scratch;  // one for each field
   };
 
   // The same rows encoded on a worker, when none needs its NULs restored or its
@@ -507,9 +509,10 @@ class Reader {
     out.blocks.clear();
     out.ends.clear();
     out.values.resize(defs_.size());
+    out.scratch.resize(defs_.size());
     for (std::size_t row = 0; row < plainRows.Count(); ++row) {
       std::fill(out.values.begin(), out.values.end(), std::nullopt);
-      GatherPlainRow(plainRows.Row(row), rowsetPrefixes, out.values.data());
+      GatherPlainRow(plainRows.Row(row), rowsetPrefixes, out.values.data(), out.scratch);
       RowStore::EncodeTo(out.blocks, out.values);
       out.ends.push_back(out.blocks.size());
     }
@@ -599,42 +602,42 @@ class Reader {
   static constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
 
   // The field whose values go under the attribute `name`; `hint` is where the
-  // search starts, as attributes mostly come in field order.
+  // search starts, as attributes mostly come in field order, and a name out of
+  // that order is looked up.
   std::size_t FieldOf(std::string_view name, std::size_t& hint) const {
     if (hint < xmlNames_.size() && xmlNames_[hint] == name) return hint++;
-    for (std::size_t i = 0; i < xmlNames_.size(); ++i) {
-      if (xmlNames_[i] == name) {
-        hint = i + 1;
-        return i;
-      }
-    }
-    return kNoField;
+    auto found = fieldIndex_.find(name);
+    if (found == fieldIndex_.end()) return kNoField;
+    hint = found->second + 1;
+    return found->second;
   }
 
   // `name` may be shorter than `known`: compare up to its terminator, never past it.
   static bool SameName(const std::string& known, const char* name) { return std::strcmp(known.c_str(), name) == 0; }
 
-  // The same for a name pugixml holds, without measuring it first.
+  // The same for a name pugixml holds, without measuring it unless it is out of order.
   std::size_t FieldOf(const char* name, std::size_t& hint) const {
     if (hint < xmlNames_.size() && SameName(xmlNames_[hint], name)) return hint++;
-    for (std::size_t i = 0; i < xmlNames_.size(); ++i) {
-      if (SameName(xmlNames_[i], name)) {
-        hint = i + 1;
-        return i;
-      }
-    }
-    return kNoField;
+    return FieldOf(std::string_view(name), hint);
   }
 
   // Lays the row element's attributes over the values gathered so far.
   void TakeAttributes(const pugi::xml_node& row) {
+    // Rows of a child record set stand inside their parent row: the table is flat
+    // and would lose them at the next save.
+    if (pugi::xml_node inner = row.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; })) {
+      Fail(inner, "the row holds the element <" + std::string(inner.name()) +
+                      ">: rows of a hierarchical record set cannot be kept in this table");
+    }
     std::size_t hint = 0;
     const char* forceNull = nullptr;
     for (pugi::xml_attribute attribute = row.first_attribute(); attribute; attribute = attribute.next_attribute()) {
       const char* name = attribute.name();
       std::size_t field = FieldOf(name, hint);
       if (field != kNoField) {
-        values_[field] = std::string_view(attribute.value());
+        std::string_view value(attribute.value());
+        if (binaryFields_ && !HeldValue(field, value, binaryScratch_[field])) BadBinary(row, field, value);
+        values_[field] = value;
         continue;
       }
       if (IsNamespaceDeclaration(name)) continue;
@@ -686,14 +689,34 @@ class Reader {
   std::string_view rowName_;
   std::vector<FieldDef> defs_;
   std::vector<std::string> xmlNames_;
+  std::unordered_map<std::string_view, std::size_t> fieldIndex_;  // by the names in xmlNames_
+  bool binaryFields_ = false;                                     // some field is bin.hex
+  std::vector<std::string> binaryScratch_;                        // a bin.hex value of each field, white space dropped
   RowStore rows_;
   std::vector<FieldValue> values_;
   std::vector<std::string> repaired_;
 };
 
+[[noreturn]] void Refuse(const std::string& fileName, const ByteFault& fault, const TableText& text) {
+  throw platform::EOleException("The table file \"" + fileName + "\" is not a saved record set: " + fault.what +
+                                text.Where(static_cast<std::ptrdiff_t>(fault.offset)));
+}
+
+// Refuses the earlier of a fault the skim stopped at and the first invalid UTF-8,
+// so that a file read as it comes and the same bytes read whole say the same.
+void RefuseEarlier(const std::string& fileName, const std::optional<ByteFault>& skimFault,
+                   const std::optional<ByteFault>& invalid, const TableText& text) {
+  if (skimFault && (!invalid || skimFault->offset < invalid->offset)) Refuse(fileName, *skimFault, text);
+  if (invalid) Refuse(fileName, *invalid, text);
+}
+
 TableFileContent ReadSkimmed(SkimmedText& skimmed, const TableText& text, const std::string& fileName,
                              const std::string& placeholder) {
   RunlessText& main = skimmed.main;
+  if (std::optional<ByteFault> bad = FirstBadReference(main.Text())) {
+    bad->offset = static_cast<std::size_t>(main.Original(static_cast<std::ptrdiff_t>(bad->offset)));
+    Refuse(fileName, *bad, text);
+  }
   pugi::xml_document document;
   // Escapes only: no end-of-line or attribute whitespace normalisation, so that raw
   // tabs and line breaks in values stay as they are.
@@ -707,46 +730,84 @@ TableFileContent ReadSkimmed(SkimmedText& skimmed, const TableText& text, const 
   return reader.Read(document);
 }
 
+// UTF-8 text in memory, NUL bytes and all.
+TableFileContent ParseUtf8(std::string_view text, const std::string& fileName) {
+  const std::optional<ByteFault> invalid = FirstInvalidUtf8(text);
+  // Long runs of rows are read apart from the rest, a piece at a time, so that no
+  // document ever holds more than a few thousand rows: by the plain-row reader
+  // where it can, else by pugixml. The skim also stops at a NUL outside any value
+  // and at the text's end inside markup.
+  WholeTextInput raw(text);
+  SkimmedText skimmed = SkimRowRuns(raw, kMinRunRows, RowsPerPiece(text.size()));
+  RefuseEarlier(fileName, skimmed.fault, invalid, TextInMemory(text));
+  std::string placeholder, replaced;
+  if (text.find('\0') != std::string_view::npos) {
+    std::optional<std::string> withPlaceholders = ReplaceNuls(text, placeholder);
+    if (!withPlaceholders) {
+      Refuse(fileName, {0, "it holds NUL characters and every one of U+FDD0 to U+FDEF"}, TextInMemory(text));
+    }
+    replaced = std::move(*withPlaceholders);
+    text = replaced;
+    WholeTextInput input(text);
+    skimmed = SkimRowRuns(input, kMinRunRows, RowsPerPiece(text.size()));
+  }
+  if (!skimmed.complete) skimmed = WithoutRuns(text);
+  return ReadSkimmed(skimmed, TextInMemory(text), fileName, placeholder);
+}
+
+constexpr std::size_t kHeadBytes = 1024;  // holds any XML declaration that tells the encoding
+
 }  // namespace
 
 TableFileContent ParseTableFile(std::string bytes, const std::string& fileName) {
+  DetectedForm form = DetectTextForm(std::string_view(bytes).substr(0, kHeadBytes));
+  if (form.form == TextForm::Utf8) return ParseUtf8(std::string_view(bytes).substr(form.markBytes), fileName);
   std::string converted;
-  std::string_view buffer(bytes);
-  if (buffer.starts_with("\xEF\xBB\xBF")) {
-    buffer.remove_prefix(3);
-  } else if (buffer.starts_with("\xFF\xFE") || buffer.starts_with("\xFE\xFF")) {
-    converted = Utf16ToUtf8(buffer.substr(2), buffer[0] == '\xFE');
-    bytes.clear();
-    bytes.shrink_to_fit();
-    buffer = converted;
-  }
-  std::string placeholder;
-  if (buffer.find('\0') != std::string_view::npos) {
-    converted = ReplaceNuls(buffer, fileName, placeholder);
-    buffer = converted;
-  }
-
-  // Long runs of rows are read apart from the rest, a piece at a time, so that no
-  // document ever holds more than a few thousand rows: by the plain-row reader
-  // where it can, else by pugixml.
-  WholeTextInput input(buffer);
-  SkimmedText skimmed = SkimRowRuns(input, kMinRunRows, RowsPerPiece(buffer.size()));
-  if (!skimmed.complete) skimmed = WithoutRuns(buffer);
-  return ReadSkimmed(skimmed, TextInMemory(buffer), fileName, placeholder);
+  std::optional<ByteFault> fault =
+      form.form == TextForm::Declared
+          ? DecodeToUtf8(bytes, form.encoding, converted)
+          : Utf16ToUtf8(std::string_view(bytes).substr(form.markBytes), form.form == TextForm::Utf16Big, converted);
+  bytes.clear();
+  bytes.shrink_to_fit();
+  if (fault) Refuse(fileName, *fault, TextInMemory(converted));
+  return ParseUtf8(converted, fileName);
 }
 
 TableFileContent ReadTableFile(const std::string& path, std::size_t blockBytes) {
   std::string fileName = platform::AbsolutePath(path);
+  DetectedForm form;
   {
     // The usual file, UTF-8 without NUL bytes, is read as it comes and its runs
     // of rows afterwards by offset, so that it is never in memory whole.
     TextInFile file(path, blockBytes);
-    std::string_view head = file.Head();
-    if (!head.starts_with("\xFF\xFE") && !head.starts_with("\xFE\xFF")) {
-      if (head.starts_with("\xEF\xBB\xBF")) file.SkipHead(3);
+    file.ReadHead(kHeadBytes);
+    form = DetectTextForm(file.Head().substr(0, kHeadBytes));
+    if (form.form == TextForm::Utf8) {
+      file.SkipHead(form.markBytes);
+      file.CheckUtf8();
       SkimmedText skimmed = SkimRowRuns(file, kMinRunRows, RowsPerPiece(file.SizeHint()));
+      // The earlier fault is refused, as reading the same bytes whole would.
+      if (file.ReadToEnd()) file.FinishUtf8();
+      RefuseEarlier(fileName, skimmed.fault, file.Utf8Fault(), file);
       if (skimmed.complete && !file.SawNul()) return ReadSkimmed(skimmed, file, fileName, "");
     }
+  }
+  if (form.form == TextForm::Utf16Little || form.form == TextForm::Utf16Big) {
+    // Converted as it is read: only the UTF-8 text is held, a block beside it.
+    platform::InputFile file(path);
+    std::string converted;
+    converted.reserve(file.SizeHint() / 2 + file.SizeHint() / 8);
+    Utf16Decoder decoder(form.form == TextForm::Utf16Big);
+    std::vector<char> block(std::max<std::size_t>(blockBytes & ~std::size_t{1}, 16));
+    std::size_t skip = form.markBytes;
+    for (std::size_t got; (got = file.Read(block.data(), block.size())) > 0 && !decoder.Fault();) {
+      std::size_t from = std::min(skip, got);
+      skip -= from;
+      decoder.Feed(std::string_view(block.data() + from, got - from), converted);
+    }
+    decoder.Finish(converted);
+    if (decoder.Fault()) Refuse(fileName, *decoder.Fault(), TextInMemory(converted));
+    return ParseUtf8(converted, fileName);
   }
   // Any other file is converted in memory first.
   return ParseTableFile(platform::ReadWholeFile(path), fileName);

@@ -48,7 +48,9 @@ class LinePosition {
 
 void ReadBuffer::Resize(std::size_t size) {
   if (size > capacity_) {
-    std::size_t capacity = std::max(size, capacity_ * 2);
+    // Half as much again: the window grows this far only for one long tag, and a
+    // file's tag of many megabytes should not cost twice its bytes.
+    std::size_t capacity = std::max(size, capacity_ + capacity_ / 2);
     std::unique_ptr<char[]> grown(new char[capacity]);
     if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
     bytes_ = std::move(grown);
@@ -82,6 +84,16 @@ TextInFile::TextInFile(const std::string& path, std::size_t blockBytes) : path_(
   More();
 }
 
+void TextInFile::ReadHead(std::size_t bytes) {
+  while (window_.Size() < bytes && More()) {
+  }
+}
+
+void TextInFile::CheckUtf8() {
+  checking_ = true;
+  utf8_.Feed(window_.View());
+}
+
 void TextInFile::SkipHead(std::size_t bytes) {
   bytes = std::min(bytes, window_.Size());
   window_.DropFront(bytes);
@@ -100,6 +112,8 @@ bool TextInFile::More() {
   std::size_t got = file_.Read(window_.Data() + old, blockBytes_);
   window_.Resize(old + got);
   if (std::memchr(window_.Data() + old, '\0', got) != nullptr) sawNul_ = true;
+  if (checking_) utf8_.Feed(std::string_view(window_.Data() + old, got));
+  if (got == 0) readToEnd_ = true;
   return got > 0;
 }
 

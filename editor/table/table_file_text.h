@@ -7,10 +7,12 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "editor/table/row_runs.h"
+#include "editor/table/table_file_bytes.h"
 #include "platform/files.h"
 
 namespace editor {
@@ -65,12 +67,22 @@ class TextInFile : public TableText, public SkimInput {
 
   // The first bytes of the file, to tell its encoding by.
   std::string_view Head() const { return window_.View(); }
+  // Reads on until Head() holds `bytes` bytes or the whole file.
+  void ReadHead(std::size_t bytes);
   // The text starts after `bytes` bytes of the file (a byte-order mark).
   void SkipHead(std::size_t bytes);
+  // From now on the text is checked for standard UTF-8 as it is read, what was read
+  // already included; FinishUtf8 once it was read to its end. Utf8Fault is the first
+  // invalid sequence read so far.
+  void CheckUtf8();
+  void FinishUtf8() { utf8_.Finish(); }
+  const std::optional<ByteFault>& Utf8Fault() const { return utf8_.Fault(); }
   // The file's size when opened, as far as the system tells it.
   std::size_t SizeHint() const { return file_.SizeHint(); }
   // A NUL byte was met in what the window read; the text then goes another way.
   bool SawNul() const { return sawNul_; }
+  // The window met the file's end.
+  bool ReadToEnd() const { return readToEnd_; }
 
   std::string_view Window() const override { return window_.View(); }
   std::size_t Base() const override { return base_; }
@@ -91,6 +103,9 @@ class TextInFile : public TableText, public SkimInput {
   std::size_t base_ = 0;
   std::size_t released_ = 0;  // the skim needs nothing before this
   bool sawNul_ = false;
+  bool readToEnd_ = false;
+  bool checking_ = false;
+  Utf8Check utf8_;
 };
 
 }  // namespace editor

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "editor/table/ordered_work.h"
@@ -47,7 +48,10 @@ void AppendEscaped(std::string& out, std::string_view value) {
 // One element's start tag, breaking lines between attributes like ADO.
 class StartTag {
  public:
-  StartTag(std::string& out, std::string_view indent, std::string_view name) : out_(out) {
+  // `continuation`: the indent of the lines an attribute continues on.
+  StartTag(std::string& out, std::string_view indent, std::string_view name,
+           std::string_view continuation = "\t\t\t")
+      : out_(out), continuation_(continuation) {
     lineStart_ = out_.size();
     out_.append(indent);
     out_.push_back('<');
@@ -58,7 +62,7 @@ class StartTag {
     if (!first_ && out_.size() - lineStart_ > kWrapAfter) {
       out_.append("\r\n");
       lineStart_ = out_.size();
-      out_.append("\t\t\t");
+      out_.append(continuation_);
     }
     first_ = false;
     out_.push_back(' ');
@@ -75,6 +79,7 @@ class StartTag {
 
  private:
   std::string& out_;
+  std::string_view continuation_;
   std::size_t lineStart_;
   bool first_ = true;
 };
@@ -87,23 +92,53 @@ bool IsPlainXmlName(std::string_view name) {
                      [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; });
 }
 
-// The attribute name each field's values go under in the rows: its own name when
-// that is a plain XML name not taken before, else an alias no other field uses.
+// The attribute name each field's values go under in the rows: the one it was read
+// with, else its own name, when that is a plain XML name not taken before; else an
+// alias no other field uses.
 std::vector<std::string> AttributeNames(const FieldSet& fields) {
   std::vector<std::string> names(fields.Count());
-  auto used = [&](const std::string& candidate) {
-    return std::find(names.begin(), names.end(), candidate) != names.end();
-  };
+  std::unordered_set<std::string> used;
   for (std::size_t i = 0; i < fields.Count(); ++i) {
-    if (IsPlainXmlName(fields[i].name) && !used(fields[i].name)) names[i] = fields[i].name;
+    const std::string& name = fields[i].declared ? fields[i].declared->xmlName : fields[i].name;
+    if (IsPlainXmlName(name) && used.insert(name).second) names[i] = name;
   }
   for (std::size_t i = 0; i < fields.Count(); ++i) {
     if (!names[i].empty()) continue;
+    if (IsPlainXmlName(fields[i].name) && used.insert(fields[i].name).second) {
+      names[i] = fields[i].name;
+      continue;
+    }
     std::string alias = "c" + std::to_string(i);
-    while (used(alias)) alias += "_";
+    while (!used.insert(alias).second) alias += "_";
     names[i] = alias;
   }
   return names;
+}
+
+void AppendDeclared(StartTag& tag, const std::vector<DeclaredAttribute>& attributes) {
+  for (const DeclaredAttribute& attribute : attributes) {
+    tag.Attribute(attribute.prefix.empty() ? attribute.local : attribute.prefix + ":" + attribute.local,
+                  attribute.value);
+  }
+}
+
+// A field declared as a table file held it.
+void AppendDeclaredField(std::string& out, const FieldDef& field, const std::string& name, std::size_t number) {
+  const FieldDeclaration& declared = *field.declared;
+  StartTag type(out, "\t\t", "s:AttributeType");
+  type.Attribute("name", name);
+  if (name != field.name) type.Attribute("rs:name", field.name);
+  type.Attribute("rs:number", std::to_string(number));
+  AppendDeclared(type, declared.type);
+  if (!declared.hasDatatype) {
+    type.Close("/>");
+    return;
+  }
+  type.Close(">");
+  StartTag datatype(out, "\t\t\t", "s:datatype", "\t\t\t");
+  AppendDeclared(datatype, declared.datatype);
+  datatype.Close("/>");
+  out.append("\t\t</s:AttributeType>\r\n");
 }
 
 // Everything before the first row: the schema and the start of the data.
@@ -117,6 +152,10 @@ std::string Head(const FieldSet& fields, const std::vector<std::string>& names, 
       "<s:Schema id='RowsetSchema'>\r\n"
       "\t<s:ElementType name='row' content='eltOnly' rs:updatable='true'>\r\n");
   for (std::size_t i = 0; i < fields.Count(); ++i) {
+    if (fields[i].declared) {
+      AppendDeclaredField(out, fields[i], names[i], i + 1);
+      continue;
+    }
     StartTag type(out, "\t\t", "s:AttributeType");
     type.Attribute("name", names[i]);
     if (names[i] != fields[i].name) type.Attribute("rs:name", fields[i].name);
@@ -150,13 +189,15 @@ std::string_view Tail(bool hasRows) {
 void AppendRows(std::string& out, const std::vector<std::string>& names, const RowStore& rows,
                 std::span<const RowId> order) {
   constexpr std::size_t kAhead = 8;
+  std::vector<FieldValue> values(names.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (i + 2 * kAhead < order.size()) rows.PrefetchSlot(order[i + 2 * kAhead]);
     if (i + kAhead < order.size()) rows.Prefetch(order[i + kAhead]);
     RowId row = order[i];
     StartTag tag(out, "\t\t", "z:row");
+    rows.GetAll(row, values);
     for (std::size_t f = 0; f < names.size(); ++f) {
-      if (FieldValue value = rows.Get(row, f)) tag.Attribute(names[f], *value);
+      if (values[f]) tag.Attribute(names[f], *values[f]);
     }
     tag.Close("/>");
   }

@@ -5,7 +5,9 @@
 // omitted attribute and an empty text F=''. An element's attributes continue on a
 // new line once its line has grown past 105 bytes, as ADO's writer does. A field
 // whose name is not a plain XML name is written as "c<index>" with its name in
-// rs:name.
+// rs:name. A field read from a table file goes back with its declaration as read
+// (its attribute name, type, width and the rest); a field of the table's own is an
+// 8-bit string of its width.
 #pragma once
 
 #include <span>

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/table/ordered_work.h"
+
 namespace editor {
 namespace {
 
@@ -122,8 +124,47 @@ void ViewOrder::Settle() {
     return;
   }
   std::vector<RowId> rows = Members();
-  rowOrder_->Sort(rows);
+  SortRows(rows);
   Assign(rows, blockOfRow_.size());
+}
+
+// A large view whose first order field has few values (ResFile: four files) sorts
+// as one run per value, the runs on several cores, laid end to end in the order of
+// their values; anything else as a whole.
+void ViewOrder::SortRows(std::vector<RowId>& rows) const {
+  constexpr std::size_t kSplitFrom = 1 << 16;
+  constexpr std::size_t kMostRuns = 16;
+  const RowOrder& order = *rowOrder_;
+  if (rows.size() < kSplitFrom || order.Fields().size() < 2) {
+    order.Sort(rows);
+    return;
+  }
+  std::vector<std::string_view> values;
+  std::vector<std::vector<RowId>> runs;
+  for (RowId row : rows) {
+    const std::string_view value = order.FirstValue(row);
+    std::size_t run = 0;
+    while (run < values.size() && values[run] != value) ++run;
+    if (run == values.size()) {
+      if (values.size() == kMostRuns) {
+        order.Sort(rows);
+        return;
+      }
+      values.push_back(value);
+      runs.emplace_back();
+    }
+    runs[run].push_back(row);
+  }
+  std::vector<std::size_t> byValue(runs.size());
+  for (std::size_t i = 0; i < byValue.size(); ++i) byValue[i] = i;
+  std::sort(byValue.begin(), byValue.end(),
+            [&](std::size_t a, std::size_t b) { return CompareOrderText(values[a], values[b]) < 0; });
+  const std::size_t workers = std::min(runs.size() - 1, OrderedWorkers(runs.size() * 4));
+  RunInOrder(
+      runs.size(), workers, runs.size(), [&](std::size_t, std::size_t index) { order.Sort(runs[index]); },
+      [](std::size_t, std::size_t) {});
+  rows.clear();
+  for (std::size_t run : byValue) rows.insert(rows.end(), runs[run].begin(), runs[run].end());
 }
 
 void ViewOrder::Place(RowId row) {
@@ -182,6 +223,25 @@ void ViewOrder::Erase(RowId row) {
   } else {
     FenwickAdd(indexOf_[id], -1);
   }
+}
+
+void ViewOrder::Requeue(std::span<const RowId> rows) {
+  if (rows.empty()) return;
+  if (rows.size() * 32 <= size_) {
+    for (RowId row : rows) {
+      if (blockOfRow_[row] == kWaiting) continue;  // not placed yet: nothing to undo
+      Erase(row);
+      Add(row);
+    }
+    return;
+  }
+  // Everything waits again; the next question about positions sorts the view once.
+  std::vector<RowId> members = Members();
+  std::size_t slotCount = blockOfRow_.size();
+  Clear();
+  blockOfRow_.assign(slotCount, kAbsent);
+  for (RowId row : members) blockOfRow_[row] = kWaiting;
+  waiting_ = std::move(members);
 }
 
 std::vector<RowId> ViewOrder::Rows() {

@@ -59,6 +59,10 @@ class ViewOrder {
   void Add(RowId row);
   // Removes `row`, which must be in the view.
   void Erase(RowId row);
+  // Rows of the view whose order fields changed since they were placed: they take
+  // their places again when asked for, as if erased and added. Many at once cost one
+  // sort of the view rather than a search each.
+  void Requeue(std::span<const RowId> rows);
 
   // The rows in view order.
   std::vector<RowId> Rows();
@@ -70,6 +74,7 @@ class ViewOrder {
   static constexpr std::uint32_t kWaiting = 0xFFFFFFFE;
 
   void Settle();
+  void SortRows(std::vector<RowId>& rows) const;
   void Place(RowId row);
   std::uint32_t NewBlock();
   void SplitBlock(std::size_t index);

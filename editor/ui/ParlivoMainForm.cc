@@ -136,6 +136,7 @@ void TMainForm::BuildWindow() {
   BuildStatusBar();
   BuildContextMenu();
   review_ = std::make_unique<ReviewUi>(*this, *model_);
+  BuildNotePanel();  // after the review's panels: the note takes the rest of the bar
 
   setTabOrder(cmbOriginal, cmbTranslated);
   setTabOrder(cmbTranslated, btnSave);
@@ -188,6 +189,12 @@ void TMainForm::BuildStatusBar() {
   statusBar()->setFixedHeight(19);
   statusBar()->addWidget(StatusPanel1);
   statusBar()->addWidget(StatusPanel2);
+}
+
+void TMainForm::BuildNotePanel() {
+  StatusNote = new QLabel(this);
+  StatusNote->setObjectName(QStringLiteral("StatusNote"));
+  statusBar()->addWidget(StatusNote, 1);
 }
 
 void TMainForm::BuildContextMenu() {
@@ -268,11 +275,18 @@ void TMainForm::StartUp() {
   if (platform::FileExists(TableFilePath())) {
     LoadSettings();
     tblResource.OpenFromFile(TableFilePath());
+    columnLanguages_.Assume("Original", FromQString(cmbOriginal->currentText()));
+    columnLanguages_.Assume("Translated", FromQString(cmbTranslated->currentText()));
   } else {
     tblResource.CreateEmpty();
   }
   history_ = std::make_unique<ChangeHistoryWiring>(*this);
   history_->Recover();
+  // A replayed import leaves its language in the column, as it did in the run that
+  // did not close.
+  for (const char* column : {"Original", "Translated"}) {
+    if (auto language = history_->RecoveredLanguage(column)) columnLanguages_.Assume(column, *language);
+  }
 
   if (tblResource.AtEnd()) {
     Select(cmbOriginal, cmbOriginal->findText(QStringLiteral("English")));
@@ -356,9 +370,24 @@ void TMainForm::SaveSettings() {
 void TMainForm::cmbLanguageChange(QComboBox* sender) {
   const char* column = sender == cmbOriginal ? "Original" : "Translated";
   const text::Text language = FromQString(sender->currentText());
-  auto import = [&] { WithHourglass([&] { ImportLanguage(tblResource, FAppDir, language, column); }); };
+  // Another language than the column holds empties the column first; the same merges.
+  const ImportOptions options = columnLanguages_.OptionsFor(column, language);
+  ImportReport report;
+  struct Noted {
+    TMainForm& form;
+    const char* column;
+    const text::Text& language;
+    const ImportReport& report;
+    ~Noted() {
+      form.columnLanguages_.Imported(column, language, report);
+      form.StatusNote->setText(ToQString(report.StatusText()));
+    }
+  } noted{*this, column, language, report};
+  auto import = [&] {
+    WithHourglass([&] { ImportLanguage(tblResource, FAppDir, language, column, options, report); });
+  };
   if (history_) {
-    history_->Import(language, column, import);
+    history_->Import(language, column, options, import);
   } else {
     import();
   }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor/filter_row/find_history.h"
+#include "editor/logic/column_languages.h"
 #include "editor/table/resource_table.h"
 #include "platform/message_box.h"
 #include "text/text_list.h"
@@ -86,6 +87,9 @@ class TMainForm : public QMainWindow {
   FilterHeader* FilterRow = nullptr;
   QLabel* StatusPanel1 = nullptr;
   QLabel* StatusPanel2 = nullptr;
+  // The latest note, after the other panels: what an import has to tell (a code page
+  // used, ...), what an undo or redo did, what the start recovered from the journal.
+  QLabel* StatusNote = nullptr;
   QMenu* pmContext = nullptr;
   QAction* miSortTranslated = nullptr;
   QAction* miCopyOriginal = nullptr;
@@ -98,6 +102,7 @@ class TMainForm : public QMainWindow {
   void BuildHeadBar();
   void BuildGrid();
   void BuildStatusBar();
+  void BuildNotePanel();
   void BuildContextMenu();
   void WireHandlers();
   void StartUp();
@@ -119,6 +124,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<ReviewUi> review_;
   std::unique_ptr<ChangeHistoryWiring> history_;
   FindHistory findHistory_;  // the find dialog's remembered texts, for the whole run
+  ColumnLanguages columnLanguages_;  // which language Original and Translated hold
   bool shutDown_ = false;
   // The status of the last move made while the views were suspended, not yet shown.
   struct PendingStatus {

@@ -17,9 +17,7 @@ namespace editor {
 
 ChangeHistoryWiring::ChangeHistoryWiring(TMainForm& form)
     : form_(form), session_(form.Table(), form.TableFilePath()) {
-  note_ = new QLabel(form_.statusBar());
-  note_->setObjectName(QStringLiteral("StatusJournal"));
-  form_.statusBar()->addWidget(note_, 1);
+  note_ = form_.StatusNote;
   session_.SetTroubleHandler([this](const std::string& trouble) {
     Show(trouble.empty() ? "The change journal is written again" : trouble);
   });
@@ -94,10 +92,14 @@ void ChangeHistoryWiring::Redo() {
   form_.tblResourceAfterScroll();
 }
 
-void ChangeHistoryWiring::Import(std::string_view language, std::string_view column,
+std::optional<std::string> ChangeHistoryWiring::RecoveredLanguage(std::string_view column) const {
+  return session_.RecoveredLanguage(column);
+}
+
+void ChangeHistoryWiring::Import(std::string_view language, std::string_view column, const ImportOptions& options,
                                  const std::function<void()>& work) {
   form_.DBGrid->PostPendingEdit();
-  session_.Import(form_.AppDir(), language, column, work);
+  session_.Import(form_.AppDir(), language, column, work, options);
 }
 
 journal::JournalSession::BulkGuard ChangeHistoryWiring::CopyIntoBlanks() {

@@ -37,8 +37,12 @@ class ChangeHistoryWiring : public QObject {
   void Recover();
   void Undo();
   void Redo();
-  // Runs the window's import of `language` into `column` as one journal record.
-  void Import(std::string_view language, std::string_view column, const std::function<void()>& work);
+  // Runs the window's import of `language` into `column` (with `options`, as `work`
+  // imports) as one journal record.
+  void Import(std::string_view language, std::string_view column, const ImportOptions& options,
+              const std::function<void()>& work);
+  // The language a replayed import left in `column` ("Original", "Translated").
+  std::optional<std::string> RecoveredLanguage(std::string_view column) const;
   [[nodiscard]] journal::JournalSession::BulkGuard CopyIntoBlanks();
   // The normal close wrote the table file.
   void TableSaved();
@@ -55,7 +59,7 @@ class ChangeHistoryWiring : public QObject {
 
   TMainForm& form_;
   journal::JournalSession session_;
-  QLabel* note_ = nullptr;
+  QLabel* note_ = nullptr;  // the window's note panel
   QAction* miUndo_ = nullptr;
   QAction* miRedo_ = nullptr;
 };

@@ -49,11 +49,14 @@ ReviewUi::~ReviewUi() {
 void ReviewUi::BuildStatusPanels() {
   StatusPanel3 = new QLabel(&form_);
   StatusPanel3->setObjectName(QStringLiteral("StatusPanel3"));
+  // Wide enough for a language's few thousand strings, so that the panel does not
+  // jump as the counts change; larger counts widen it.
   StatusPanel3->setMinimumWidth(StatusPanel3->fontMetrics().horizontalAdvance(
-      ProgressCaption({1000000, 1000000, 0, 100000, 100000})));
+      ProgressCaption({9999, 9999, 0, 99, 99})));
   StatusFindings = new QLabel(&form_);
   StatusFindings->setObjectName(QStringLiteral("StatusFindings"));
-  StatusFindings->setMinimumWidth(0);
+  // Takes what room is left and cuts its text there; the tooltip has it whole.
+  StatusFindings->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   form_.statusBar()->addWidget(StatusPanel3);
   form_.statusBar()->addWidget(StatusFindings, 1);
 }

@@ -67,7 +67,9 @@ TEST(BadResourceFiles, ImportTakesWhatCanBeReadAndNothingElse) {
            "  <StrRes Name=\"\"\" Text=\"v\"/>\r\n  <StrRes Name=\"c\" Text=\"x\" Extra=\"y\"/>\r\n",
        {"b=", "c=x"}},
       {"NoResourcesLine", StrRes("a", "one"), {}},
-      {"MarkThenGarbage", "\xEF\xBB\xBF" + kHead + StrRes("a", "one") + "\xC3\r\n" + StrRes("b", "\xFF"), {"a=one", "b="}},
+      // Not UTF-8: read in the code page the Resources tag names (1252).
+      {"MarkThenGarbage", "\xEF\xBB\xBF" + kHead + StrRes("a", "one") + "\xC3\r\n" + StrRes("b", "\xFF"),
+       {"a=one", "b=\xC3\xBF"}},
   };
   for (const Case& c : cases) {
     ScratchFolder folder("import");

@@ -65,6 +65,15 @@ std::vector<BadTable> BadTables() {
       {"NulBytesOnly", std::string(4096, '\0')},
       {"Utf16MarkThenGarbage", "\xFF\xFE" + Garbage(1001, 9)},
       {"HugeGarbage", hugeGarbage},
+      // What a crash or another program can leave: NULs after the table, two tables
+      // one after the other, bytes that are not UTF-8, a reference to no character.
+      {"NulPaddedAfterTheTable", good + std::string(8 * 1024 * 1024, '\0')},
+      {"NulPaddedInsideTheRows", good.substr(0, good.size() / 2) + std::string(1024 * 1024, '\0')},
+      // (a value longer than the reader holds while it looks for its end)
+      {"CutInAValueThenNuls", good.substr(0, good.find("good'", good.size() / 2) + 2) + std::string(40 << 20, '\0')},
+      {"SecondTableAfterTheFirst", good + "\r\n" + good},
+      {"InvalidUtf8Byte", std::string(good).replace(good.find("good", good.size() / 2), 1, "\xFF")},
+      {"ReferenceToNul", std::string(good).replace(good.find("good", good.size() / 2), 4, "&#0;")},
   };
 }
 

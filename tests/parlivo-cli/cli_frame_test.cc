@@ -1,6 +1,9 @@
 // The frame of parlivo-cli through the real binary: help, usage faults, --dir, and
 // file failures, each with its exit status and message.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "cli_test_support.h"
 
@@ -87,6 +90,27 @@ TEST(CliFrame, FileFailuresExitWithTwoNamingTheFile) {
   run = folders.Run({"check", "English", ".."});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_PRED2(Holds, run.standardError, "\"..\" is not the name of a language folder");
+}
+
+TEST(CliFrame, AResourceFileThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  LanguageFolders folders;
+  const std::string fifo = folders.Path("Chinese/vltrcDesgn.XML");
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string device = folders.Path("English/vltrcInsp.XML");
+  std::filesystem::remove(device);
+  std::filesystem::create_symlink("/dev/zero", device);
+  for (const char* language : {"English", "Chinese"}) {
+    const auto run = folders.Run({"stats", "English", language});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(Lines(run.standardError).at(0),
+              "parlivo-cli stats: Cannot open file \"" + folders.Path("English/vltrcInsp.XML") + "\". Not a regular file");
+  }
+  std::filesystem::remove(device);
+  std::filesystem::copy(SamplesDir() / "English" / "vltrcInsp.XML", device);
+  const auto run = folders.Run({"check", "English", "Chinese"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(Lines(run.standardError).at(0), "parlivo-cli check: Cannot open file \"" + fifo + "\". Not a regular file");
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(ChangeRecordTest, StepsAndImportsComeBackAsTheyWere) {
   EXPECT_EQ(back->kind, step.kind);
   EXPECT_EQ(back->changes, step.changes);
 
-  const ImportRecord import{"German", "Translated", {{"vltrcClass", "<?xml?>\r\n"}, {"vltrcDesgn", std::nullopt}}};
+  const ImportRecord import{"German", "Translated", {{"vltrcClass", "<?xml?>\r\n"}, {"vltrcDesgn", std::nullopt}}, true};
   const std::optional<ImportRecord> imported = DecodeImport(EncodeImport(import));
   ASSERT_TRUE(imported);
   EXPECT_EQ(imported->language, "German");
@@ -46,6 +46,7 @@ TEST(ChangeRecordTest, StepsAndImportsComeBackAsTheyWere) {
   ASSERT_EQ(imported->files.size(), 2u);
   EXPECT_EQ(imported->files[0].bytes, "<?xml?>\r\n");
   EXPECT_FALSE(imported->files[1].bytes);
+  EXPECT_TRUE(imported->emptyColumnFirst);
 }
 
 TEST(ChangeRecordTest, DecodingRefusesEveryCutAndTrailingBytes) {

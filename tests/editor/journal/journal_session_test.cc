@@ -357,5 +357,32 @@ TEST_F(JournalSessionTest, AnImportIsReplayedFromTheBytesItRead) {
   EXPECT_EQ(next.session->Undo({}), "Nothing to undo");
 }
 
+TEST_F(JournalSessionTest, AnImportThatEmptiedItsColumnFirstIsReplayedSo) {
+  const std::string appDir = folder_.Path("");
+  fs::create_directory(folder_.Path("German"));
+  for (const char* name : {"vltrcClass", "vltrcDesgn", "vltrcExports", "vltrcInsp"}) {
+    folder_.Write(std::string("German/") + name + ".XML",
+                  "<?xml version=\"1.1\" encoding=\"utf-8\"?>\r\n<Resources CodePage=\"1252\">\r\n"
+                  "  <StrRes Name=\"id2\" Text=\"Deutsch\"/>\r\n</Resources>\r\n");
+  }
+  const ImportOptions another{.emptyColumnFirst = true};  // German replaces another language
+  std::vector<std::string> imported;
+  {
+    Run run(TablePath());
+    run.session->Import(
+        appDir, "German", "Translated",
+        [&] {
+          ImportReport report;
+          ImportLanguage(run.table, appDir, "German", "Translated", another, report);
+        },
+        another);
+    imported = Rows(run.table);
+  }
+  ASSERT_EQ(imported[0], "vltrcClass|id0|original 0|-|");  // emptied: German lacks id0
+  ASSERT_EQ(imported[2], "vltrcClass|id2|original 2|Deutsch|");
+  Run next(TablePath());
+  EXPECT_EQ(Rows(next.table), imported);
+}
+
 }  // namespace
 }  // namespace editor::journal

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "editor/table/resource_table.h"
+#include "editor/table/table_file_reader.h"
+#include "platform/files.h"
 #include "table_test_support.h"
 #include "text/code_page.h"
 
@@ -276,6 +278,31 @@ void ExpectRows(TResourceTable& table, const CorpusFile& file, const char* stage
   }
 }
 
+// The fields of the saved file are declared as the corpus file declares them: the
+// same types, widths, fixed lengths, nullability and the rest; and where the file
+// is in ADO's own layout, the saved schema is the file's byte for byte.
+void ExpectSameDeclarations(const std::string& original, const std::string& saved) {
+  TableFileContent read = ReadTableFile(original), again = ReadTableFile(saved);
+  ASSERT_EQ(read.fields.Count(), again.fields.Count());
+  for (std::size_t f = 0; f < read.fields.Count(); ++f) {
+    EXPECT_EQ(again.fields[f].name, read.fields[f].name);
+    EXPECT_EQ(again.fields[f].width, read.fields[f].width);
+    EXPECT_EQ(again.fields[f].form, read.fields[f].form);
+    ASSERT_TRUE(read.fields[f].declared && again.fields[f].declared);
+    EXPECT_TRUE(*again.fields[f].declared == *read.fields[f].declared) << "field " << read.fields[f].name;
+  }
+  auto schema = [](const std::string& text) {
+    std::size_t begin = text.find("<s:Schema"), end = text.find("</s:Schema>");
+    return begin == std::string::npos || end == std::string::npos ? std::string() : text.substr(begin, end - begin);
+  };
+  // ADO writes a tab or line break in a field's name raw, where any other XML
+  // reader would see a blank; ours writes the character reference.
+  const std::string originalText = platform::ReadWholeFile(original);
+  if (originalText.starts_with("<xml xmlns:s='") && !original.ends_with("whitespace_field_names.xml")) {
+    EXPECT_EQ(schema(platform::ReadWholeFile(saved)), schema(originalText));
+  }
+}
+
 TEST(AdoCorpusTest, EveryFileGivesTheRowsItHolds) {
   std::filesystem::path folder = CorpusFolder();
   if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no corpus at " << folder;
@@ -297,6 +324,7 @@ TEST(AdoCorpusTest, EveryFileGivesTheRowsItHolds) {
     table.OpenFromFile(scratch.Path("again.xml"));
     table.SetIndexFieldNames("");
     ExpectRows(table, file, "saved and opened again");
+    ExpectSameDeclarations((folder / file.name).string(), scratch.Path("again.xml"));
   }
 }
 

@@ -199,6 +199,73 @@ TEST(RowStoreTest, KeepsEveryValueThroughCompactions) {
   EXPECT_EQ(rows.TextBytes(), text);
 }
 
+// Setting or clearing one field rewrites the row where it lies or moves it: the
+// other fields, the wide form of a row with a long value, and the store's byte count
+// survive it and the compactions that the freed bytes bring about.
+TEST(RowStoreTest, SetAndClearedFieldsSurviveCompactions) {
+  std::mt19937 random(9);
+  RowStore rows(3);
+  using Row = std::vector<std::optional<std::string>>;
+  std::vector<std::optional<Row>> model;
+  auto make = [&] {
+    Row row(3);
+    for (auto& value : row) {
+      if (random() % 5 == 0) continue;  // null
+      value = std::string(random() % 7 == 0 ? 70000 : random() % 150, static_cast<char>('a' + random() % 26));
+    }
+    return row;
+  };
+  auto store = [](const Row& row) {
+    std::vector<FieldValue> values;
+    for (const auto& value : row) values.push_back(value ? FieldValue(*value) : std::nullopt);
+    return values;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    model.push_back(make());
+    rows.Add(store(*model.back()));
+  }
+  for (int i = 0; i < 30000; ++i) {
+    RowId row = static_cast<RowId>(random() % model.size());
+    if (!model[row]) continue;
+    switch (random() % 10) {
+      case 0:
+        rows.Remove(row);
+        model[row].reset();
+        break;
+      case 1:
+        model[row] = make();
+        rows.Replace(row, store(*model[row]));
+        break;
+      case 2:
+      case 3:
+      case 4: {
+        std::size_t field = random() % 3;
+        // Shorter, longer, empty, or long enough to change the row's form.
+        std::string value(random() % 9 == 0 ? 70000 : random() % 200, static_cast<char>('A' + random() % 26));
+        rows.SetField(row, field, value);
+        (*model[row])[field] = value;
+        break;
+      }
+      default: {
+        std::size_t field = random() % 3;
+        rows.ClearField(row, field);
+        (*model[row])[field].reset();
+      }
+    }
+  }
+  std::size_t text = 0;
+  for (RowId row = 0; row < model.size(); ++row) {
+    ASSERT_EQ(rows.IsLive(row), model[row].has_value());
+    if (!model[row]) continue;
+    for (std::size_t f = 0; f < 3; ++f) {
+      const auto& expected = (*model[row])[f];
+      ASSERT_EQ(rows.Get(row, f), expected ? FieldValue(*expected) : std::nullopt) << row << " " << f;
+      if (expected) text += expected->size();
+    }
+  }
+  EXPECT_EQ(rows.TextBytes(), text);
+}
+
 TEST(ViewOrderTest, MatchesASortedModelThroughInsertsAndErases) {
   std::mt19937 random(7);
   RowStore rows(1);
@@ -259,6 +326,29 @@ TEST(ViewOrderTest, MatchesASortedModelThroughInsertsAndErases) {
   check();
 }
 
+// A large view sorts one run per value of its first order field, on several cores:
+// the result is the order the comparison gives, with null and empty first fields
+// together, values differing only in case apart, and ties in the order of adding.
+TEST(ViewOrderTest, ALargeViewSortsByRunsOfItsFirstFieldAsAWhole) {
+  std::mt19937 random(3);
+  RowStore rows(2);
+  RowOrder order(rows, {0, 1});
+  ViewOrder view;
+  view.SetOrder(&order);
+  const std::vector<std::optional<std::string>> firsts = {"vltrcInsp", "vltrcClass", "VLTRCclass", "", std::nullopt,
+                                                          "vltrcDesgn"};
+  std::vector<RowId> model;
+  for (int i = 0; i < 70000; ++i) {
+    const auto& first = firsts[random() % firsts.size()];
+    std::string second = RandomWord(random, 2);
+    RowId row = rows.Add(std::vector<FieldValue>{first ? FieldValue(*first) : std::nullopt, std::string_view(second)});
+    view.Add(row);
+    model.push_back(row);
+  }
+  std::sort(model.begin(), model.end(), [&](RowId a, RowId b) { return order.Less(a, b); });
+  EXPECT_EQ(view.Rows(), model);
+}
+
 TEST(LookupCursorTest, FindsEveryKeyThroughAddsAndRemoves) {
   std::mt19937 random(11);
   RowStore rows(2);
@@ -303,6 +393,32 @@ TEST(LookupCursorTest, FindsEveryKeyThroughAddsAndRemoves) {
   EXPECT_EQ(lookup.Find("xy", "z", nullptr), xy);
   // `accept` passes over rows it refuses.
   EXPECT_FALSE(lookup.Find("xy", "z", [xy](RowId row) { return row != xy; }).has_value());
+}
+
+// Many rows of one key (a table file may hold them) share one slot: the earliest
+// is found at once, removals anywhere in the run keep the rest in order, and
+// `accept` walks on to the next.
+TEST(LookupCursorTest, RowsSharingAKeyKeepTheirOrderThroughRemoves) {
+  RowStore rows(2);
+  std::vector<RowId> shared;
+  for (int i = 0; i < 1000; ++i) {
+    std::string id = i % 3 == 0 ? "other" + std::to_string(i) : "shared";
+    RowId row = rows.Add(std::vector<FieldValue>{std::string_view("f"), std::string_view(id)});
+    if (id == "shared") shared.push_back(row);
+  }
+  LookupCursor lookup(rows, 0, 40, 1, 40);
+  EXPECT_EQ(lookup.Find("f", "shared", nullptr), shared.front());
+  // Remove the first, one in the middle and the last; add a removed one back.
+  for (std::size_t at : {std::size_t{0}, shared.size() / 2, shared.size() - 1}) lookup.Remove(shared[at]);
+  EXPECT_EQ(lookup.Find("f", "shared", nullptr), shared[1]);
+  lookup.Add(shared.front());
+  EXPECT_EQ(lookup.Find("f", "shared", nullptr), shared.front());
+  const RowId middle = shared[shared.size() / 2];
+  EXPECT_EQ(lookup.Find("f", "shared", [&](RowId row) { return row >= middle; }), shared[shared.size() / 2 + 1]);
+  EXPECT_FALSE(lookup.Find("f", "shared", [&](RowId row) { return row > shared.back(); }).has_value());
+  for (RowId row : shared) lookup.Remove(row);
+  EXPECT_FALSE(lookup.Find("f", "shared", nullptr).has_value());
+  EXPECT_EQ(lookup.Find("f", "other3", nullptr), RowId{3});
 }
 
 }  // namespace

@@ -82,6 +82,10 @@ TEST(TableFileWriterTest, WritesTheLayoutByteForByte) {
                                {"vltrcClass", "prPageCount", "Page count", std::nullopt}});
   EXPECT_EQ(FormatTableFile(FieldSet::ResourceFields(), rows, AllRows(rows)), kTwoRowExample);
 
+  // Read and saved again, a file of this layout stays the same byte for byte.
+  TableFileContent read = ParseTableFile(kTwoRowExample, "example.xml");
+  EXPECT_EQ(FormatTableFile(read.fields, read.rows, AllRows(read.rows)), kTwoRowExample);
+
   RowStore none(4);
   std::string empty = FormatTableFile(FieldSet::ResourceFields(), none, {});
   EXPECT_TRUE(empty.ends_with("</s:Schema>\r\n<rs:data>\r\n</rs:data>\r\n</xml>")) << empty;
@@ -273,12 +277,6 @@ TEST(TableFileReaderTest, ReadsTheFormsAdoWrites) {
        "<a:AttributeType name='B' c:number='2' b:type='string'/></a:ElementType></a:Schema>"
        "<c:data xmlns:q='#S'><q:r A='x' c:forcenull='B' B='dropped'/><q:r B='y' other='ignored'/></c:data></root>",
        {{"x", std::nullopt}, {std::nullopt, "y"}}},
-      {"invalid UTF-8 repaired",
-       TwoFieldFile("<z:row A='a\xFF"
-                    "b'/>"),
-       {{"a\xEF\xBF\xBD"
-         "b",
-         std::nullopt}}},
   };
   for (const ReadCase& c : cases) {
     try {
@@ -295,6 +293,169 @@ TEST(TableFileReaderTest, ReadsTheFormsAdoWrites) {
   }
 }
 
+const char kRowsetRoot[] =
+    "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'"
+    " xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>";
+
+// A schema of ADO's own layout with the types it writes: an integer key, an 8-bit
+// fixed-length string, a wide string, a number with scale, a binary and a date.
+const char kTypedSchema[] =
+    "<s:Schema id='RowsetSchema'>\r\n"
+    "\t<s:ElementType name='row' content='eltOnly' rs:updatable='true'>\r\n"
+    "\t\t<s:AttributeType name='ID' rs:number='1' rs:write='true'>\r\n"
+    "\t\t\t<s:datatype dt:type='int' dt:maxLength='4' rs:precision='0' rs:fixedlength='true' rs:maybenull='false'/>\r\n"
+    "\t\t</s:AttributeType>\r\n"
+    "\t\t<s:AttributeType name='CODE' rs:number='2' rs:nullable='true' rs:write='true'>\r\n"
+    "\t\t\t<s:datatype dt:type='string' rs:dbtype='str' dt:maxLength='6' rs:precision='0' rs:fixedlength='true'"
+    " rs:maybenull='false'/>\r\n"
+    "\t\t</s:AttributeType>\r\n"
+    "\t\t<s:AttributeType name='c2' rs:name='Wide Name' rs:number='3' rs:nullable='true' rs:write='true'>\r\n"
+    "\t\t\t<s:datatype dt:type='string' dt:maxLength='80' rs:precision='0' rs:maybenull='false'/>\r\n"
+    "\t\t</s:AttributeType>\r\n"
+    "\t\t<s:AttributeType name='AMOUNT' rs:number='4' rs:nullable='true' rs:write='true'>\r\n"
+    "\t\t\t<s:datatype dt:type='number' rs:dbtype='numeric' dt:maxLength='19' rs:scale='4' rs:precision='18'"
+    " rs:fixedlength='true'\r\n"
+    "\t\t\t rs:maybenull='false'/>\r\n"
+    "\t\t</s:AttributeType>\r\n"
+    "\t\t<s:AttributeType name='BLOB' rs:number='5' rs:nullable='true' rs:write='true'>\r\n"
+    "\t\t\t<s:datatype dt:type='bin.hex' dt:maxLength='2000' rs:precision='0' rs:maybenull='false'/>\r\n"
+    "\t\t</s:AttributeType>\r\n"
+    "\t\t<s:AttributeType name='STAMP' rs:number='6' rs:nullable='true' rs:write='true'>\r\n"
+    "\t\t\t<s:datatype dt:type='dateTime' rs:dbtype='timestamp' dt:maxLength='16' rs:scale='0' rs:precision='0'"
+    " rs:fixedlength='true'\r\n"
+    "\t\t\t rs:maybenull='false'/>\r\n"
+    "\t\t</s:AttributeType>\r\n"
+    "\t\t<s:extends type='rs:rowbase'/>\r\n"
+    "\t</s:ElementType>\r\n"
+    "</s:Schema>\r\n";
+
+std::string TypedFile(const std::string& rows) {
+  return std::string(kTwoRowExample).substr(0, std::string(kTwoRowExample).find("<s:Schema")) + kTypedSchema +
+         "<rs:data>\r\n" + rows + "</rs:data>\r\n</xml>";
+}
+
+std::string SchemaOf(const std::string& file) {
+  std::size_t begin = file.find("<s:Schema"), end = file.find("</s:Schema>");
+  return begin == std::string::npos || end == std::string::npos ? "" : file.substr(begin, end + 11 - begin);
+}
+
+TEST(TableFileDeclarationTest, FieldsGoBackDeclaredAsTheyWereReadAndValuesAsTheyWereWritten) {
+  const std::string file = TypedFile(
+      "\t<z:row ID='1' CODE='ab    ' c2='\xED\x95\x9C' AMOUNT='0012.5000' BLOB='00ff' STAMP='2001-02-02T01:03:00'/>\r\n"
+      "\t<z:row ID='2'/>\r\n");
+  TableFileContent content = ParseTableFile(file, "typed.xml");
+  ASSERT_EQ(content.fields.Count(), 6u);
+  EXPECT_EQ(content.fields[1].width, 6u);  // an 8-bit string's width holds
+  EXPECT_EQ(content.fields[2].name, "Wide Name");
+  EXPECT_EQ(content.fields[2].width, kUnlimited);
+  const std::string saved = FormatTableFile(content.fields, content.rows, AllRows(content.rows));
+  EXPECT_EQ(SchemaOf(saved) + "\r\n", kTypedSchema);  // byte for byte
+  TableFileContent back = ParseTableFile(saved, "again.xml");
+  for (std::size_t f = 0; f < 6; ++f) {
+    ASSERT_TRUE(back.fields[f].declared && content.fields[f].declared);
+    EXPECT_EQ(*back.fields[f].declared, *content.fields[f].declared) << f;
+  }
+  // Attributes in no namespace a file can declare, or one not ADO's, are left out.
+  std::string odd = file;
+  odd.replace(odd.find("rs:write='true'>"), 15, "rs:write='true' :rs:odd='1' x:y:z='2' xmlns:o='urn:o' o:other='3'");
+  TableFileContent oddRead = ParseTableFile(odd, "odd.xml");
+  EXPECT_EQ(*oddRead.fields[0].declared, *content.fields[0].declared);
+  // Numbers and dates keep the text they were read with.
+  EXPECT_EQ(RowsOf(back), (std::vector<Values>{{"1", "ab    ", "\xED\x95\x9C", "0012.5000", "00ff", "2001-02-02T01:03:00"},
+                                               {"2", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                std::nullopt}}));
+}
+
+// Two fields, ID (an integer) and c1 alias "Second Field" (an 8-bit string of
+// width 7), declared in the row's element type out of number order, and declared
+// apart and referred to from it.
+TEST(TableFileReaderTest, TakesFieldsInNumberOrderOrInTheOrderOfReferencesWithAliases) {
+  const std::string c1 =
+      "<s:AttributeType name='c1' rs:name='Second Field' rs:number='2'><s:datatype dt:type='string' rs:dbtype='str' "
+      "dt:maxLength='7'/></s:AttributeType>\r\n";
+  const std::string id =
+      "<s:AttributeType name='ID' rs:number='1'><s:datatype dt:type='int' dt:maxLength='4'/></s:AttributeType>\r\n";
+  const std::string data = "</s:Schema>\r\n<rs:data><z:row c1='v' ID='12'/><z:row ID='13'/></rs:data></xml>";
+  const std::string files[] = {
+      std::string(kRowsetRoot) + "<s:Schema id='RowsetSchema'><s:ElementType name='row'>\r\n" + c1 + id +
+          "</s:ElementType>" + data,
+      std::string(kRowsetRoot) + "<s:Schema id='RowsetSchema'>\r\n" + id + c1 +
+          "<s:AttributeType name='unused' dt:type='int'/>\r\n<s:ElementType name='row' content='eltOnly'>\r\n"
+          "<s:attribute type='ID'/><s:attribute type='c1'/>\r\n<s:extends type='rs:rowbase'/></s:ElementType>\r\n" +
+          data,
+  };
+  for (const std::string& file : files) {
+    TableFileContent content = ParseTableFile(file, "order.xml");
+    ASSERT_EQ(content.fields.Count(), 2u);
+    EXPECT_EQ(content.fields[0].name, "ID");
+    EXPECT_EQ(content.fields[0].width, kUnlimited);  // not a string: no text width
+    EXPECT_EQ(content.fields[1].name, "Second Field");
+    EXPECT_EQ(content.fields[1].width, 7u);
+    EXPECT_EQ(RowsOf(content), (std::vector<Values>{{"12", "v"}, {"13", std::nullopt}}));
+    ExpectSameReadFromTheFile(file);
+    // Saved, both are declared in the row's element type, as they were declared.
+    TableFileContent back = ParseTableFile(FormatTableFile(content.fields, content.rows, AllRows(content.rows)), "b");
+    ASSERT_EQ(back.fields.Count(), 2u);
+    for (std::size_t f = 0; f < 2; ++f) EXPECT_EQ(*back.fields[f].declared, *content.fields[f].declared);
+    EXPECT_EQ(RowsOf(back), RowsOf(content));
+  }
+}
+
+TEST(TableFileDeclarationTest, BinaryValuesWrappedOverLinesAreTheirDigitsAlone) {
+  const std::string wrapped = "0001020304050607\r\n\t\t08090a0b0C0D0E0F\r\n\t\t1011";
+  const std::string digits = "0001020304050607" "08090a0b0C0D0E0F" "1011";
+  // A few rows go through the document; thousands through the pieces of a run,
+  // one of which holds a value the fast reader leaves to the document.
+  for (int rows : {2, 5000}) {
+    std::string data = "\t<rs:insert>\r\n";
+    for (int i = 0; i < rows; ++i) {
+      data += "\t\t<z:row ID='" + std::to_string(i) + "' BLOB='" + (i % 2 ? wrapped : digits) + "'" +
+              (i == 3000 ? " c2='&#x20AC;&unknown;'" : "") + "/>\r\n";
+    }
+    data += "\t</rs:insert>\r\n";
+    const std::string file = TypedFile(data);
+    std::string outcome = OutcomeOf([&] { return ParseTableFile(file, "bin.xml"); });
+    ASSERT_EQ(outcome.rfind("EOle", 0), std::string::npos) << outcome.substr(0, 300);
+    if (rows == 2) {
+      TableFileContent content = ParseTableFile(file, "bin.xml");
+      for (RowId row = 0; row < 2; ++row) EXPECT_EQ(content.rows.Get(row, 4), FieldValue(digits));
+    }
+    ExpectSameReadFromTheFile(file);
+  }
+  std::string small = TypedFile("\t<z:row ID='1' BLOB='" + wrapped + "'/>\r\n");
+  TableFileContent content = ParseTableFile(small, "bin.xml");
+  EXPECT_EQ(content.rows.Get(0, 4), FieldValue(digits));
+}
+
+TEST(TableFileReaderTest, DecodesTheDeclaredEncodingAndUtf16WithoutAMark) {
+  const std::string latin1 = "<?xml version='1.0' encoding='ISO-8859-1'?>\r\n" +
+                             TwoFieldFile("<z:row A='caf\xE9' B='\xFC\xDF'/>");
+  EXPECT_EQ(RowsOf(ParseTableFile(latin1, "latin1.xml")),
+            (std::vector<Values>{{"caf\xC3\xA9", "\xC3\xBC\xC3\x9F"}}));
+  ExpectSameReadFromTheFile(latin1);
+  const std::string cp1252 = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" +
+                             TwoFieldFile("<z:row A='\x80'/>");
+  EXPECT_EQ(RowsOf(ParseTableFile(cp1252, "cp1252.xml")), (std::vector<Values>{{"\xE2\x82\xAC", std::nullopt}}));
+  const std::string declaredUtf8 = "<?xml version='1.0' encoding='utf-8'?>" + TwoFieldFile("<z:row A='\xC3\xA9'/>");
+  EXPECT_EQ(RowsOf(ParseTableFile(declaredUtf8, "u.xml")), (std::vector<Values>{{"\xC3\xA9", std::nullopt}}));
+  for (bool bigEndian : {false, true}) {
+    const std::string unmarked = Utf16(TwoFieldFile("<z:row A='\xED\x95\x9C'/>"), bigEndian).substr(2);
+    EXPECT_EQ(RowsOf(ParseTableFile(unmarked, "u16.xml")), (std::vector<Values>{{"\xED\x95\x9C", std::nullopt}}));
+    ExpectSameReadFromTheFile(unmarked);
+  }
+}
+
+TEST(TableFileReaderTest, AReferenceToANoncharacterNeverComesBackAsNul) {
+  // The placeholder NULs stand for while pugixml reads must not be one a reference makes.
+  for (const char* reference : {"&#xFDD0;", "&#64976;", "&#x0FDD0;"}) {
+    const std::string file = TwoFieldFile(std::string("<z:row A='nul") + '\0' + "' B='" + reference + "'/>");
+    EXPECT_EQ(RowsOf(ParseTableFile(file, "nc.xml")),
+              (std::vector<Values>{{std::string("nul", 4), "\xEF\xB7\x90"}}))
+        << reference;
+    ExpectSameReadFromTheFile(file);
+  }
+}
+
 TEST(TableFileReaderTest, AttributeNamesShorterThanAFieldNameAreToldApart) {
   // A row attribute is compared with each field's name up to its own end, never past it.
   const std::string longName(300, 'F');
@@ -304,24 +465,6 @@ TEST(TableFileReaderTest, AttributeNamesShorterThanAFieldNameAreToldApart) {
   ASSERT_EQ(content.fields.Count(), 2u);
   EXPECT_EQ(content.fields[1].name, longName);
   EXPECT_EQ(RowsOf(content), (std::vector<Values>{{"x", std::nullopt}, {"z", std::nullopt}}));
-}
-
-TEST(TableFileReaderTest, TakesFieldsInNumberOrderWithAliases) {
-  std::string file =
-      "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'"
-      " xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'>"
-      "<s:ElementType name='row'>"
-      "<s:AttributeType name='c1' rs:name='Second Field' rs:number='2'><s:datatype dt:type='string' rs:dbtype='str' "
-      "dt:maxLength='7'/></s:AttributeType>"
-      "<s:AttributeType name='ID' rs:number='1'><s:datatype dt:type='int' dt:maxLength='4'/></s:AttributeType>"
-      "</s:ElementType></s:Schema><rs:data><z:row ID='12345' c1='v'/></rs:data></xml>";
-  TableFileContent content = ParseTableFile(file, "order.xml");
-  ASSERT_EQ(content.fields.Count(), 2u);
-  EXPECT_EQ(content.fields[0].name, "ID");
-  EXPECT_EQ(content.fields[0].width, kUnlimited);  // not a string: no text width
-  EXPECT_EQ(content.fields[1].name, "Second Field");
-  EXPECT_EQ(content.fields[1].width, 7u);
-  EXPECT_EQ(RowsOf(content), (std::vector<Values>{{"12345", "v"}}));
 }
 
 struct RefusalCase {
@@ -359,6 +502,50 @@ TEST(TableFileReaderTest, RefusesWhatIsNotASavedRecordSetSayingWhereAndWhat) {
        "dt:maxLength='-1' is not a number"},
       {"a field defined twice", TwoFieldFile("").replace(TwoFieldFile("").find("name='B'"), 8, "name='A'"),
        "the field name 'A' is defined twice"},
+      // Bytes and references that are not well-formed text.
+      {"an invalid UTF-8 byte", TwoFieldFile("\r\n<z:row A='a\xFF" "b'/>"),
+       "the byte 0xFF is not valid UTF-8 (line 7, column 12)"},
+      {"a sequence cut off by the end", TwoFieldFile("<z:row A='x'/>") + "\xE4\xBD",
+       "the byte 0xE4 is not valid UTF-8"},
+      {"an overlong form", TwoFieldFile("<z:row A='\xC0\xAF'/>"), "the byte 0xC0 is not valid UTF-8"},
+      {"a reference to NUL", TwoFieldFile("\r\n<z:row A='a&#0;b'/>"),
+       "the character reference &#0; stands for no character a value can hold (line 7, column 12)"},
+      {"a reference to a surrogate", TwoFieldFile("<z:row A='&#xD800;'/>"), "the character reference &#xD800;"},
+      {"a reference past Unicode", TwoFieldFile("<z:row A='&#x110000;'/>"), "the character reference &#x110000;"},
+      {"a second root element", TwoFieldFile("<z:row A='1'/>") + "\r\n" + TwoFieldFile("<z:row A='2'/>"),
+       "a second root element <xml> follows the first (line 7, column 1)"},
+      {"NUL bytes after the table", TwoFieldFile("<z:row A='1'/>") + "\r\n" + std::string(5000, '\0'),
+       "a NUL byte stands outside any value (line 7, column 1)"},
+      {"a NUL byte in a tag", TwoFieldFile(std::string("<z:row A='1'") + '\0' + "/>"),
+       "a NUL byte stands outside any value (line 6, column 22)"},
+      {"cut short in a value, NULs after it", TwoFieldFile("").substr(0, TwoFieldFile("").size() - 16) +
+       "\r\n\t<z:row A='cu" + std::string(3000, '\0'), "the file ends inside the tag that begins here (line 7, column 2)"},
+      {"cut short in a value holding an invalid byte",
+       TwoFieldFile("").substr(0, TwoFieldFile("").size() - 16) + "<z:row A='a\xFF", "the file ends inside the tag"},
+      {"cut short in a comment", TwoFieldFile("").substr(0, TwoFieldFile("").size() - 16) + "<!-- ",
+       "the file ends inside the comment that begins here (line 6, column 10)"},
+      {"an unknown declared encoding", "<?xml version='1.0' encoding='x-none'?>" + TwoFieldFile(""),
+       "the declared encoding 'x-none' is not one this system knows (line 1, column 1)"},
+      {"a byte the declared encoding lacks",
+       "<?xml version='1.0' encoding='ASCII'?>\n" + TwoFieldFile("<z:row A='\xE9'/>"),
+       "the byte 0xE9 is not valid in the encoding 'ASCII' (line 7, column 20)"},
+      {"a lone UTF-16 surrogate", std::string("\xFF\xFE<\0x\0\x00\xD8>\0", 10),
+       "a lone UTF-16 surrogate is not a character (line 1, column 3)"},
+      // Field declarations and values ADO would not read.
+      {"a reference to no type",
+       TwoFieldFile("").replace(TwoFieldFile("").find("<s:AttributeType name='A'"), 0, "<s:attribute type='X'/>"),
+       "the s:attribute element refers to the type 'X', which no s:AttributeType of the schema defines"},
+      {"a type defined twice",
+       TwoFieldFile("").replace(TwoFieldFile("").find("<s:ElementType"), 0,
+                                "<s:AttributeType name='T'/><s:AttributeType name='T'/>"),
+       "the field type 'T' is defined twice"},
+      {"rows of a child record set", TwoFieldFile("<z:row A='1'>\r\n<child B='x'/></z:row>"),
+       "the row holds the element <child>: rows of a hierarchical record set cannot be kept in this table"
+       " (line 7, column 1)"},
+      {"a binary value that is no digits", TypedFile("<z:row ID='1' BLOB='00 fg'/>"),
+       "the value '00 fg' of the bin.hex field 'BLOB' is not pairs of hexadecimal digits (line 31, column 1)"},
+      {"a binary value of an odd count", TypedFile("\r\n<z:row ID='1' BLOB='0\r\n12'/>"),
+       "of the bin.hex field 'BLOB' is not pairs of hexadecimal digits (line 32, column 1)"},
   };
   for (const RefusalCase& c : cases) {
     try {
@@ -383,7 +570,7 @@ TEST(TableFileReaderTest, LongRunsOfRowsReadLikeShortOnes) {
       "<z:row B=\"double\" A = 'spaced'/>",
       "<z:row A='&#x26;&lt;&gt;&amp;&apos;&quot;&#65;&#x1F600;' B='x'/>",
       "<z:row A='tab\there\r\nbreak' B='\xE4\xBD\xA0\xE5\xA5\xBD'/>",
-      "<z:row A='bad \xFF byte' B=''/>",
+      "<z:row A='other \xC3\xA4 byte' B=''/>",
       std::string("<z:row A='nul") + '\0' + "inside'/>",
       "<z:row B='only b' extra='ignored'/>",
       "<z:row A='a' B='b' rs:forcenull='B'/>",
@@ -392,7 +579,7 @@ TEST(TableFileReaderTest, LongRunsOfRowsReadLikeShortOnes) {
   };
   // ... and forms it leaves to pugixml, a piece at a time.
   std::vector<std::string> mixed = adoForms;
-  mixed.push_back("<z:row A='&#X41;&unknown;' B='&#0;zero'/>");
+  mixed.push_back("<z:row A='&#X41;&unknown;' B='&#x0001;one'/>");
   const std::vector<std::string> otherForms = mixed;
   // Rows in pieces of thousands: one odd row makes its piece alone go to pugixml,
   // between pieces the fast path reads.
@@ -422,6 +609,23 @@ TEST(TableFileReaderTest, LongRunsOfRowsReadLikeShortOnes) {
       EXPECT_EQ(RowsOf(ParseTableFile(wrap(run), "long.xml")), expected) << container << " " << forms->size();
       ExpectSameReadFromTheFile(wrap(run));
     }
+  }
+}
+
+// The reader lets go of a value longer than 16 MiB while it looks for its end:
+// such a value still reads whole, as a row of a long run and on its own.
+TEST(TableFileReaderTest, ValuesLongerThanTheReaderHoldsReadWhole) {
+  const std::string huge(17 << 20, 'h');
+  for (int rows : {3, 100}) {
+    std::string data;
+    for (int i = 0; i < rows; ++i) data += "\r\n<z:row A='" + std::to_string(i) + "'" + (i == rows - 2 ? " B='" + huge + "'" : "") + "/>";
+    const std::string file = TwoFieldFile(data);
+    testing::ScratchFolder folder;
+    platform::WriteWholeFile(folder.Path("huge.xml"), file);
+    TableFileContent content = ReadTableFile(folder.Path("huge.xml"));
+    ASSERT_EQ(content.rows.LiveCount(), static_cast<std::size_t>(rows));
+    EXPECT_TRUE(content.rows.Get(rows - 2, 1) == FieldValue(huge)) << rows;
+    EXPECT_EQ(content.rows.Get(rows - 1, 0), FieldValue(std::to_string(rows - 1)));
   }
 }
 

@@ -165,6 +165,45 @@ TEST_F(ImportExportTest, SaveAfterEditsThenImportGivesTheEditsBack) {
   EXPECT_EQ(TextOf("vltrcDesgn", "dsgAlignRight", "Translated"), "Sag ");
 }
 
+TEST_F(ImportExportTest, AnotherLanguageLeavesNothingOfTheLastOneAndSaveWritesNoneOfIt) {
+  // German lacks a string that Chinese has: it must read as untranslated, not Chinese.
+  std::string german = folder_.Read("German/vltrcInsp.XML");
+  german.erase(german.find("  <StrRes Name=\"insTitle\""), german.find("</Resources>") - german.find("  <StrRes Name=\"insTitle\""));
+  folder_.Write("German/vltrcInsp.XML", german);
+  ASSERT_EQ(TextOf("vltrcInsp", "insTitle", "Translated"), "\xE5\xAF\xB9\xE8\xB1\xA1\xE6\xA3\x80\xE6\x9F\xA5\xE5\x99\xA8");
+  Choose(form_->cmbTranslated, "German");
+  EXPECT_EQ(TextOf("vltrcInsp", "insTitle", "Translated"), "");
+  EXPECT_EQ(TextOf("vltrcInsp", "insAlignLeft", "Translated"), "Links");
+  QTest::mouseClick(form_->btnSave, Qt::LeftButton);
+  EXPECT_NE(folder_.Read("German/vltrcInsp.XML").find("<StrRes Name=\"insTitle\" Text=\"\"/>"), std::string::npos);
+  // The same language again merges: an edit of a string its files lack stays.
+  TResourceTable& table = form_->Table();
+  ASSERT_TRUE(table.FindRow("vltrcInsp", "insAlignLeft"));
+  table.BeginEdit();
+  table.SetFieldText("Translated", "Linksb\xC3\xBCndig");
+  table.PostRow();
+  folder_.Write("German/vltrcInsp.XML", german);  // the edit is not saved yet
+  std::string withoutLeft = german;
+  withoutLeft.erase(withoutLeft.find("  <StrRes Name=\"insAlignLeft\""), withoutLeft.find("  <StrRes Name=\"insAlignRight\"") - withoutLeft.find("  <StrRes Name=\"insAlignLeft\""));
+  folder_.Write("German/vltrcInsp.XML", withoutLeft);
+  Choose(form_->cmbTranslated, "German");
+  EXPECT_EQ(TextOf("vltrcInsp", "insAlignLeft", "Translated"), "Linksb\xC3\xBCndig");
+  EXPECT_EQ(form_->StatusNote->text(), QString());
+}
+
+TEST_F(ImportExportTest, TextsInTheFilesCodePageAreReadAndTheStatusBarSaysSo) {
+  // A file saved in its code page instead of UTF-8: "Schriftgr\xF6\xDF" "e" in 1252.
+  std::string german = folder_.Read("German/vltrcInsp.XML");
+  const std::string line = "  <StrRes Name=\"insAlignLeft\" Text=\"Links\"/>";
+  german.replace(german.find(line), line.size(), "  <StrRes Name=\"insAlignLeft\" Text=\"Schriftgr\xF6\xDF" "e\"/>");
+  folder_.Write("German/vltrcInsp.XML", german);
+  Choose(form_->cmbTranslated, "German");
+  EXPECT_EQ(TextOf("vltrcInsp", "insAlignLeft", "Translated"), "Schriftgr\xC3\xB6\xC3\x9F" "e");
+  EXPECT_EQ(form_->StatusNote->text().toStdString(), "vltrcInsp: 1 value not UTF-8, read as code page 1252");
+  Choose(form_->cmbTranslated, "French");  // an ordinary import clears the note
+  EXPECT_EQ(form_->StatusNote->text(), QString());
+}
+
 TEST_F(ImportExportTest, SaveIntoAMissingFolderShowsTheCreateMessage) {
   std::filesystem::remove_all(folder_.Path("Chinese"));
   Save();

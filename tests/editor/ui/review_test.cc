@@ -3,6 +3,8 @@
 // "only the rows with findings" menu item with the file filter, and the jump keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include "editor/ui/resource_grid.h"
 #include "editor/ui/review_ui.h"
 #include "ui_test_support.h"
+#include "user_input.h"
 
 namespace editor {
 namespace {
@@ -32,7 +35,8 @@ class ReviewTest : public ::testing::Test {
     std::filesystem::copy(testing_support::SamplesDir() / "Spanish", folder_.Dir() / "Chinese");
     form_ = folder_.Start(boxes_);
     form_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
     Click(0, kTranslated);
   }
   TResourceTable& Table() { return form_->Table(); }
@@ -41,22 +45,22 @@ class ReviewTest : public ::testing::Test {
   std::string Findings() { return Review().StatusFindings->text().toStdString(); }
   std::string CurrentId() { return Table().FieldText("ResID"); }
   QModelIndex Index(int row, int column) { return form_->DBGrid->model()->index(row, column); }
-  void Click(int row, int column) {
-    form_->DBGrid->scrollTo(Index(row, column));
-    QTest::mouseClick(form_->DBGrid->viewport(), Qt::LeftButton, {}, form_->DBGrid->visualRect(Index(row, column)).center());
-  }
-  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-    QCoreApplication::processEvents();
-  }
-  void ChooseFile(const QString& entry) {
-    const int index = form_->cmbFile->findText(entry);
-    form_->cmbFile->setCurrentIndex(index);
-    emit form_->cmbFile->activated(index);
-  }
+  void Click(int row, int column) { testing_support::ClickCell(form_->DBGrid, row, column); }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { testing_support::Key(key, modifiers); }
+  void ChooseFile(const QString& entry) { testing_support::PickEntry(form_->cmbFile, entry); }
+  // The context menu's "&3.只显示有问题的行", by its accelerator.
   void ChooseRowsToReview() {
-    emit form_->pmContext->aboutToShow();
-    Review().miRowsToReview->trigger();
+    const int row = std::max(form_->DBGrid->currentIndex().row(), 0);
+    testing_support::ContextMenuItem(form_->DBGrid, row, kTranslated, form_->pmContext, Qt::Key_3);
+  }
+  // Whether the menu, opened with a right click, shows the item checked.
+  bool RowsToReviewChecked() {
+    const int row = std::max(form_->DBGrid->currentIndex().row(), 0);
+    testing_support::ClickCell(form_->DBGrid, row, kTranslated, Qt::RightButton);
+    EXPECT_TRUE(form_->pmContext->isVisible());
+    const bool checked = Review().miRowsToReview->isChecked();
+    testing_support::Key(Qt::Key_Escape);
+    return checked;
   }
 
   ProgramFolder folder_{{"English"}};
@@ -115,7 +119,7 @@ TEST_F(ReviewTest, FindingsFollowTheTranslatorTypingAndPosting) {
   Key(Qt::Key_Backspace);
   EXPECT_EQ(Findings(),
             "error: format: '%' is no Format specifier and makes Format fail; write %% for a percent sign  (+1 more)");
-  QTest::keyClicks(QApplication::focusWidget(), "d");
+  testing_support::Type(QStringLiteral("d"));
   EXPECT_EQ(Findings(), "");
   EXPECT_EQ(Panel(), "Translated 269 of 296 (90.8 %) \u00B7 3 errors \u00B7 4 warnings");  // as typed
   Key(Qt::Key_Return);
@@ -127,7 +131,7 @@ TEST_F(ReviewTest, FindingsFollowTheTranslatorTypingAndPosting) {
 
 TEST_F(ReviewTest, OnlyTheRowsWithFindingsCombineWithTheFileFilter) {
   const QList<QAction*> items = form_->pmContext->actions();
-  ASSERT_EQ(items.size(), 3);
+  ASSERT_GE(items.size(), 3);  // the two the grid always had, then this one (undo and redo follow)
   EXPECT_EQ(items[2], Review().miRowsToReview);
   EXPECT_EQ(items[2]->text().toStdString(), "&3.只显示有问题的行");
 
@@ -142,18 +146,16 @@ TEST_F(ReviewTest, OnlyTheRowsWithFindingsCombineWithTheFileFilter) {
 
   // Fixed rows stay in view until the filter changes, as posted rows do.
   Key(Qt::Key_F8);
-  emit form_->pmContext->aboutToShow();
-  EXPECT_TRUE(Review().miRowsToReview->isChecked());
+  EXPECT_TRUE(RowsToReviewChecked());
   ChooseRowsToReview();
   EXPECT_FALSE(Review().miRowsToReview->isChecked());
   EXPECT_EQ(Table().RowCount(), 296);
 
   // The export switches filtering off, and the mark follows.
   ChooseRowsToReview();
-  QTest::mouseClick(form_->btnSave, Qt::LeftButton);
+  testing_support::Click(form_->btnSave);
   EXPECT_EQ(Table().RowCount(), 296);
-  emit form_->pmContext->aboutToShow();
-  EXPECT_FALSE(Review().miRowsToReview->isChecked());
+  EXPECT_FALSE(RowsToReviewChecked());
 
   // Closing while only those rows show still saves every row.
   ChooseRowsToReview();

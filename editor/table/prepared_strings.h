@@ -1,0 +1,59 @@
+// A resource file's strings made ready to be merged into the working table: the
+// keys and values as the table holds them (cut, converted), their hashes, the order
+// of the hashes and the strings of one key grouped. None of it needs the table, so
+// it is made on any thread while the table is busy with an earlier file; only the
+// merge itself (TResourceTable::MergeColumn) runs on the table's thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/table/resource_table.h"
+
+namespace editor {
+
+// The widths of ResFile, ResID and the column merged into.
+struct MergeWidths {
+  std::size_t file = 0, id = 0, value = 0;
+  bool operator==(const MergeWidths&) const = default;
+};
+
+class PreparedStrings {
+ public:
+  // `strings` must outlive this. The last string is left as it is: the merge takes
+  // it the ordinary way.
+  PreparedStrings(std::string_view file, std::span<const TResourceTable::MergedString> strings, MergeWidths widths);
+  PreparedStrings(const PreparedStrings&) = delete;
+  PreparedStrings& operator=(const PreparedStrings&) = delete;
+
+  struct Item {
+    std::string_view id, value;  // as the table holds them
+    std::uint32_t hash;          // HashKeyId(HashKeyFile(FileKey()), id)
+    std::uint32_t leader;        // the first item of the same key, in file order
+  };
+
+  std::string_view File() const { return file_; }
+  std::span<const TResourceTable::MergedString> Strings() const { return strings_; }
+  const MergeWidths& Widths() const { return widths_; }
+  const std::string& FileKey() const { return fileKey_; }
+  // All strings but the last, in file order.
+  const std::vector<Item>& Items() const { return items_; }
+  // (hash << 32) | item index, in the order of the hashes, equal hashes in file order.
+  const std::vector<std::uint64_t>& ByHash() const { return byHash_; }
+
+ private:
+  std::string file_;
+  std::span<const TResourceTable::MergedString> strings_;
+  MergeWidths widths_;
+  std::string fileKey_;
+  std::vector<Item> items_;
+  std::vector<std::uint64_t> byHash_;
+  std::deque<std::string> scratch_;  // the few keys and values that had to be cut or converted
+};
+
+}  // namespace editor

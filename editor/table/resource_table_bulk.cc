@@ -1,0 +1,305 @@
+// TResourceTable's bulk work: a whole file's strings merged into a column in one
+// step, a column emptied, the view read in a walk without a move per row. Each gives
+// the outcome of the row-at-a-time operations it stands for, at a fraction of their
+// cost: one lookup probe per string, no pending edit, no AfterScroll per row.
+#include <algorithm>
+#include <cstring>
+#include <deque>
+
+#include "editor/table/prepared_strings.h"
+#include "editor/table/resource_table.h"
+#include "editor/table/stored_text.h"
+#include "platform/failures.h"
+#include "text/utf8.h"
+
+namespace editor {
+namespace {
+
+// The value an assignment of `text` stores (AssignedValue), without a copy when the
+// text can be held as it is.
+std::string_view HeldForm(std::string_view text, std::size_t width, bool strict, std::string& scratch) {
+  if (strict && text.size() <= width && text::CodePageIsUtf8()) return text;
+  if (text.size() <= width && (text.empty() || std::memchr(text.data(), '\0', text.size()) == nullptr) &&
+      (IsAsciiText(text) || (text::CodePageIsUtf8() && text::IsStrictUtf8(text)))) {
+    return text;
+  }
+  scratch = AssignedValue(text, width);
+  return scratch;
+}
+
+// The Text a stored value reads as (ReadValue), without a copy when it reads as itself.
+std::string_view ReadForm(FieldValue stored, std::size_t width, std::string& scratch) {
+  if (!stored) return std::string_view();
+  if (stored->size() <= width && (text::CodePageIsUtf8() || IsAsciiText(*stored))) return *stored;
+  scratch = ReadValue(*stored, width);
+  return scratch;
+}
+
+// Hash and index of each item, (hash << 32) | index, in the order of the hashes,
+// equal hashes in index order: a radix sort, four passes of eight bits, over
+// packed pairs so that every pass reads in order.
+template <typename Item>
+std::vector<std::uint64_t> OrderByHash(const std::vector<Item>& items) {
+  std::vector<std::uint64_t> order(items.size()), other(items.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = (std::uint64_t{items[i].hash} << 32) | i;
+  for (int shift = 32; shift < 64; shift += 8) {
+    std::size_t counts[257] = {};
+    for (std::uint64_t pair : order) ++counts[((pair >> shift) & 255) + 1];
+    for (std::size_t k = 1; k < 257; ++k) counts[k] += counts[k - 1];
+    for (std::uint64_t pair : order) other[counts[(pair >> shift) & 255]++] = pair;
+    order.swap(other);
+  }
+  return order;
+}
+
+}  // namespace
+
+PreparedStrings::PreparedStrings(std::string_view file, std::span<const TResourceTable::MergedString> strings,
+                                 MergeWidths widths)
+    : file_(file), strings_(strings), widths_(widths), fileKey_(AssignedValue(file, widths.file)) {
+  if (strings.size() < 2) return;
+  const std::span<const TResourceTable::MergedString> bulk = strings.first(strings.size() - 1);
+  const std::uint64_t fileHash = HashKeyFile(fileKey_);
+  items_.resize(bulk.size());
+  std::string idScratch, valueScratch;
+  for (std::size_t i = 0; i < bulk.size(); ++i) {
+    const TResourceTable::MergedString& s = bulk[i];
+    std::string_view id = HeldForm(s.id, widths.id, s.strictUtf8, idScratch);
+    if (id.data() == idScratch.data()) id = scratch_.emplace_back(std::move(idScratch));
+    std::string_view value = HeldForm(s.value, widths.value, s.strictUtf8, valueScratch);
+    if (value.data() == valueScratch.data()) value = scratch_.emplace_back(std::move(valueScratch));
+    items_[i] = Item{id, value, HashKeyId(fileHash, id), static_cast<std::uint32_t>(i)};
+  }
+  byHash_ = OrderByHash(items_);
+  // Strings of one key have one hash, so they lie together in hash order.
+  std::vector<std::uint32_t> firsts;
+  for (std::size_t run = 0; run < byHash_.size();) {
+    const std::uint64_t hash = byHash_[run] >> 32;
+    std::size_t end = run + 1;
+    while (end < byHash_.size() && (byHash_[end] >> 32) == hash) ++end;
+    if (end - run > 1) {
+      firsts.clear();
+      for (std::size_t k = run; k < end; ++k) {
+        Item& item = items_[static_cast<std::uint32_t>(byHash_[k])];
+        auto same =
+            std::find_if(firsts.begin(), firsts.end(), [&](std::uint32_t f) { return items_[f].id == item.id; });
+        if (same == firsts.end()) {
+          firsts.push_back(item.leader);
+        } else {
+          item.leader = *same;
+        }
+      }
+    }
+    run = end;
+  }
+}
+
+bool TResourceTable::CanMergeInBulk(std::size_t column) const {
+  // Anything out of the ordinary goes the string-by-string way, which also raises
+  // the failures exactly where that way raises them.
+  if (state_ != RowState::Browse || readOnly_ || filterLimitsView_) return false;
+  std::optional<std::size_t> fileField = fields_.Find("ResFile");
+  std::optional<std::size_t> idField = fields_.Find("ResID");
+  return fileField && idField && column != *fileField && column != *idField;
+}
+
+std::optional<MergeWidths> TResourceTable::WidthsForMerge(std::string_view column) const {
+  if (!open_) return std::nullopt;
+  std::optional<std::size_t> field = fields_.Find(TextToStored(column));
+  std::optional<std::size_t> fileField = fields_.Find("ResFile");
+  std::optional<std::size_t> idField = fields_.Find("ResID");
+  if (!field || !fileField || !idField) return std::nullopt;
+  return MergeWidths{fields_[*fileField].width, fields_[*idField].width, fields_[*field].width};
+}
+
+void TResourceTable::MergeOneByOne(std::string_view file, std::span<const MergedString> strings,
+                                   std::string_view column) {
+  for (const MergedString& s : strings) {
+    if (FindRow(file, s.id)) {
+      BeginEdit();
+      SetFieldText(column, s.value);
+    } else {
+      BeginInsert();
+      SetFieldText("ResFile", file);
+      SetFieldText("ResID", s.id);
+      SetFieldText(column, s.value);
+    }
+    PostRow();
+  }
+}
+
+void TResourceTable::MergeColumn(std::string_view file, std::span<const MergedString> strings,
+                                 std::string_view column) {
+  RequireOpen();
+  std::optional<MergeWidths> widths = WidthsForMerge(column);
+  if (!widths || strings.size() < 2) {
+    MergeOneByOne(file, strings, column);
+    return;
+  }
+  MergeColumn(PreparedStrings(file, strings, *widths), column);
+}
+
+void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_view column) {
+  RequireOpen();
+  const std::span<const MergedString> strings = prepared.Strings();
+  if (strings.empty()) return;
+  std::optional<std::size_t> found = fields_.Find(TextToStored(column));
+  if (!found || !CanMergeInBulk(*found) || strings.size() == 1 || WidthsForMerge(column) != prepared.Widths()) {
+    MergeOneByOne(prepared.File(), strings, column);
+    return;
+  }
+  const std::size_t field = *found;
+  EnsureLookup();
+  const std::size_t fileField = lookup_->FileField(), idField = lookup_->IdField();
+  const std::vector<PreparedStrings::Item>& items = prepared.Items();
+  const std::vector<std::uint64_t>& byHash = prepared.ByHash();
+  const std::string& fileKey = prepared.FileKey();
+  // All strings but the last go in bulk; the last goes the ordinary way, so that the
+  // current row, the state and the AfterScroll it raises are exactly that path's.
+  lookup_->Reserve(items.size());  // AddNew never grows the index
+  rows_.Reserve(rows_.SlotCount() + items.size());
+  const bool reorders = order_.UsesField(field);
+
+  // The lookups go in the order of the keys' hashes, which walks the lookup slots
+  // from one end to the other instead of jumping about them. The rows are then read
+  // and written in the file's order, and the new keys indexed in hash order again.
+  auto hashAt = [&](std::size_t k) { return static_cast<std::uint32_t>(byHash[k] >> 32); };
+  auto indexAt = [&](std::size_t k) { return static_cast<std::uint32_t>(byHash[k]); };
+  constexpr RowId kNone = 0xFFFFFFFF;
+  enum class Known : std::uint8_t { No, Candidate, Ambiguous };
+  std::vector<Known> known(items.size(), Known::No);
+  std::vector<RowId> rowOf(items.size(), kNone);  // a candidate, then the row the string went to
+  std::vector<std::uint32_t> rank(items.size());  // an item's place in hash order
+  for (std::size_t run = 0; run < byHash.size();) {
+    const std::uint32_t hash = hashAt(run);
+    const LookupCursor::Candidate candidate = lookup_->CandidateFor(hash);
+    const Known kind = candidate.matches == 0   ? Known::No
+                       : candidate.matches == 1 ? Known::Candidate
+                                                : Known::Ambiguous;
+    for (; run < byHash.size() && hashAt(run) == hash; ++run) {
+      known[indexAt(run)] = kind;
+      rank[indexAt(run)] = static_cast<std::uint32_t>(run);
+      rowOf[indexAt(run)] = candidate.row;
+    }
+  }
+  std::vector<RowId> moved;
+  std::vector<FieldValue> values(fields_.Count());
+  // New rows by the place of their item in hash order, so that indexing them reads
+  // in order (scattered stores cost little; scattered loads wait for memory).
+  std::vector<RowId> addedByRank(items.size(), kNone);
+  bool changed = false;
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    // Rows known to hold a key are read soon: fetch them a few strings ahead.
+    if (i + kAhead < items.size() && known[i + kAhead] == Known::Candidate) rows_.Prefetch(rowOf[i + kAhead]);
+    const PreparedStrings::Item& item = items[i];
+    RowId row = kNone;
+    if (item.leader != i) {
+      row = rowOf[item.leader];
+    } else if (known[i] == Known::Candidate) {
+      if (lookup_->HoldsKey(rowOf[i], fileKey, item.id)) row = rowOf[i];
+    } else if (known[i] == Known::Ambiguous) {
+      const LookupCursor::Place place = lookup_->Locate(item.hash, fileKey, item.id);
+      if (place.found) row = place.row;
+    }
+    if (row != kNone) {
+      rowOf[i] = row;
+      FieldValue stored = rows_.Get(row, field);
+      if (stored && *stored == item.value) continue;
+      rows_.SetField(row, field, item.value);
+      if (reorders) moved.push_back(row);
+    } else {
+      std::fill(values.begin(), values.end(), std::nullopt);
+      values[fileField] = std::string_view(fileKey);
+      values[idField] = item.id;
+      values[field] = item.value;
+      rowOf[i] = rows_.Add(values);
+      addedByRank[rank[i]] = rowOf[i];
+      view_.Add(rowOf[i]);
+    }
+    changed = true;
+  }
+  for (std::size_t k = 0; k < byHash.size(); ++k) {
+    if (addedByRank[k] != kNone) lookup_->AddNew(hashAt(k), addedByRank[k]);
+  }
+  view_.Requeue(moved);
+  if (changed) TellViewReset();
+  MergeOneByOne(prepared.File(), strings.last(1), column);
+}
+
+void TResourceTable::ReserveForMerge(std::size_t rows) {
+  if (!open_) return;
+  EnsureLookup();
+  if (lookup_) lookup_->Reserve(rows);
+  rows_.Reserve(rows_.SlotCount() + rows);
+}
+
+void TResourceTable::ClearColumn(std::string_view column) {
+  RequireOpen();
+  PostFirst();
+  const std::size_t field = fields_.IndexOf(column);
+  if (readOnly_) throw platform::EDatabaseError("Cannot modify a read-only dataset");
+  const bool reorders = order_.UsesField(field);
+  const bool rekey = lookup_ && lookup_->IndexesField(field);
+  std::vector<RowId> moved;
+  bool changed = false;
+  for (RowId row = 0; row < rows_.SlotCount(); ++row) {
+    if (!rows_.IsLive(row) || !rows_.Get(row, field)) continue;
+    if (rekey) lookup_->Remove(row);
+    rows_.ClearField(row, field);
+    if (reorders && view_.Contains(row)) moved.push_back(row);
+    changed = true;
+  }
+  view_.Requeue(moved);
+  if (changed) TellViewReset();
+}
+
+void TResourceTable::WalkView(std::span<const std::size_t> fields,
+                              const std::function<bool(std::span<const std::string_view> values)>& visit) {
+  RequireOpen();
+  PostFirst();
+  if (atEnd_) return;
+  if (view_.Empty() || !current_) {
+    atEnd_ = true;
+    MoveAndTell();
+    return;
+  }
+  for (std::size_t f : fields) {
+    if (f >= fields_.Count()) throw platform::EDatabaseError("Field " + std::to_string(f) + " not found");
+  }
+  std::vector<std::string_view> values(fields.size());
+  std::vector<std::string> scratch(fields.size());
+  ViewOrder::Cursor cursor = CurrentCursor();
+  // The walk jumps about the heap: a row's slot is fetched sixteen steps ahead, its
+  // block eight steps ahead, so that both are at hand when the walk gets there.
+  ViewOrder::Cursor slotAhead = cursor, blockAhead = cursor;
+  bool slotsLeft = true, blocksLeft = true;
+  for (int k = 0; k < 16 && slotsLeft; ++k) slotsLeft = view_.Next(slotAhead);
+  for (int k = 0; k < 8 && blocksLeft; ++k) blocksLeft = view_.Next(blockAhead);
+  bool stepped = false;
+  for (;;) {
+    const RowId row = view_.RowAt(cursor);
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      values[k] = ReadForm(rows_.Get(row, fields[k]), fields_[fields[k]].width, scratch[k]);
+    }
+    if (!visit(values)) break;
+    stepped = true;
+    if (!view_.Next(cursor)) {
+      atEnd_ = true;
+      break;
+    }
+    SetCurrentAt(cursor);
+    atStart_ = false;
+    if (slotsLeft) {
+      rows_.PrefetchSlot(view_.RowAt(slotAhead));
+      slotsLeft = view_.Next(slotAhead);
+    }
+    if (blocksLeft) {
+      rows_.Prefetch(view_.RowAt(blockAhead));
+      blocksLeft = view_.Next(blockAhead);
+    }
+  }
+  if (stepped) MoveAndTell();
+}
+
+}  // namespace editor
