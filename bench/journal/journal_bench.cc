@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
   // ---- One bulk step over every row --------------------------------------------------
   if (wanted("blanks")) {
     struct Round {
-      double bare = 0, journaled = 0, undo = 0, redo = 0, sync = 0;
+      double bare = 0, journaled = 0, undo = 0, redo = 0, sync = 0, byKey = 0, nullByKey = 0;
       std::uintmax_t journalBytes = 0;
       std::size_t historyBytes = 0;
     };
@@ -214,6 +214,24 @@ int main(int argc, char** argv) {
         Clock::time_point start = Clock::now();
         copyIntoBlanks(table);
         r.bare = Seconds(start);
+      }
+      {
+        // What an undo and a redo cannot do without: every row found by its key,
+        // its field set back to null, then to the copied text.
+        TResourceTable table;
+        Fill(table, rows, /*translated=*/false);
+        copyIntoBlanks(table);
+        Clock::time_point start = Clock::now();
+        for (std::size_t i = 0; i < rows; ++i) {
+          table.FindRow(File(i), Id(i));
+          table.BeginEdit();
+          table.SetFieldNull("Translated");
+          table.PostRow();
+        }
+        r.nullByKey = Seconds(start);
+        start = Clock::now();
+        for (std::size_t i = 0; i < rows; ++i) Edit(table, i, "The English text of string number " + std::to_string(i));
+        r.byKey = Seconds(start);
       }
       TResourceTable table;
       Fill(table, rows, /*translated=*/false);
@@ -248,15 +266,20 @@ int main(int argc, char** argv) {
       return values[values.size() / 2];
     };
     const double bare = median(&Round::bare), sync = median(&Round::sync), journaled = median(&Round::journaled),
-                 undo = median(&Round::undo), redo = median(&Round::redo);
+                 undo = median(&Round::undo), redo = median(&Round::redo), byKey = median(&Round::byKey),
+                 nullByKey = median(&Round::nullByKey);
     std::printf("  copy of originals into %zu blanks, one step, medians of %zu rounds\n", rows, rounds.size());
     std::printf("    journal %.1f MB, undo history %.1f MB\n", rounds[0].journalBytes / 1e6, rounds[0].historyBytes / 1e6);
     std::printf("    without journal          %8.1f ms\n", bare * 1e3);
     std::printf("    bare write + fdatasync   %8.1f ms  (the record's bytes)\n", sync * 1e3);
     std::printf("    with journal             %8.1f ms  ratio %.2f to the walk, %.2f to the walk + bare sync\n",
                 journaled * 1e3, journaled / bare, journaled / (bare + sync));
-    std::printf("    its undo                 %8.1f ms  ratio %.2f to the walk\n", undo * 1e3, undo / bare);
-    std::printf("    its redo                 %8.1f ms  ratio %.2f to the walk\n", redo * 1e3, redo / bare);
+    std::printf("    the same nulls by key    %8.1f ms\n", nullByKey * 1e3);
+    std::printf("    the same copies by key   %8.1f ms\n", byKey * 1e3);
+    std::printf("    its undo                 %8.1f ms  ratio %.2f to the walk, %.2f to the nulls by key\n", undo * 1e3,
+                undo / bare, undo / nullByKey);
+    std::printf("    its redo                 %8.1f ms  ratio %.2f to the walk, %.2f to the copies by key\n", redo * 1e3,
+                redo / bare, redo / byKey);
   }
 
   // ---- An import -----------------------------------------------------------------------

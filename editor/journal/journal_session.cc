@@ -112,8 +112,8 @@ void JournalSession::SetTrouble(std::string trouble) {
   if (onTrouble_) onTrouble_(trouble_);
 }
 
-void JournalSession::Flush() {
-  if (disabled_) return;
+void JournalSession::Flush(RecordType type, std::string_view payload) {
+  bool written = false;
   try {
     if (!writer_) {
       if (!header_) header_ = JournalHeader{BaseIdentity(), text::CodePage()};
@@ -123,14 +123,19 @@ void JournalSession::Flush() {
       writer_->Append(unwritten_.front().type, unwritten_.front().payload);
       unwritten_.pop_front();
     }
+    // Written from where it lies (a bulk step's bytes are the history's own); copied
+    // only when it must wait for the disk.
+    writer_->Append(type, payload);
+    written = true;
     SetTrouble("");
   } catch (const std::exception& failure) {
+    if (!written) unwritten_.push_back({type, std::string(payload)});
     SetTrouble(std::string(failure.what()) + ": " + Plural(unwritten_.size(), "change is", "changes are") +
                " not safe from a crash yet");
   }
 }
 
-void JournalSession::Journal(RecordType type, std::string payload) {
+void JournalSession::Journal(RecordType type, std::string_view payload) {
   if (disabled_) return;
   if (payload.size() >= kMaxRecordBytes) {
     // Later records would replay onto a table without this change: the journal stops
@@ -140,13 +145,12 @@ void JournalSession::Journal(RecordType type, std::string payload) {
                " bytes): changes from here on are not journaled in this run");
     return;
   }
-  unwritten_.push_back({type, std::move(payload)});
-  Flush();
+  Flush(type, payload);
 }
 
 void JournalSession::StepMade(std::string payload) {
-  history_.PushEncoded(payload);
-  Journal(RecordType::Step, std::move(payload));
+  history_.PushEncoded(std::move(payload));
+  Journal(RecordType::Step, history_.LastDone());
 }
 
 void JournalSession::PostPending() {
@@ -259,9 +263,9 @@ bool JournalSession::ReplayRecord(RecordType type, std::string_view payload, con
       std::optional<Step> step = DecodeStep(payload);
       if (!step) return false;
       if (otherCodePage) Convert(*step, codePage);
-      history_.Push(*step);
+      history_.PushEncoded(otherCodePage ? EncodeStep(*step) : std::string(payload));
       ApplyStep(table_, *step, Direction::Forward);
-      kept.push_back({type, otherCodePage ? EncodeStep(*step) : std::string(payload)});
+      kept.push_back({type, std::string(history_.LastDone())});
       return true;
     }
     case RecordType::Undo:
