@@ -1,6 +1,7 @@
 #include "editor/journal/step_applier.h"
 
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "editor/logic/suspended_views.h"
@@ -41,7 +42,7 @@ class Applier {
   }
 
   // Makes the row with the key current, lifting the filter when it may hide it.
-  bool Find(const std::string& file, const std::string& id) {
+  bool Find(std::string_view file, std::string_view id) {
     if (table_.FindRow(file, id)) return true;
     if (!table_.Filtered()) return false;
     if (reveal_) {
@@ -55,17 +56,19 @@ class Applier {
 
  private:
   // The key of an edit's row after the edit (or before it, going back).
-  std::pair<std::string, std::string> KeyAfter(const RowChange& change) const {
-    std::pair<std::string, std::string> key{change.file, change.id};
+  std::pair<std::string_view, std::string_view> KeyAfter(const RowChange& change) const {
+    std::pair<std::string_view, std::string_view> key{change.file, change.id};
     for (const CellChange& cell : change.cells) {
-      if (cell.field == *fileField_) key.first = cell.after.value_or("");
-      if (cell.field == *idField_) key.second = cell.after.value_or("");
+      if (cell.field == *fileField_) key.first = cell.after ? std::string_view(*cell.after) : std::string_view();
+      if (cell.field == *idField_) key.second = cell.after ? std::string_view(*cell.after) : std::string_view();
     }
     return key;
   }
 
   bool Edit(const RowChange& change, Direction direction) {
-    const auto key = direction == Direction::Forward ? std::pair(change.file, change.id) : KeyAfter(change);
+    const auto key = direction == Direction::Forward
+                         ? std::pair<std::string_view, std::string_view>(change.file, change.id)
+                         : KeyAfter(change);
     for (const CellChange& cell : change.cells) {
       if (cell.field >= names_.size()) return false;
     }
@@ -95,7 +98,7 @@ class Applier {
     return true;
   }
 
-  bool Remove(const std::string& file, const std::string& id) {
+  bool Remove(std::string_view file, std::string_view id) {
     if (!Find(file, id)) return false;
     table_.DeleteRow();
     return true;
