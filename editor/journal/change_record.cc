@@ -42,16 +42,25 @@ class Reader {
       return true;
     }
     if (n > Left()) return false;
-    v.emplace(in_.substr(at_, n));
+    // Into the memory the value already has: a reader reused change after change
+    // allocates nothing once it has seen the longest texts.
+    if (v) {
+      v->assign(in_.substr(at_, n));
+    } else {
+      v.emplace(in_.substr(at_, n));
+    }
     at_ += n;
     return true;
   }
   bool String(std::string& s) {
-    Value v;
-    if (!Text(v) || !v) return false;
-    s = std::move(*v);
+    std::uint32_t n;
+    if (!U32(n) || n == kNull || n > Left()) return false;
+    s.assign(in_.substr(at_, n));
+    at_ += n;
     return true;
   }
+  std::size_t At() const { return at_; }
+  void Seek(std::size_t at) { at_ = at; }
   bool AtEnd() const { return at_ == in_.size(); }
 
  private:
@@ -159,6 +168,36 @@ std::string EncodeStep(const Step& step) {
   return encoder.Finish();
 }
 
+namespace {
+
+bool DecodeChange(Reader& r, RowChange& change) {
+  std::uint8_t changeKind;
+  if (!r.U8(changeKind) || !ValidChangeKind(changeKind) || !r.String(change.file) || !r.String(change.id)) {
+    return false;
+  }
+  change.kind = static_cast<RowChange::Kind>(changeKind);
+  std::uint32_t n;
+  if (change.kind == RowChange::Kind::Edit) {
+    if (!r.Count(n, 10)) return false;
+    change.cells.resize(n);
+    change.position = 0;
+    change.values.clear();
+    for (CellChange& cell : change.cells) {
+      if (!r.U16(cell.field) || !r.Text(cell.before) || !r.Text(cell.after)) return false;
+    }
+  } else {
+    if (!r.U64(change.position) || !r.Count(n, 4)) return false;
+    change.values.resize(n);
+    change.cells.clear();
+    for (Value& value : change.values) {
+      if (!r.Text(value)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 std::optional<Step> DecodeStep(std::string_view bytes) {
   Reader r(bytes);
   Step step;
@@ -168,28 +207,37 @@ std::optional<Step> DecodeStep(std::string_view bytes) {
   step.kind = static_cast<StepKind>(kind);
   step.changes.resize(count);
   for (RowChange& change : step.changes) {
-    std::uint8_t changeKind;
-    if (!r.U8(changeKind) || !ValidChangeKind(changeKind) || !r.String(change.file) || !r.String(change.id)) {
-      return std::nullopt;
-    }
-    change.kind = static_cast<RowChange::Kind>(changeKind);
-    std::uint32_t n;
-    if (change.kind == RowChange::Kind::Edit) {
-      if (!r.Count(n, 10)) return std::nullopt;
-      change.cells.resize(n);
-      for (CellChange& cell : change.cells) {
-        if (!r.U16(cell.field) || !r.Text(cell.before) || !r.Text(cell.after)) return std::nullopt;
-      }
-    } else {
-      if (!r.U64(change.position) || !r.Count(n, 4)) return std::nullopt;
-      change.values.resize(n);
-      for (Value& value : change.values) {
-        if (!r.Text(value)) return std::nullopt;
-      }
-    }
+    if (!DecodeChange(r, change)) return std::nullopt;
   }
   if (!r.AtEnd()) return std::nullopt;
   return step;
+}
+
+bool StepReader::Open(std::string_view bytes) {
+  bytes_ = bytes;
+  offsets_.clear();
+  Reader r(bytes);
+  std::uint8_t kind;
+  std::uint32_t count;
+  if (!r.U8(kind) || !ValidStepKind(kind) || !r.Count(count, 9)) return false;
+  kind_ = static_cast<StepKind>(kind);
+  offsets_.reserve(count);
+  RowChange scratch;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    offsets_.push_back(r.At());
+    if (!DecodeChange(r, scratch)) return false;
+  }
+  if (!r.AtEnd()) {
+    offsets_.clear();
+    return false;
+  }
+  return true;
+}
+
+void StepReader::Read(std::size_t index, RowChange& change) const {
+  Reader r(bytes_);
+  r.Seek(offsets_.at(index));
+  DecodeChange(r, change);  // checked whole by Open
 }
 
 std::string EncodeImport(const ImportRecord& import) {
@@ -220,17 +268,30 @@ std::optional<ImportRecord> DecodeImport(std::string_view bytes) {
   return import;
 }
 
-std::string DescribeStep(const Step& step) {
-  if (step.kind == StepKind::CopyIntoBlanks) {
-    return "copy of originals into " + std::to_string(step.changes.size()) +
-           (step.changes.size() == 1 ? " blank" : " blanks");
+namespace {
+
+std::string Describe(StepKind kind, std::size_t count, const RowChange* first) {
+  if (kind == StepKind::CopyIntoBlanks) {
+    return "copy of originals into " + std::to_string(count) + (count == 1 ? " blank" : " blanks");
   }
-  if (step.changes.size() != 1) return std::to_string(step.changes.size()) + " changes";
-  const RowChange& change = step.changes.front();
-  const char* what = change.kind == RowChange::Kind::Edit       ? "edit of "
-                     : change.kind == RowChange::Kind::Deletion ? "deletion of "
+  if (count != 1 || !first) return std::to_string(count) + " changes";
+  const char* what = first->kind == RowChange::Kind::Edit       ? "edit of "
+                     : first->kind == RowChange::Kind::Deletion ? "deletion of "
                                                                 : "addition of ";
-  return what + change.file + "/" + change.id;
+  return what + first->file + "/" + first->id;
+}
+
+}  // namespace
+
+std::string DescribeStep(const Step& step) {
+  return Describe(step.kind, step.changes.size(), step.changes.empty() ? nullptr : &step.changes.front());
+}
+
+std::string DescribeStep(const StepReader& step) {
+  if (step.Count() != 1) return Describe(step.Kind(), step.Count(), nullptr);
+  RowChange first;
+  step.Read(0, first);
+  return Describe(step.Kind(), 1, &first);
 }
 
 }  // namespace editor::journal

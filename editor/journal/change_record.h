@@ -96,8 +96,27 @@ std::optional<Step> DecodeStep(std::string_view bytes);
 std::string EncodeImport(const ImportRecord& import);
 std::optional<ImportRecord> DecodeImport(std::string_view bytes);
 
+// Reads a step's byte form one change at a time, with the memory of one change:
+// a bulk step may change every row of the table.
+class StepReader {
+ public:
+  // Checks `bytes` whole; false when DecodeStep would refuse them. The bytes must
+  // outlive the reader.
+  bool Open(std::string_view bytes);
+  StepKind Kind() const { return kind_; }
+  std::size_t Count() const { return offsets_.size(); }
+  // Decodes change `index` (0-based, below Count) into `change`, reusing its memory.
+  void Read(std::size_t index, RowChange& change) const;
+
+ private:
+  std::string_view bytes_;
+  StepKind kind_ = StepKind::Edit;
+  std::vector<std::size_t> offsets_;  // where each change begins
+};
+
 // What a step did, for the status bar: "edit of vltrcClass/clsTitle",
 // "deletion of vltrcInsp/insTitle", "copy of originals into 12 blanks".
 std::string DescribeStep(const Step& step);
+std::string DescribeStep(const StepReader& step);
 
 }  // namespace editor::journal

@@ -171,15 +171,18 @@ std::string JournalSession::Redo(const std::function<void()>& reveal) { return M
 std::string JournalSession::Move(Direction direction, const std::function<void()>& reveal) {
   const bool undo = direction == Direction::Backward;
   PostPending();
-  std::optional<Step> step = undo ? history_.Undo() : history_.Redo();
-  if (!step) return undo ? "Nothing to undo" : "Nothing to redo";
+  // Read change by change from the history's bytes: a bulk step is never decoded whole.
+  std::optional<std::string_view> bytes = undo ? history_.UndoBytes() : history_.RedoBytes();
+  if (!bytes) return undo ? "Nothing to undo" : "Nothing to redo";
+  StepReader step;
+  step.Open(*bytes);  // the history holds only steps it encoded
   ApplyOutcome outcome;
   {
     RecorderAway away(table_);
-    outcome = ApplyStep(table_, *step, direction, reveal);
+    outcome = ApplyStep(table_, step, direction, reveal);
   }
   Journal(undo ? RecordType::Undo : RecordType::Redo, {});
-  std::string note = (undo ? "Undone: " : "Redone: ") + DescribeStep(*step);
+  std::string note = (undo ? "Undone: " : "Redone: ") + DescribeStep(step);
   if (outcome.missed > 0) note += " (" + Plural(outcome.missed, "row was", "rows were") + " no longer there)";
   return note;
 }

@@ -121,26 +121,49 @@ class Applier {
 
 }  // namespace
 
-ApplyOutcome ApplyStep(TResourceTable& table, const Step& step, Direction direction,
-                       const std::function<void()>& reveal) {
+namespace {
+
+// `change(i)` gives change i of `count`, valid until the next call.
+template <typename Change>
+ApplyOutcome ApplyChanges(TResourceTable& table, std::size_t count, const Change& change, Direction direction,
+                          const std::function<void()>& reveal) {
   ApplyOutcome outcome;
   Applier applier(table, reveal);
-  if (step.changes.size() <= 1) {
-    for (const RowChange& change : step.changes) applier.Apply(change, direction, outcome);
+  if (count <= 1) {
+    if (count == 1) applier.Apply(change(0), direction, outcome);
     return outcome;
   }
   {
     SuspendedViews suspended(table);
-    if (direction == Direction::Forward) {
-      for (const RowChange& change : step.changes) applier.Apply(change, direction, outcome);
-    } else {
-      for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it) applier.Apply(*it, direction, outcome);
+    for (std::size_t k = 0; k < count; ++k) {
+      applier.Apply(change(direction == Direction::Forward ? k : count - 1 - k), direction, outcome);
     }
   }
   // The grid shows the first row the step changed.
-  const RowChange& first = step.changes.front();
+  const RowChange& first = change(0);
   applier.Find(first.file, first.id);
   return outcome;
+}
+
+}  // namespace
+
+ApplyOutcome ApplyStep(TResourceTable& table, const Step& step, Direction direction,
+                       const std::function<void()>& reveal) {
+  return ApplyChanges(
+      table, step.changes.size(), [&](std::size_t i) -> const RowChange& { return step.changes[i]; }, direction,
+      reveal);
+}
+
+ApplyOutcome ApplyStep(TResourceTable& table, const StepReader& step, Direction direction,
+                       const std::function<void()>& reveal) {
+  RowChange scratch;
+  return ApplyChanges(
+      table, step.Count(),
+      [&](std::size_t i) -> const RowChange& {
+        step.Read(i, scratch);
+        return scratch;
+      },
+      direction, reveal);
 }
 
 }  // namespace editor::journal

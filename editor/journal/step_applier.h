@@ -36,5 +36,8 @@ struct ApplyOutcome {
 // Without `reveal`, the table's filter is switched off when a hidden row is needed.
 ApplyOutcome ApplyStep(TResourceTable& table, const Step& step, Direction direction,
                        const std::function<void()>& reveal = {});
+// The same for a step read change by change (an undo or redo of a bulk step).
+ApplyOutcome ApplyStep(TResourceTable& table, const StepReader& step, Direction direction,
+                       const std::function<void()>& reveal = {});
 
 }  // namespace editor::journal

@@ -36,15 +36,25 @@ void UndoHistory::PushEncoded(std::string bytes) {
 
 std::string_view UndoHistory::LastDone() const { return done_ == 0 ? std::string_view() : BytesOf(done_ - 1); }
 
-std::optional<Step> UndoHistory::Undo() {
+std::optional<std::string_view> UndoHistory::UndoBytes() {
   if (done_ == 0) return std::nullopt;
   --done_;
-  return DecodeStep(BytesOf(done_));
+  return BytesOf(done_);
+}
+
+std::optional<std::string_view> UndoHistory::RedoBytes() {
+  if (done_ == ends_.size()) return std::nullopt;
+  return BytesOf(done_++);
+}
+
+std::optional<Step> UndoHistory::Undo() {
+  std::optional<std::string_view> bytes = UndoBytes();
+  return bytes ? DecodeStep(*bytes) : std::nullopt;
 }
 
 std::optional<Step> UndoHistory::Redo() {
-  if (done_ == ends_.size()) return std::nullopt;
-  return DecodeStep(BytesOf(done_++));
+  std::optional<std::string_view> bytes = RedoBytes();
+  return bytes ? DecodeStep(*bytes) : std::nullopt;
 }
 
 std::size_t UndoHistory::HeldBytes() const {

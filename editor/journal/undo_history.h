@@ -33,6 +33,9 @@ class UndoHistory {
   std::optional<Step> Undo();
   // The step to redo, moving the mark on over it; none when nothing was undone.
   std::optional<Step> Redo();
+  // The same in their byte form, valid until the next Push.
+  std::optional<std::string_view> UndoBytes();
+  std::optional<std::string_view> RedoBytes();
 
   std::size_t DoneCount() const { return done_; }
   std::size_t UndoneCount() const { return ends_.size() - done_; }

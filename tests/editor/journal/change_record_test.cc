@@ -49,6 +49,26 @@ TEST(ChangeRecordTest, StepsAndImportsComeBackAsTheyWere) {
   EXPECT_TRUE(imported->emptyColumnFirst);
 }
 
+// The reader gives the changes DecodeStep gives, in any order, through one reused
+// change (a value left over from a longer or non-null one never shows through).
+TEST(ChangeRecordTest, AStepReadChangeByChangeIsTheDecodedStep) {
+  Step step = MixedStep();
+  step.changes.push_back(EditStep("clsShort", std::string("a long text before"), std::nullopt).changes[0]);
+  const std::string bytes = EncodeStep(step);
+  StepReader reader;
+  ASSERT_TRUE(reader.Open(bytes));
+  EXPECT_EQ(reader.Kind(), step.kind);
+  ASSERT_EQ(reader.Count(), step.changes.size());
+  RowChange change;
+  for (std::size_t i : {2u, 0u, 1u, 2u, 0u}) {
+    reader.Read(i, change);
+    EXPECT_EQ(change, step.changes[i]) << i;
+  }
+  EXPECT_EQ(DescribeStep(reader), DescribeStep(step));
+  for (std::size_t length = 0; length < bytes.size(); ++length) EXPECT_FALSE(reader.Open(bytes.substr(0, length)));
+  EXPECT_FALSE(reader.Open(bytes + "x"));
+}
+
 TEST(ChangeRecordTest, DecodingRefusesEveryCutAndTrailingBytes) {
   const std::string step = EncodeStep(MixedStep());
   for (std::size_t length = 0; length < step.size(); ++length) {
