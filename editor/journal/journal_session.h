@@ -104,10 +104,10 @@ class JournalSession {
     RecordType type;
     std::string payload;
   };
-  void StepMade(Step step);
+  void StepMade(std::string payload);
   std::string Move(Direction direction, const std::function<void()>& reveal);
-  void Journal(RecordType type, std::string payload);
-  void Flush();
+  void Journal(RecordType type, std::string_view payload);
+  void Flush(RecordType type, std::string_view payload);
   void SetTrouble(std::string trouble);
   void PostPending();
   TableIdentity BaseIdentity() const;
