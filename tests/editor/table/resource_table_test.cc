@@ -700,7 +700,9 @@ TEST(ResourceTableTest, SetFieldNullGivesANullThatAnAssignmentCannot) {
     if (c.thenAssign) table.SetFieldText("Translated", "again");
     table.PostRow();
     EXPECT_EQ(table.FieldIsNull("Translated"), !c.posted.has_value());
-    if (c.posted) EXPECT_EQ(table.FieldText("Translated"), *c.posted);
+    if (c.posted) {
+      EXPECT_EQ(table.FieldText("Translated"), *c.posted);
+    }
     EXPECT_EQ(log.edits.size(), c.reported ? 1u : 0u);
     EXPECT_EQ(table.RowCount(), 4);  // the row stays itself
     table.SetChangeRecorder(nullptr);
