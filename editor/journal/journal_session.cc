@@ -89,6 +89,7 @@ JournalSession::JournalSession(TResourceTable& table, std::string tablePath)
 }
 
 JournalSession::~JournalSession() {
+  WaitForWorker();
   if (table_.ChangeRecorder() == &recorder_) table_.SetChangeRecorder(nullptr);
 }
 
@@ -107,6 +108,11 @@ TableIdentity JournalSession::BaseIdentity() const {
 }
 
 void JournalSession::SetTrouble(std::string trouble) {
+  if (std::this_thread::get_id() != owner_) {
+    // On the worker: the window hears of it when the worker is waited for.
+    workerTrouble_ = std::move(trouble);
+    return;
+  }
   if (trouble == trouble_) return;
   trouble_ = std::move(trouble);
   if (onTrouble_) onTrouble_(trouble_);
@@ -136,6 +142,26 @@ void JournalSession::Flush(RecordType type, std::string_view payload) {
 }
 
 void JournalSession::Journal(RecordType type, std::string_view payload) {
+  WaitForWorker();
+  Record(type, payload);
+}
+
+void JournalSession::WaitForWorker() {
+  if (!worker_.valid()) return;
+  worker_.wait();
+  try {
+    worker_.get();
+  } catch (const std::exception& failure) {
+    workerTrouble_ = failure.what();
+  }
+  if (workerTrouble_) {
+    std::string trouble = std::move(*workerTrouble_);
+    workerTrouble_.reset();
+    SetTrouble(std::move(trouble));
+  }
+}
+
+void JournalSession::Record(RecordType type, std::string_view payload) {
   if (disabled_) return;
   if (payload.size() >= kMaxRecordBytes) {
     // Later records would replay onto a table without this change: the journal stops
@@ -212,12 +238,18 @@ void JournalSession::Import(std::string_view appDir, std::string_view language, 
   }
   // An import that fails before its first file changes nothing.
   const bool changes = !record.files.empty() && record.files.front().bytes;
+  // Written on the worker: encoding and flushing tens of megabytes would hold the
+  // window up for longer than the import itself.
   struct JournalAfter {
     JournalSession& session;
-    const ImportRecord& record;
+    ImportRecord& record;
     bool changes;
     ~JournalAfter() {
-      if (changes) session.Journal(RecordType::Import, EncodeImport(record));
+      if (!changes) return;
+      session.WaitForWorker();
+      session.worker_ = std::async(std::launch::async, [&session = session, record = std::move(record)] {
+        session.Record(RecordType::Import, EncodeImport(record));
+      });
     }
   } journalAfter{*this, record, changes};
   RecorderAway away(table_);
@@ -327,6 +359,7 @@ std::uint64_t JournalSession::StartOver(const JournalHeader& header, const std::
 }
 
 std::string JournalSession::Recover() {
+  WaitForWorker();
   struct stat st;
   if (::lstat(path_.c_str(), &st) != 0 && errno == ENOENT) return {};
   const std::string name = FileNameOf(path_);
@@ -403,6 +436,7 @@ std::string JournalSession::Recover() {
 // ---- Close ----------------------------------------------------------------------------
 
 void JournalSession::TableSaved() {
+  WaitForWorker();
   if (leaveAlone_) return;
   writer_.reset();
   unwritten_.clear();
