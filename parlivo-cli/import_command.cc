@@ -6,11 +6,11 @@
 
 #include "editor/checks/table_checks.h"
 #include "editor/exchange/language_codes.h"
-#include "editor/exchange/resource_lines.h"
 #include "editor/exchange/translation_file_reader.h"
 #include "editor/exchange/translation_merge.h"
 #include "editor/logic/catalogues.h"
 #include "editor/logic/resource_import.h"
+#include "editor/logic/resource_string_lines.h"
 #include "editor/table/resource_table.h"
 #include "parlivo-cli/cli.h"
 #include "parlivo-cli/command.h"
@@ -67,13 +67,16 @@ int CheckMerged(const Invocation& invocation, editor::TResourceTable& table, con
   if (changed.empty()) return 0;
   const std::string dir = invocation.DirPrefix();
   editor::ImportLanguage(table, dir, original, "Original");
-  std::map<text::Text, std::map<text::Text, int>> linesOfFile;
+  const std::size_t idWidth = table.FieldWidth(table.FieldIndex("ResID"));
+  std::map<text::Text, editor::IdLines> linesOfFile;
   int errors = 0;
   for (const editor::checks::RowFindings& row : editor::checks::CheckTable(table)) {
     if (!changed.count({row.resFile, row.resId})) continue;
     const std::string path = editor::ResourceFilePath(dir, language, row.resFile);
     auto lines = linesOfFile.find(row.resFile);
-    if (lines == linesOfFile.end()) lines = linesOfFile.emplace(row.resFile, editor::exchange::StringLines(path)).first;
+    if (lines == linesOfFile.end()) {
+      lines = linesOfFile.emplace(row.resFile, editor::LinesOfIds(editor::ReadStringLines(path), idWidth)).first;
+    }
     const auto line = lines->second.find(row.resId);
     for (const editor::checks::Finding& finding : row.findings) {
       if (finding.severity == editor::checks::Severity::Error) ++errors;

@@ -4,11 +4,8 @@
 
 #include "editor/logic/catalogues.h"
 #include "editor/logic/resource_import.h"
-#include "editor/logic/resource_line.h"
 #include "platform/failures.h"
 #include "platform/files.h"
-#include "text/text_list.h"
-#include "text/utf8.h"
 
 namespace cli {
 
@@ -37,44 +34,34 @@ LanguagePair::LanguagePair(std::string dirPrefix, std::string original, std::str
   editor::ImportLanguage(table_, dirPrefix_, original_, "Original");
   editor::ImportLanguage(table_, dirPrefix_, translated_, "Translated");
   table_.SetIndexFieldNames("ResFile;ResId");
-  IndexLines(original_, originalLines_);
-  IndexLines(translated_, translatedLines_);
+  originalLines_ = IndexLines(original_);
+  translatedLines_ = IndexLines(translated_);
 }
 
 std::string LanguagePair::PathOf(std::string_view language, std::string_view resourceFile) const {
   return editor::ResourceFilePath(dirPrefix_, language, resourceFile);
 }
 
-// The lines are found the way the import finds strings: after the first line that
-// holds "Resources", by the text between the first two quotes; a later line with
-// the same identifier wins, as it overwrites the earlier one in the table.
-void LanguagePair::IndexLines(const std::string& language, LineIndex& index) const {
+LanguagePair::LineIndex LanguagePair::IndexLines(const std::string& language) const {
   const std::size_t idWidth = table_.FieldWidth(table_.FieldIndex("ResID"));
+  LineIndex index;
   for (std::string_view file : editor::ResourceFiles) {
-    const std::string path = PathOf(language, file);
-    if (!platform::FileExists(path)) continue;
-    const text::TextList lines = text::LoadTextList(path);
-    std::size_t start = 0;
-    while (start < lines.size() && lines[start].find("Resources") == text::Text::npos) ++start;
-    text::Text id, value;
-    for (std::size_t i = start + 1; i < lines.size(); ++i) {
-      editor::SplitResourceLine(lines[i], id, value);
-      if (id.empty()) continue;
-      const text::Text key(text::CutToWidth(text::Utf8ToText(id), idWidth));
-      if (!key.empty()) index[{std::string(file), key}] = i + 1;
-    }
+    index.emplace(file, editor::LinesOfIds(editor::ReadStringLines(PathOf(language, file)), idWidth));
   }
+  return index;
 }
 
 LanguagePair::Place LanguagePair::PlaceOf(std::string_view resourceFile, std::string_view id) const {
-  const std::pair<std::string, std::string> key{std::string(resourceFile), std::string(id)};
-  if (auto found = translatedLines_.find(key); found != translatedLines_.end()) {
-    return {PathOf(translated_, resourceFile), found->second};
-  }
-  if (auto found = originalLines_.find(key); found != originalLines_.end()) {
-    return {PathOf(original_, resourceFile), found->second};
-  }
+  if (std::size_t line = LineIn(translatedLines_, resourceFile, id)) return {PathOf(translated_, resourceFile), line};
+  if (std::size_t line = LineIn(originalLines_, resourceFile, id)) return {PathOf(original_, resourceFile), line};
   return {PathOf(translated_, resourceFile), 0};
+}
+
+std::size_t LanguagePair::LineIn(const LineIndex& index, std::string_view resourceFile, std::string_view id) {
+  const auto inFile = index.find(resourceFile);
+  if (inFile == index.end()) return 0;
+  const auto found = inFile->second.find(id);
+  return found == inFile->second.end() ? 0 : static_cast<std::size_t>(found->second);
 }
 
 }  // namespace cli

@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <utility>
 
+#include "editor/logic/resource_string_lines.h"
 #include "editor/table/resource_table.h"
 
 namespace cli {
@@ -43,8 +43,11 @@ class LanguagePair {
   Place PlaceOf(std::string_view resourceFile, std::string_view id) const;
 
  private:
-  using LineIndex = std::map<std::pair<std::string, std::string>, std::size_t, std::less<>>;
-  void IndexLines(const std::string& language, LineIndex& index) const;
+  // Resource file -> the lines of its identifiers, cut as the table cuts them.
+  using LineIndex = std::map<std::string, editor::IdLines, std::less<>>;
+  LineIndex IndexLines(const std::string& language) const;
+  // The 1-based line, 0 when the index has none.
+  static std::size_t LineIn(const LineIndex& index, std::string_view resourceFile, std::string_view id);
 
   std::string dirPrefix_;
   std::string original_;

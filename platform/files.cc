@@ -50,6 +50,8 @@ class FileDescriptor {
   int fd_;
 };
 
+}  // namespace
+
 // Writes everything, going on after short writes; false with errno set on failure.
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -66,6 +68,8 @@ bool WriteAll(int fd, std::string_view bytes) {
   }
   return true;
 }
+
+namespace {
 
 // A temporary file outside the target's folder, already unlinked: it vanishes with
 // its descriptor. -1 when none can be made.

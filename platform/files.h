@@ -67,6 +67,11 @@ class InputFile {
   std::size_t sizeHint_ = 0;
 };
 
+// Writes all of `bytes` to the open descriptor `fd`, going on after short writes and
+// interruptions (EINTR). False with errno set when the system refuses; a write that
+// makes no progress counts as a full disk (ENOSPC).
+bool WriteAll(int fd, std::string_view bytes);
+
 // Creates the file or empties an existing one, then writes `bytes` in one piece.
 // EFCreateError when it cannot be created (an existing file is then untouched);
 // EWriteError "Stream write error" when the write fails or comes out short, in which

@@ -1,6 +1,6 @@
 // Figures for the change journal on a table of 1M rows (or the count given first),
 // in a folder on the disk under test (the second argument, the current folder by
-// default):
+// default); a third argument picks sections (edit,replay,blanks,import,history):
 //   - the cost of one posted edit with the journal (its record appended and
 //     fdatasync'd), median, 99th percentile and worst, as a ratio to the floor: the
 //     same edit without a journal plus one bare write and fdatasync of as many
@@ -9,7 +9,9 @@
 //   - a replay of 100,000 changes at start-up against the floor of making the same
 //     edits straight on the table;
 //   - "copy originals into blanks" over every row, one step of the whole table,
-//     against the same walk without a journal;
+//     with its undo and redo, medians of three rounds against the same walk
+//     without a journal, and that walk plus a bare write and fdatasync of the
+//     step's record;
 //   - an import of four resource files of rows/4 strings each into a table of those
 //     rows, with its journal record (the files' bytes) against the bare import;
 //   - the undo history at a million steps: bytes held per step, and the time to
@@ -101,16 +103,18 @@ int main(int argc, char** argv) {
   const std::string tablePath = (base / "Parlivo.XML").string();
   constexpr std::size_t kEdits = 2000;
   constexpr std::size_t kReplayed = 100000;
+  const std::string sections = argc > 3 ? argv[3] : "edit,replay,blanks,import,history";
+  auto wanted = [&](const char* section) { return ("," + sections + ",").find("," + std::string(section) + ",") != std::string::npos; };
 
   std::printf("change journal, %zu rows, folder %s\n", rows, base.c_str());
-  {
+  if (wanted("edit") || wanted("replay") || wanted("import")) {
     TResourceTable table;
     Fill(table, rows);
     table.SaveToXml(tablePath);
   }
 
   // ---- One change ----------------------------------------------------------------------
-  {
+  if (wanted("edit")) {
     TResourceTable table;
     table.OpenFromFile(tablePath);
     std::vector<double> floor, bare, journaled;
@@ -149,7 +153,7 @@ int main(int argc, char** argv) {
   fs::remove(tablePath + ".journal");
 
   // ---- Replay --------------------------------------------------------------------------
-  {
+  if (wanted("replay")) {
     journal::JournalHeader header{journal::IdentityOf(tablePath), text::CodePage()};
     journal::JournalWriter writer = journal::JournalWriter::Create(tablePath + ".journal", header);
     for (std::size_t k = 0; k < kReplayed; ++k) {
@@ -164,7 +168,7 @@ int main(int argc, char** argv) {
     }
     writer.Sync();
   }
-  {
+  if (wanted("replay")) {
     TResourceTable table;
     Clock::time_point opening = Clock::now();
     table.OpenFromFile(tablePath);
@@ -187,45 +191,99 @@ int main(int argc, char** argv) {
   fs::remove(tablePath + ".journal");
 
   // ---- One bulk step over every row --------------------------------------------------
-  {
-    auto blanks = [&](bool journaled) {
-      TResourceTable table;
-      Fill(table, rows, /*translated=*/false);
+  if (wanted("blanks")) {
+    struct Round {
+      double bare = 0, journaled = 0, undo = 0, redo = 0, sync = 0, byKey = 0, nullByKey = 0;
+      std::uintmax_t journalBytes = 0;
+      std::size_t historyBytes = 0;
+    };
+    auto copyIntoBlanks = [](TResourceTable& table) {
+      for (table.MoveToFirst(); !table.AtEnd(); table.MoveToNext()) {
+        if (!table.FieldText("Translated").empty()) continue;
+        table.BeginEdit();
+        table.SetFieldText("Translated", table.FieldText("Original"));
+        table.PostRow();
+      }
+    };
+    auto round = [&] {
+      Round r;
       const std::string path = (base / "blanks.XML").string();
-      std::unique_ptr<journal::JournalSession> session;
-      if (journaled) session = std::make_unique<journal::JournalSession>(table, path);
-      Clock::time_point start = Clock::now();
       {
-        std::optional<journal::JournalSession::BulkGuard> bulk;
-        if (session) bulk.emplace(session->Bulk(journal::StepKind::CopyIntoBlanks));
-        for (table.MoveToFirst(); !table.AtEnd(); table.MoveToNext()) {
-          if (!table.FieldText("Translated").empty()) continue;
+        TResourceTable table;
+        Fill(table, rows, /*translated=*/false);
+        Clock::time_point start = Clock::now();
+        copyIntoBlanks(table);
+        r.bare = Seconds(start);
+      }
+      {
+        // What an undo and a redo cannot do without: every row found by its key,
+        // its field set back to null, then to the copied text.
+        TResourceTable table;
+        Fill(table, rows, /*translated=*/false);
+        copyIntoBlanks(table);
+        Clock::time_point start = Clock::now();
+        for (std::size_t i = 0; i < rows; ++i) {
+          table.FindRow(File(i), Id(i));
           table.BeginEdit();
-          table.SetFieldText("Translated", table.FieldText("Original"));
+          table.SetFieldNull("Translated");
           table.PostRow();
         }
-      }
-      const double took = Seconds(start);
-      double undo = 0;
-      if (session) {
+        r.nullByKey = Seconds(start);
         start = Clock::now();
-        session->Undo({});
-        undo = Seconds(start);
-        std::printf("    journal %.1f MB, undo history %.1f MB\n", fs::file_size(session->JournalPath()) / 1e6,
-                    session->History().HeldBytes() / 1e6);
-        fs::remove(session->JournalPath());
+        for (std::size_t i = 0; i < rows; ++i) Edit(table, i, "The English text of string number " + std::to_string(i));
+        r.byKey = Seconds(start);
       }
-      return std::pair(took, undo);
+      TResourceTable table;
+      Fill(table, rows, /*translated=*/false);
+      journal::JournalSession session(table, path);
+      Clock::time_point start = Clock::now();
+      {
+        journal::JournalSession::BulkGuard bulk = session.Bulk(journal::StepKind::CopyIntoBlanks);
+        copyIntoBlanks(table);
+      }
+      r.journaled = Seconds(start);
+      r.journalBytes = fs::file_size(session.JournalPath());
+      r.historyBytes = session.History().HeldBytes();
+      start = Clock::now();
+      session.Undo({});
+      r.undo = Seconds(start);
+      start = Clock::now();
+      session.Redo({});
+      r.redo = Seconds(start);
+      if (!session.Trouble().empty()) std::printf("    journal trouble: %s\n", session.Trouble().c_str());
+      fs::remove(session.JournalPath());
+      const std::string bare = (base / "bare").string();
+      r.sync = BareSync(bare, r.journalBytes);
+      fs::remove(bare);
+      return r;
     };
-    std::printf("  copy of originals into %zu blanks, one step\n", rows);
-    const auto bare = blanks(false);
-    const auto journaled = blanks(true);
-    std::printf("    without journal %8.1f ms\n    with journal    %8.1f ms  ratio %.2f\n    its undo        %8.1f ms\n",
-                bare.first * 1e3, journaled.first * 1e3, journaled.first / bare.first, journaled.second * 1e3);
+    std::vector<Round> rounds;
+    for (int k = 0; k < 3; ++k) rounds.push_back(round());
+    auto median = [&](double Round::*figure) {
+      std::vector<double> values;
+      for (const Round& r : rounds) values.push_back(r.*figure);
+      std::sort(values.begin(), values.end());
+      return values[values.size() / 2];
+    };
+    const double bare = median(&Round::bare), sync = median(&Round::sync), journaled = median(&Round::journaled),
+                 undo = median(&Round::undo), redo = median(&Round::redo), byKey = median(&Round::byKey),
+                 nullByKey = median(&Round::nullByKey);
+    std::printf("  copy of originals into %zu blanks, one step, medians of %zu rounds\n", rows, rounds.size());
+    std::printf("    journal %.1f MB, undo history %.1f MB\n", rounds[0].journalBytes / 1e6, rounds[0].historyBytes / 1e6);
+    std::printf("    without journal          %8.1f ms\n", bare * 1e3);
+    std::printf("    bare write + fdatasync   %8.1f ms  (the record's bytes)\n", sync * 1e3);
+    std::printf("    with journal             %8.1f ms  ratio %.2f to the walk, %.2f to the walk + bare sync\n",
+                journaled * 1e3, journaled / bare, journaled / (bare + sync));
+    std::printf("    the same nulls by key    %8.1f ms\n", nullByKey * 1e3);
+    std::printf("    the same copies by key   %8.1f ms\n", byKey * 1e3);
+    std::printf("    its undo                 %8.1f ms  ratio %.2f to the walk, %.2f to the nulls by key\n", undo * 1e3,
+                undo / bare, undo / nullByKey);
+    std::printf("    its redo                 %8.1f ms  ratio %.2f to the walk, %.2f to the copies by key\n", redo * 1e3,
+                redo / bare, redo / byKey);
   }
 
   // ---- An import -----------------------------------------------------------------------
-  {
+  if (wanted("import")) {
     fs::create_directories(base / "German");
     std::size_t bytes = 0;
     for (std::size_t f = 0; f < 4; ++f) {
@@ -267,7 +325,7 @@ int main(int argc, char** argv) {
   }
 
   // ---- A million steps -----------------------------------------------------------------
-  {
+  if (wanted("history")) {
     journal::UndoHistory history;
     journal::RowChange change;
     change.kind = journal::RowChange::Kind::Edit;

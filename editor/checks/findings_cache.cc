@@ -1,7 +1,10 @@
 #include "editor/checks/findings_cache.h"
 
+#include <atomic>
 #include <functional>
 #include <string_view>
+
+#include "editor/checks/in_parallel.h"
 
 namespace editor::checks {
 namespace {
@@ -18,6 +21,19 @@ StoredText FieldOf(const RowStore& rows, RowId row, const std::optional<std::siz
   return rows.Get(row, *field);
 }
 
+// The summary of a pair as the checker's findings give it. A pair without a
+// translation has no finding but "untranslated" (when the original has a text),
+// so it needs no check: the common case of a language just added.
+std::uint8_t SummaryBits(StoredText original, StoredText translated, TranslationChecker& checker, Findings& scratch) {
+  if (!translated || translated->empty()) return RowSummary{false, original && !original->empty(), false, false}.Bits();
+  checker.Check(original, translated, scratch);
+  return Summarize(translated, scratch).Bits();
+}
+
+// Rows a worker takes at a time: enough to make taking them cheap, few enough that
+// the workers finish close together.
+constexpr std::size_t kStretch = 4096;
+
 }  // namespace
 
 StoredText FindingsCache::Original(const RowStore& rows, RowId row) const { return FieldOf(rows, row, fields_.original); }
@@ -26,19 +42,41 @@ StoredText FindingsCache::Translated(const RowStore& rows, RowId row) const {
   return FieldOf(rows, row, fields_.translated);
 }
 
-RowSummary FindingsCache::Summary(const RowStore& rows, RowId row) {
-  if (!fields_.original || !fields_.translated) return {};
+void FindingsCache::Update(const RowStore& rows, RowId row, Entry& entry, TranslationChecker& checker,
+                           Findings& scratch) const {
   const StoredText original = Original(rows, row);
   const StoredText translated = Translated(rows, row);
   const std::uint64_t hash = HashOf(original, translated);
+  if (entry.hash == hash) return;
+  entry.bits = SummaryBits(original, translated, checker, scratch);
+  entry.hash = hash;
+}
+
+RowSummary FindingsCache::Summary(const RowStore& rows, RowId row) {
+  if (!fields_.original || !fields_.translated) return {};
   if (row >= entries_.size()) entries_.resize(std::max<std::size_t>(rows.SlotCount(), row + 1));
   Entry& entry = entries_[row];
-  if (entry.hash != hash) {
-    checker_.Check(original, translated, scratch_);
-    entry.hash = hash;
-    entry.bits = Summarize(translated, scratch_).Bits();
-  }
+  Update(rows, row, entry, checker_, scratch_);
   return RowSummary::FromBits(entry.bits);
+}
+
+void FindingsCache::Refresh(const RowStore& rows) {
+  if (!fields_.original || !fields_.translated) return;
+  const std::size_t slots = rows.SlotCount();
+  if (entries_.size() < slots) entries_.resize(slots);
+  // Each worker writes only the entries of the stretches it takes, and reads the
+  // store, which nobody writes meanwhile.
+  std::atomic<std::size_t> next{0};
+  InParallel(WorkersFor(rows.LiveCount()), [&] {
+    TranslationChecker checker;
+    Findings scratch;
+    for (std::size_t begin; (begin = next.fetch_add(kStretch, std::memory_order_relaxed)) < slots;) {
+      const std::size_t end = std::min(slots, begin + kStretch);
+      for (RowId row = static_cast<RowId>(begin); row < end; ++row) {
+        if (rows.IsLive(row)) Update(rows, row, entries_[row], checker, scratch);
+      }
+    }
+  });
 }
 
 std::optional<RowSummary> FindingsCache::Known(RowId row) const {

@@ -29,6 +29,11 @@ class FindingsCache {
 
   // The row's summary, checking it when its texts changed since it was last asked.
   RowSummary Summary(const RowStore& rows, RowId row);
+  // Brings the entry of every live row up to date, as Summary would one row after
+  // another, checking the rows whose texts changed on worker threads, each a
+  // stretch of row ids at a time. The store is only read; nothing may change it
+  // meanwhile.
+  void Refresh(const RowStore& rows);
   // The summary the row had when it was last checked; none when it never was.
   std::optional<RowSummary> Known(RowId row) const;
   // The findings of the row's texts as they are now (not cached: for one row).
@@ -44,6 +49,8 @@ class FindingsCache {
     std::uint64_t hash = 0;  // 0: never checked
     std::uint8_t bits = 0;
   };
+  // Checks the row again when its texts changed since `entry` was made.
+  void Update(const RowStore& rows, RowId row, Entry& entry, TranslationChecker& checker, Findings& scratch) const;
 
   CheckedFields fields_;
   std::vector<Entry> entries_;

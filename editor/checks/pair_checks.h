@@ -4,7 +4,7 @@
 
 #include "editor/checks/attribute_text.h"
 #include "editor/checks/finding.h"
-#include "editor/checks/format_specifiers.h"
+#include "editor/checks/format_string.h"
 
 namespace editor::checks {
 

@@ -70,9 +70,13 @@ void TranslationReview::Recount() {
     inView.assign(rows.SlotCount(), false);
     table_.ForEachInView([&](RowId row) { inView[row] = true; });
   }
+  // The rows whose texts changed are checked on worker threads first; the fold
+  // below then only reads their summaries.
+  cache_->Refresh(rows);
+  counted_.resize(rows.SlotCount());
   for (RowId row = 0; row < rows.SlotCount(); ++row) {
     if (!rows.IsLive(row)) continue;
-    const RowSummary summary = cache_->Summary(rows, row);
+    const RowSummary summary = cache_->Known(row).value_or(RowSummary());
     all_.Add(summary);
     if (wholeTable || inView[row]) view_.Add(summary);
     Counted(row, summary);

@@ -9,12 +9,12 @@
 
 #include "editor/exchange/exchange_failures.h"
 #include "editor/exchange/language_codes.h"
-#include "editor/exchange/resource_lines.h"
 #include "editor/exchange/xml_references.h"
 #include "editor/logic/catalogues.h"
 #include "editor/logic/resource_export.h"
 #include "editor/logic/resource_import.h"
 #include "editor/logic/resource_line.h"
+#include "editor/logic/resource_string_lines.h"
 #include "platform/files.h"
 #include "text/text_list.h"
 #include "text/utf8.h"
@@ -104,7 +104,7 @@ void RequireUntouchedSurvive(TResourceTable& table, std::string_view appDir, std
   for (std::string_view name : ResourceFiles) {
     const std::string path = ResourceFilePath(appDir, language, name);
     std::map<text::Text, std::pair<int, std::string>> lastOfId;
-    for (auto& [line, string] : StringsByLine(path)) lastOfId[string.id] = {line, std::move(string.value)};
+    for (StringLine& string : ReadStringLines(path)) lastOfId[string.id] = {string.line, std::move(string.value)};
     for (const auto& [id, place] : lastOfId) {
       if (changed.count({std::string(name), text::TextToUtf8(id)})) continue;
       // Bytes that are no UTF-8 the import reads as it can; Save writes them as UTF-8.
@@ -154,7 +154,7 @@ class Merger {
     if (!IsPlainPathPart(folder) || !IsPlainPathPart(fileName)) return std::nullopt;
     const std::string path = ResourceFilePath(appDir_, folder, fileName);
     auto cached = linesOfFile_.find(path);
-    if (cached == linesOfFile_.end()) cached = linesOfFile_.emplace(path, StringsByLine(path)).first;
+    if (cached == linesOfFile_.end()) cached = linesOfFile_.emplace(path, StringsByLine(ReadStringLines(path))).first;
     const auto line = cached->second.find(string.referenceLine);
     if (line == cached->second.end()) return std::nullopt;
     if (DecodeReferences(line->second.value) != string.source) return std::nullopt;
@@ -226,7 +226,7 @@ class Merger {
   const TranslationFile& file_;
   const MergeOptions& options_;
   std::size_t width_;
-  std::map<std::string, std::map<int, LineString>> linesOfFile_;
+  std::map<std::string, std::map<int, StringLine>> linesOfFile_;
   std::set<std::pair<std::string, std::string>> merged_;
   std::set<std::pair<std::string, std::string>> changedKeys_;
 };

@@ -4,10 +4,10 @@
 
 #include <map>
 
-#include "editor/exchange/resource_lines.h"
 #include "editor/exchange/xml_references.h"
 #include "editor/logic/catalogues.h"
 #include "editor/logic/resource_import.h"
+#include "editor/logic/resource_string_lines.h"
 #include "editor/table/resource_table.h"
 #include "text/utf8.h"
 
@@ -27,10 +27,12 @@ TranslationPair ReadTranslationPair(std::string_view appDir, std::string_view or
   TranslationPair pair;
   pair.original = original;
   pair.translated = translated;
-  std::map<std::string, std::map<text::Text, int>> linesOfFile, translatedLinesOfFile;
+  const std::size_t idWidth = table.FieldWidth(table.FieldIndex("ResID"));
+  std::map<std::string, IdLines> linesOfFile, translatedLinesOfFile;
   for (std::string_view name : ResourceFiles) {
-    linesOfFile[std::string(name)] = StringLines(ResourceFilePath(appDir, original, name));
-    translatedLinesOfFile[std::string(name)] = StringLines(ResourceFilePath(appDir, translated, name));
+    linesOfFile[std::string(name)] = LinesOfIds(ReadStringLines(ResourceFilePath(appDir, original, name)), idWidth);
+    translatedLinesOfFile[std::string(name)] =
+        LinesOfIds(ReadStringLines(ResourceFilePath(appDir, translated, name)), idWidth);
     struct stat info;
     if (::stat(ResourceFilePath(appDir, translated, name).c_str(), &info) == 0) {
       pair.translatedModified = std::max<long long>(pair.translatedModified, info.st_mtime);

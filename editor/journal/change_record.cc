@@ -1,5 +1,6 @@
 #include "editor/journal/change_record.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -7,32 +8,6 @@ namespace editor::journal {
 namespace {
 
 constexpr std::uint32_t kNull = 0xFFFFFFFFu;
-
-class Writer {
- public:
-  void U8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
-  void U16(std::uint16_t v) { Le(v, 2); }
-  void U32(std::uint32_t v) { Le(v, 4); }
-  void U64(std::uint64_t v) { Le(v, 8); }
-  void Bytes(std::string_view s) {
-    U32(static_cast<std::uint32_t>(s.size()));
-    out_.append(s);
-  }
-  void Text(const Value& v) {
-    if (v) {
-      Bytes(*v);
-    } else {
-      U32(kNull);
-    }
-  }
-  std::string Take() { return std::move(out_); }
-
- private:
-  void Le(std::uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) out_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  }
-  std::string out_;
-};
 
 class Reader {
  public:
@@ -67,16 +42,25 @@ class Reader {
       return true;
     }
     if (n > Left()) return false;
-    v.emplace(in_.substr(at_, n));
+    // Into the memory the value already has: a reader reused change after change
+    // allocates nothing once it has seen the longest texts.
+    if (v) {
+      v->assign(in_.substr(at_, n));
+    } else {
+      v.emplace(in_.substr(at_, n));
+    }
     at_ += n;
     return true;
   }
   bool String(std::string& s) {
-    Value v;
-    if (!Text(v) || !v) return false;
-    s = std::move(*v);
+    std::uint32_t n;
+    if (!U32(n) || n == kNull || n > Left()) return false;
+    s.assign(in_.substr(at_, n));
+    at_ += n;
     return true;
   }
+  std::size_t At() const { return at_; }
+  void Seek(std::size_t at) { at_ = at; }
   bool AtEnd() const { return at_ == in_.size(); }
 
  private:
@@ -97,29 +81,122 @@ bool ValidChangeKind(std::uint8_t k) { return k >= 1 && k <= 3; }
 
 }  // namespace
 
+StepEncoder::StepEncoder(StepKind kind) {
+  out_.push_back(static_cast<char>(kind));
+  out_.append(4, '\0');  // the count, filled in by Finish
+}
+
+namespace {
+
+void PutLe(std::string& out, std::uint64_t v, int n) {
+  char bytes[8];
+  for (int i = 0; i < n; ++i) bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  out.append(bytes, static_cast<std::size_t>(n));
+}
+
+void PutBytes(std::string& out, std::string_view s) {
+  PutLe(out, s.size(), 4);
+  out.append(s);
+}
+
+void PutText(std::string& out, const Value& v) {
+  if (v) {
+    PutBytes(out, *v);
+  } else {
+    PutLe(out, kNull, 4);
+  }
+}
+
+}  // namespace
+
+bool StepEncoder::AddEdit(std::string_view file, std::string_view id, std::span<const Value> before,
+                          std::span<const Value> after) {
+  const std::size_t fields = std::min(before.size(), after.size());
+  std::uint32_t changed = 0;
+  for (std::size_t f = 0; f < fields; ++f) changed += before[f] != after[f];
+  if (changed == 0) return false;
+  out_.push_back(static_cast<char>(RowChange::Kind::Edit));
+  PutBytes(out_, file);
+  PutBytes(out_, id);
+  PutLe(out_, changed, 4);
+  for (std::size_t f = 0; f < fields; ++f) {
+    if (before[f] == after[f]) continue;
+    PutLe(out_, f, 2);
+    PutText(out_, before[f]);
+    PutText(out_, after[f]);
+  }
+  ++count_;
+  return true;
+}
+
+void StepEncoder::AddRow(RowChange::Kind kind, std::string_view file, std::string_view id, std::uint64_t position,
+                         std::span<const Value> values) {
+  out_.push_back(static_cast<char>(kind));
+  PutBytes(out_, file);
+  PutBytes(out_, id);
+  PutLe(out_, position, 8);
+  PutLe(out_, values.size(), 4);
+  for (const Value& value : values) PutText(out_, value);
+  ++count_;
+}
+
+void StepEncoder::Add(const RowChange& change) {
+  if (change.kind != RowChange::Kind::Edit) {
+    AddRow(change.kind, change.file, change.id, change.position, change.values);
+    return;
+  }
+  out_.push_back(static_cast<char>(change.kind));
+  PutBytes(out_, change.file);
+  PutBytes(out_, change.id);
+  PutLe(out_, change.cells.size(), 4);
+  for (const CellChange& cell : change.cells) {
+    PutLe(out_, cell.field, 2);
+    PutText(out_, cell.before);
+    PutText(out_, cell.after);
+  }
+  ++count_;
+}
+
+std::string StepEncoder::Finish() {
+  for (int i = 0; i < 4; ++i) out_[1 + i] = static_cast<char>((count_ >> (8 * i)) & 0xFF);
+  return std::move(out_);
+}
+
 std::string EncodeStep(const Step& step) {
-  Writer w;
-  w.U8(static_cast<std::uint8_t>(step.kind));
-  w.U32(static_cast<std::uint32_t>(step.changes.size()));
-  for (const RowChange& change : step.changes) {
-    w.U8(static_cast<std::uint8_t>(change.kind));
-    w.Bytes(change.file);
-    w.Bytes(change.id);
-    if (change.kind == RowChange::Kind::Edit) {
-      w.U32(static_cast<std::uint32_t>(change.cells.size()));
-      for (const CellChange& cell : change.cells) {
-        w.U16(cell.field);
-        w.Text(cell.before);
-        w.Text(cell.after);
-      }
-    } else {
-      w.U64(change.position);
-      w.U32(static_cast<std::uint32_t>(change.values.size()));
-      for (const Value& value : change.values) w.Text(value);
+  StepEncoder encoder(step.kind);
+  for (const RowChange& change : step.changes) encoder.Add(change);
+  return encoder.Finish();
+}
+
+namespace {
+
+bool DecodeChange(Reader& r, RowChange& change) {
+  std::uint8_t changeKind;
+  if (!r.U8(changeKind) || !ValidChangeKind(changeKind) || !r.String(change.file) || !r.String(change.id)) {
+    return false;
+  }
+  change.kind = static_cast<RowChange::Kind>(changeKind);
+  std::uint32_t n;
+  if (change.kind == RowChange::Kind::Edit) {
+    if (!r.Count(n, 10)) return false;
+    change.cells.resize(n);
+    change.position = 0;
+    change.values.clear();
+    for (CellChange& cell : change.cells) {
+      if (!r.U16(cell.field) || !r.Text(cell.before) || !r.Text(cell.after)) return false;
+    }
+  } else {
+    if (!r.U64(change.position) || !r.Count(n, 4)) return false;
+    change.values.resize(n);
+    change.cells.clear();
+    for (Value& value : change.values) {
+      if (!r.Text(value)) return false;
     }
   }
-  return w.Take();
+  return true;
 }
+
+}  // namespace
 
 std::optional<Step> DecodeStep(std::string_view bytes) {
   Reader r(bytes);
@@ -130,41 +207,50 @@ std::optional<Step> DecodeStep(std::string_view bytes) {
   step.kind = static_cast<StepKind>(kind);
   step.changes.resize(count);
   for (RowChange& change : step.changes) {
-    std::uint8_t changeKind;
-    if (!r.U8(changeKind) || !ValidChangeKind(changeKind) || !r.String(change.file) || !r.String(change.id)) {
-      return std::nullopt;
-    }
-    change.kind = static_cast<RowChange::Kind>(changeKind);
-    std::uint32_t n;
-    if (change.kind == RowChange::Kind::Edit) {
-      if (!r.Count(n, 10)) return std::nullopt;
-      change.cells.resize(n);
-      for (CellChange& cell : change.cells) {
-        if (!r.U16(cell.field) || !r.Text(cell.before) || !r.Text(cell.after)) return std::nullopt;
-      }
-    } else {
-      if (!r.U64(change.position) || !r.Count(n, 4)) return std::nullopt;
-      change.values.resize(n);
-      for (Value& value : change.values) {
-        if (!r.Text(value)) return std::nullopt;
-      }
-    }
+    if (!DecodeChange(r, change)) return std::nullopt;
   }
   if (!r.AtEnd()) return std::nullopt;
   return step;
 }
 
-std::string EncodeImport(const ImportRecord& import) {
-  Writer w;
-  w.Bytes(import.language);
-  w.Bytes(import.column);
-  w.U32(static_cast<std::uint32_t>(import.files.size()));
-  for (const ImportedFile& file : import.files) {
-    w.Bytes(file.name);
-    w.Text(file.bytes);
+bool StepReader::Open(std::string_view bytes) {
+  bytes_ = bytes;
+  offsets_.clear();
+  Reader r(bytes);
+  std::uint8_t kind;
+  std::uint32_t count;
+  if (!r.U8(kind) || !ValidStepKind(kind) || !r.Count(count, 9)) return false;
+  kind_ = static_cast<StepKind>(kind);
+  offsets_.reserve(count);
+  RowChange scratch;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    offsets_.push_back(r.At());
+    if (!DecodeChange(r, scratch)) return false;
   }
-  w.U8(import.emptyColumnFirst ? 1 : 0);
-  return w.Take();
+  if (!r.AtEnd()) {
+    offsets_.clear();
+    return false;
+  }
+  return true;
+}
+
+void StepReader::Read(std::size_t index, RowChange& change) const {
+  Reader r(bytes_);
+  r.Seek(offsets_.at(index));
+  DecodeChange(r, change);  // checked whole by Open
+}
+
+std::string EncodeImport(const ImportRecord& import) {
+  std::string out;
+  PutBytes(out, import.language);
+  PutBytes(out, import.column);
+  PutLe(out, import.files.size(), 4);
+  for (const ImportedFile& file : import.files) {
+    PutBytes(out, file.name);
+    PutText(out, file.bytes);
+  }
+  out.push_back(static_cast<char>(import.emptyColumnFirst ? 1 : 0));
+  return out;
 }
 
 std::optional<ImportRecord> DecodeImport(std::string_view bytes) {
@@ -182,17 +268,30 @@ std::optional<ImportRecord> DecodeImport(std::string_view bytes) {
   return import;
 }
 
-std::string DescribeStep(const Step& step) {
-  if (step.kind == StepKind::CopyIntoBlanks) {
-    return "copy of originals into " + std::to_string(step.changes.size()) +
-           (step.changes.size() == 1 ? " blank" : " blanks");
+namespace {
+
+std::string Describe(StepKind kind, std::size_t count, const RowChange* first) {
+  if (kind == StepKind::CopyIntoBlanks) {
+    return "copy of originals into " + std::to_string(count) + (count == 1 ? " blank" : " blanks");
   }
-  if (step.changes.size() != 1) return std::to_string(step.changes.size()) + " changes";
-  const RowChange& change = step.changes.front();
-  const char* what = change.kind == RowChange::Kind::Edit       ? "edit of "
-                     : change.kind == RowChange::Kind::Deletion ? "deletion of "
+  if (count != 1 || !first) return std::to_string(count) + " changes";
+  const char* what = first->kind == RowChange::Kind::Edit       ? "edit of "
+                     : first->kind == RowChange::Kind::Deletion ? "deletion of "
                                                                 : "addition of ";
-  return what + change.file + "/" + change.id;
+  return what + first->file + "/" + first->id;
+}
+
+}  // namespace
+
+std::string DescribeStep(const Step& step) {
+  return Describe(step.kind, step.changes.size(), step.changes.empty() ? nullptr : &step.changes.front());
+}
+
+std::string DescribeStep(const StepReader& step) {
+  if (step.Count() != 1) return Describe(step.Kind(), step.Count(), nullptr);
+  RowChange first;
+  step.Read(0, first);
+  return Describe(step.Kind(), 1, &first);
 }
 
 }  // namespace editor::journal

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,13 +68,55 @@ struct ImportRecord {
   bool emptyColumnFirst = false;  // the column was emptied before the first file went in
 };
 
+// Builds a step's byte form change by change, as EncodeStep gives it, without the
+// Step itself: a bulk step may change every row of the table.
+class StepEncoder {
+ public:
+  explicit StepEncoder(StepKind kind);
+  // An edit of the row (file, id) whose fields were `before` and are now `after`,
+  // one value per field; only the fields that differ are kept. False, and nothing
+  // added, when none does.
+  bool AddEdit(std::string_view file, std::string_view id, std::span<const Value> before,
+               std::span<const Value> after);
+  // An addition or a deletion of a whole row.
+  void AddRow(RowChange::Kind kind, std::string_view file, std::string_view id, std::uint64_t position,
+              std::span<const Value> values);
+  void Add(const RowChange& change);
+  std::size_t Count() const { return count_; }
+  // The byte form of the step so far.
+  std::string Finish();
+
+ private:
+  std::string out_;
+  std::uint32_t count_ = 0;
+};
+
 std::string EncodeStep(const Step& step);
 std::optional<Step> DecodeStep(std::string_view bytes);
 std::string EncodeImport(const ImportRecord& import);
 std::optional<ImportRecord> DecodeImport(std::string_view bytes);
 
+// Reads a step's byte form one change at a time, with the memory of one change:
+// a bulk step may change every row of the table.
+class StepReader {
+ public:
+  // Checks `bytes` whole; false when DecodeStep would refuse them. The bytes must
+  // outlive the reader.
+  bool Open(std::string_view bytes);
+  StepKind Kind() const { return kind_; }
+  std::size_t Count() const { return offsets_.size(); }
+  // Decodes change `index` (0-based, below Count) into `change`, reusing its memory.
+  void Read(std::size_t index, RowChange& change) const;
+
+ private:
+  std::string_view bytes_;
+  StepKind kind_ = StepKind::Edit;
+  std::vector<std::size_t> offsets_;  // where each change begins
+};
+
 // What a step did, for the status bar: "edit of vltrcClass/clsTitle",
 // "deletion of vltrcInsp/insTitle", "copy of originals into 12 blanks".
 std::string DescribeStep(const Step& step);
+std::string DescribeStep(const StepReader& step);
 
 }  // namespace editor::journal

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,20 +49,17 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (written == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
+// Writes `first` and then `second`, in one call while the system takes it all.
+bool WriteBoth(int fd, std::string_view first, std::string_view second) {
+  iovec parts[2] = {{const_cast<char*>(first.data()), first.size()}, {const_cast<char*>(second.data()), second.size()}};
+  ssize_t written;
+  do {
+    written = ::writev(fd, parts, 2);
+  } while (written < 0 && errno == EINTR);
+  if (written < 0) return false;
+  const std::size_t done = static_cast<std::size_t>(written);
+  if (done < first.size()) return platform::WriteAll(fd, first.substr(done)) && platform::WriteAll(fd, second);
+  return platform::WriteAll(fd, second.substr(done - first.size()));
 }
 
 // Reads up to `count` bytes at `offset`; fewer only at the end of the file.
@@ -271,7 +269,7 @@ JournalWriter JournalWriter::Create(const std::string& path, const JournalHeader
   }
   Descriptor fd(raw);
   const std::string bytes = EncodeHeader(header);
-  if (!WriteAll(fd.get(), bytes) || ::fdatasync(fd.get()) != 0) {
+  if (!platform::WriteAll(fd.get(), bytes) || ::fdatasync(fd.get()) != 0) {
     int errnum = errno;
     ::unlink(path.c_str());
     throw platform::EWriteError(CannotWrite(path, errnum));
@@ -312,9 +310,15 @@ void JournalWriter::Sync() {
 void JournalWriter::Append(RecordType type, std::string_view payload, bool sync) {
   if (fd_ < 0) throw platform::EWriteError(CannotWrite(path_, EBADF));
   if (payload.size() + 1 > kMaxRecordBytes) throw platform::EWriteError(CannotWrite(path_, EFBIG));
-  const std::string bytes = EncodeRecord(type, payload);
+  // The record's head and type go out with the payload in one write, the payload
+  // taken where it lies: a bulk step's record may be as large as the table.
+  const char typeByte = static_cast<char>(type);
+  std::string head;
+  PutLe(head, payload.size() + 1, 4);
+  PutLe(head, Crc32c(payload, Crc32c(std::string_view(&typeByte, 1))), 4);
+  head.push_back(typeByte);
   // Records go at the journal's end as this writer knows it, whatever else wrote.
-  if (::lseek(fd_, static_cast<off_t>(size_), SEEK_SET) < 0 || !WriteAll(fd_, bytes) ||
+  if (::lseek(fd_, static_cast<off_t>(size_), SEEK_SET) < 0 || !WriteBoth(fd_, head, payload) ||
       (sync && ::fdatasync(fd_) != 0)) {
     int errnum = errno;
     // What was written of the record is cut away, so that later records follow a
@@ -322,7 +326,7 @@ void JournalWriter::Append(RecordType type, std::string_view payload, bool sync)
     if (::ftruncate(fd_, static_cast<off_t>(size_)) == 0) ::fdatasync(fd_);
     throw platform::EWriteError(CannotWrite(path_, errnum));
   }
-  size_ += bytes.size();
+  size_ += head.size() + payload.size();
 }
 
 }  // namespace editor::journal

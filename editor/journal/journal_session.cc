@@ -83,12 +83,13 @@ JournalSession::JournalSession(TResourceTable& table, std::string tablePath)
     : table_(table),
       tablePath_(std::move(tablePath)),
       path_(JournalPathFor(tablePath_)),
-      recorder_(table, [this](Step step) { StepMade(std::move(step)); }),
+      recorder_(table, [this](std::string step) { StepMade(std::move(step)); }),
       openedStamp_(StampOf(tablePath_)) {
   table_.SetChangeRecorder(&recorder_);
 }
 
 JournalSession::~JournalSession() {
+  WaitForWorker();
   if (table_.ChangeRecorder() == &recorder_) table_.SetChangeRecorder(nullptr);
 }
 
@@ -107,13 +108,18 @@ TableIdentity JournalSession::BaseIdentity() const {
 }
 
 void JournalSession::SetTrouble(std::string trouble) {
+  if (std::this_thread::get_id() != owner_) {
+    // On the worker: the window hears of it when the worker is waited for.
+    workerTrouble_ = std::move(trouble);
+    return;
+  }
   if (trouble == trouble_) return;
   trouble_ = std::move(trouble);
   if (onTrouble_) onTrouble_(trouble_);
 }
 
-void JournalSession::Flush() {
-  if (disabled_) return;
+void JournalSession::Flush(RecordType type, std::string_view payload) {
+  bool written = false;
   try {
     if (!writer_) {
       if (!header_) header_ = JournalHeader{BaseIdentity(), text::CodePage()};
@@ -123,14 +129,39 @@ void JournalSession::Flush() {
       writer_->Append(unwritten_.front().type, unwritten_.front().payload);
       unwritten_.pop_front();
     }
+    // Written from where it lies (a bulk step's bytes are the history's own); copied
+    // only when it must wait for the disk.
+    writer_->Append(type, payload);
+    written = true;
     SetTrouble("");
   } catch (const std::exception& failure) {
+    if (!written) unwritten_.push_back({type, std::string(payload)});
     SetTrouble(std::string(failure.what()) + ": " + Plural(unwritten_.size(), "change is", "changes are") +
                " not safe from a crash yet");
   }
 }
 
-void JournalSession::Journal(RecordType type, std::string payload) {
+void JournalSession::Journal(RecordType type, std::string_view payload) {
+  WaitForWorker();
+  Record(type, payload);
+}
+
+void JournalSession::WaitForWorker() {
+  if (!worker_.valid()) return;
+  worker_.wait();
+  try {
+    worker_.get();
+  } catch (const std::exception& failure) {
+    workerTrouble_ = failure.what();
+  }
+  if (workerTrouble_) {
+    std::string trouble = std::move(*workerTrouble_);
+    workerTrouble_.reset();
+    SetTrouble(std::move(trouble));
+  }
+}
+
+void JournalSession::Record(RecordType type, std::string_view payload) {
   if (disabled_) return;
   if (payload.size() >= kMaxRecordBytes) {
     // Later records would replay onto a table without this change: the journal stops
@@ -140,14 +171,12 @@ void JournalSession::Journal(RecordType type, std::string payload) {
                " bytes): changes from here on are not journaled in this run");
     return;
   }
-  unwritten_.push_back({type, std::move(payload)});
-  Flush();
+  Flush(type, payload);
 }
 
-void JournalSession::StepMade(Step step) {
-  std::string payload = EncodeStep(step);
-  history_.PushEncoded(payload);
-  Journal(RecordType::Step, std::move(payload));
+void JournalSession::StepMade(std::string payload) {
+  history_.PushEncoded(std::move(payload));
+  Journal(RecordType::Step, history_.LastDone());
 }
 
 void JournalSession::PostPending() {
@@ -168,15 +197,18 @@ std::string JournalSession::Redo(const std::function<void()>& reveal) { return M
 std::string JournalSession::Move(Direction direction, const std::function<void()>& reveal) {
   const bool undo = direction == Direction::Backward;
   PostPending();
-  std::optional<Step> step = undo ? history_.Undo() : history_.Redo();
-  if (!step) return undo ? "Nothing to undo" : "Nothing to redo";
+  // Read change by change from the history's bytes: a bulk step is never decoded whole.
+  std::optional<std::string_view> bytes = undo ? history_.UndoBytes() : history_.RedoBytes();
+  if (!bytes) return undo ? "Nothing to undo" : "Nothing to redo";
+  StepReader step;
+  step.Open(*bytes);  // the history holds only steps it encoded
   ApplyOutcome outcome;
   {
     RecorderAway away(table_);
-    outcome = ApplyStep(table_, *step, direction, reveal);
+    outcome = ApplyStep(table_, step, direction, reveal);
   }
   Journal(undo ? RecordType::Undo : RecordType::Redo, {});
-  std::string note = (undo ? "Undone: " : "Redone: ") + DescribeStep(*step);
+  std::string note = (undo ? "Undone: " : "Redone: ") + DescribeStep(step);
   if (outcome.missed > 0) note += " (" + Plural(outcome.missed, "row was", "rows were") + " no longer there)";
   return note;
 }
@@ -206,12 +238,18 @@ void JournalSession::Import(std::string_view appDir, std::string_view language, 
   }
   // An import that fails before its first file changes nothing.
   const bool changes = !record.files.empty() && record.files.front().bytes;
+  // Written on the worker: encoding and flushing tens of megabytes would hold the
+  // window up for longer than the import itself.
   struct JournalAfter {
     JournalSession& session;
-    const ImportRecord& record;
+    ImportRecord& record;
     bool changes;
     ~JournalAfter() {
-      if (changes) session.Journal(RecordType::Import, EncodeImport(record));
+      if (!changes) return;
+      session.WaitForWorker();
+      session.worker_ = std::async(std::launch::async, [&session = session, record = std::move(record)] {
+        session.Record(RecordType::Import, EncodeImport(record));
+      });
     }
   } journalAfter{*this, record, changes};
   RecorderAway away(table_);
@@ -260,9 +298,9 @@ bool JournalSession::ReplayRecord(RecordType type, std::string_view payload, con
       std::optional<Step> step = DecodeStep(payload);
       if (!step) return false;
       if (otherCodePage) Convert(*step, codePage);
-      history_.Push(*step);
+      history_.PushEncoded(otherCodePage ? EncodeStep(*step) : std::string(payload));
       ApplyStep(table_, *step, Direction::Forward);
-      kept.push_back({type, otherCodePage ? EncodeStep(*step) : std::string(payload)});
+      kept.push_back({type, std::string(history_.LastDone())});
       return true;
     }
     case RecordType::Undo:
@@ -321,6 +359,7 @@ std::uint64_t JournalSession::StartOver(const JournalHeader& header, const std::
 }
 
 std::string JournalSession::Recover() {
+  WaitForWorker();
   struct stat st;
   if (::lstat(path_.c_str(), &st) != 0 && errno == ENOENT) return {};
   const std::string name = FileNameOf(path_);
@@ -397,14 +436,14 @@ std::string JournalSession::Recover() {
 // ---- Close ----------------------------------------------------------------------------
 
 void JournalSession::TableSaved() {
+  WaitForWorker();
   if (leaveAlone_) return;
   writer_.reset();
   unwritten_.clear();
-  // The table file must be on the disk under its name before the journal goes: the
-  // save flushed the file, and its folder holds the rename.
-  std::error_code ignored;
-  const std::filesystem::path target = std::filesystem::canonical(tablePath_, ignored);
-  SyncFolderOf(target.empty() ? tablePath_ : target.string());
+  // The table file is on the disk under its name before the journal goes: the save
+  // flushed the file and, after its rename, the folder the file is in (links
+  // followed). The removal is synced too, so that a power cut after the close does
+  // not bring back a journal the new table file no longer matches.
   if (::unlink(path_.c_str()) == 0) SyncFolderOf(path_);
 }
 

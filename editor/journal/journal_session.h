@@ -13,15 +13,21 @@
 // file is written, which removes the journal. Nothing here throws for the journal's
 // sake: a journal that cannot be written is reported through Trouble() while the
 // editor goes on, and its records are kept and written when the disk takes them
-// again. Single-threaded.
+// again. Used from one thread; an import's record (the bytes of four resource files,
+// tens of megabytes for a large language) is encoded, written and flushed on a worker
+// thread while the window goes on, and every later use of the journal (the next
+// change, undo, the close) first waits for it, so records keep their order and a
+// change is never on the disk before the import it follows.
 #pragma once
 
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "editor/journal/change_record.h"
@@ -104,10 +110,15 @@ class JournalSession {
     RecordType type;
     std::string payload;
   };
-  void StepMade(Step step);
+  void StepMade(std::string payload);
   std::string Move(Direction direction, const std::function<void()>& reveal);
-  void Journal(RecordType type, std::string payload);
-  void Flush();
+  void Journal(RecordType type, std::string_view payload);
+  // Journal() without waiting for the worker: the worker's own way in.
+  void Record(RecordType type, std::string_view payload);
+  // Waits for the import record being written on the worker, if any, and shows what
+  // went wrong there.
+  void WaitForWorker();
+  void Flush(RecordType type, std::string_view payload);
   void SetTrouble(std::string trouble);
   void PostPending();
   TableIdentity BaseIdentity() const;
@@ -142,6 +153,9 @@ class JournalSession {
   static FileStamp StampOf(const std::string& path);
   FileStamp openedStamp_;
   std::optional<std::string> recoveredOriginal_, recoveredTranslated_;
+  std::thread::id owner_ = std::this_thread::get_id();
+  std::future<void> worker_;                   // an import record being written
+  std::optional<std::string> workerTrouble_;   // its trouble, shown when it is waited for
 };
 
 }  // namespace editor::journal

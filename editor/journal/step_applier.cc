@@ -1,7 +1,7 @@
 #include "editor/journal/step_applier.h"
 
-#include <algorithm>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "editor/logic/suspended_views.h"
@@ -42,7 +42,7 @@ class Applier {
   }
 
   // Makes the row with the key current, lifting the filter when it may hide it.
-  bool Find(const std::string& file, const std::string& id) {
+  bool Find(std::string_view file, std::string_view id) {
     if (table_.FindRow(file, id)) return true;
     if (!table_.Filtered()) return false;
     if (reveal_) {
@@ -56,17 +56,19 @@ class Applier {
 
  private:
   // The key of an edit's row after the edit (or before it, going back).
-  std::pair<std::string, std::string> KeyAfter(const RowChange& change) const {
-    std::pair<std::string, std::string> key{change.file, change.id};
+  std::pair<std::string_view, std::string_view> KeyAfter(const RowChange& change) const {
+    std::pair<std::string_view, std::string_view> key{change.file, change.id};
     for (const CellChange& cell : change.cells) {
-      if (cell.field == *fileField_) key.first = cell.after.value_or("");
-      if (cell.field == *idField_) key.second = cell.after.value_or("");
+      if (cell.field == *fileField_) key.first = cell.after ? std::string_view(*cell.after) : std::string_view();
+      if (cell.field == *idField_) key.second = cell.after ? std::string_view(*cell.after) : std::string_view();
     }
     return key;
   }
 
   bool Edit(const RowChange& change, Direction direction) {
-    const auto key = direction == Direction::Forward ? std::pair(change.file, change.id) : KeyAfter(change);
+    const auto key = direction == Direction::Forward
+                         ? std::pair<std::string_view, std::string_view>(change.file, change.id)
+                         : KeyAfter(change);
     for (const CellChange& cell : change.cells) {
       if (cell.field >= names_.size()) return false;
     }
@@ -74,16 +76,16 @@ class Applier {
     auto value = [direction](const CellChange& cell) -> const Value& {
       return direction == Direction::Forward ? cell.after : cell.before;
     };
-    if (std::all_of(change.cells.begin(), change.cells.end(), [&](const CellChange& c) { return value(c).has_value(); })) {
-      // Only assignments: the table posts what differs.
-      table_.BeginEdit();
-      for (const CellChange& cell : change.cells) table_.SetFieldText(names_[cell.field], *value(cell));
-      table_.PostRow();
-      return true;
+    // The table posts what differs; a null comes back as a null.
+    table_.BeginEdit();
+    for (const CellChange& cell : change.cells) {
+      if (const Value& v = value(cell)) {
+        table_.SetFieldText(names_[cell.field], *v);
+      } else {
+        table_.SetFieldNull(names_[cell.field]);
+      }
     }
-    RowImage target = CurrentRow();
-    for (const CellChange& cell : change.cells) target[cell.field] = value(cell);
-    Overwrite(target);
+    table_.PostRow();
     return true;
   }
 
@@ -96,36 +98,10 @@ class Applier {
     return true;
   }
 
-  bool Remove(const std::string& file, const std::string& id) {
+  bool Remove(std::string_view file, std::string_view id) {
     if (!Find(file, id)) return false;
     table_.DeleteRow();
     return true;
-  }
-
-  RowImage CurrentRow() const {
-    RowImage image(names_.size());
-    for (std::size_t f = 0; f < image.size(); ++f) {
-      if (!table_.FieldIsNull(names_[f])) image[f] = table_.FieldText(names_[f]);
-    }
-    return image;
-  }
-
-  // Gives the current row the values of `target`.
-  void Overwrite(const RowImage& target) {
-    const RowImage now = CurrentRow();
-    bool nulling = false;
-    for (std::size_t f = 0; f < target.size(); ++f) nulling = nulling || (!target[f] && now[f]);
-    if (nulling) {
-      table_.DeleteRow();
-      Insert(target);
-      return;
-    }
-    if (now == target) return;
-    table_.BeginEdit();
-    for (std::size_t f = 0; f < target.size(); ++f) {
-      if (target[f] != now[f]) table_.SetFieldText(names_[f], *target[f]);
-    }
-    table_.PostRow();
   }
 
   void Insert(const RowImage& values) {
@@ -145,26 +121,49 @@ class Applier {
 
 }  // namespace
 
-ApplyOutcome ApplyStep(TResourceTable& table, const Step& step, Direction direction,
-                       const std::function<void()>& reveal) {
+namespace {
+
+// `change(i)` gives change i of `count`, valid until the next call.
+template <typename Change>
+ApplyOutcome ApplyChanges(TResourceTable& table, std::size_t count, const Change& change, Direction direction,
+                          const std::function<void()>& reveal) {
   ApplyOutcome outcome;
   Applier applier(table, reveal);
-  if (step.changes.size() <= 1) {
-    for (const RowChange& change : step.changes) applier.Apply(change, direction, outcome);
+  if (count <= 1) {
+    if (count == 1) applier.Apply(change(0), direction, outcome);
     return outcome;
   }
   {
     SuspendedViews suspended(table);
-    if (direction == Direction::Forward) {
-      for (const RowChange& change : step.changes) applier.Apply(change, direction, outcome);
-    } else {
-      for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it) applier.Apply(*it, direction, outcome);
+    for (std::size_t k = 0; k < count; ++k) {
+      applier.Apply(change(direction == Direction::Forward ? k : count - 1 - k), direction, outcome);
     }
   }
   // The grid shows the first row the step changed.
-  const RowChange& first = step.changes.front();
+  const RowChange& first = change(0);
   applier.Find(first.file, first.id);
   return outcome;
+}
+
+}  // namespace
+
+ApplyOutcome ApplyStep(TResourceTable& table, const Step& step, Direction direction,
+                       const std::function<void()>& reveal) {
+  return ApplyChanges(
+      table, step.changes.size(), [&](std::size_t i) -> const RowChange& { return step.changes[i]; }, direction,
+      reveal);
+}
+
+ApplyOutcome ApplyStep(TResourceTable& table, const StepReader& step, Direction direction,
+                       const std::function<void()>& reveal) {
+  RowChange scratch;
+  return ApplyChanges(
+      table, step.Count(),
+      [&](std::size_t i) -> const RowChange& {
+        step.Read(i, scratch);
+        return scratch;
+      },
+      direction, reveal);
 }
 
 }  // namespace editor::journal

@@ -2,8 +2,8 @@
 // back (undo), finding each row by its key (ResFile, ResID).
 //
 // A row comes back the way it was: an edit restores each field's earlier value, a
-// null one included (such a row is taken out and put back with its values, since an
-// assignment cannot make a field null); a deleted row comes back with all its
+// null one included, on the row itself (it keeps its place and identity); a
+// deleted row comes back with all its
 // values, as a row of its own, and takes its place in the table's order. Afterwards the row the step
 // changed is the current row (the first one of a bulk step, whose work is done with
 // the views suspended).
@@ -35,6 +35,9 @@ struct ApplyOutcome {
 
 // Without `reveal`, the table's filter is switched off when a hidden row is needed.
 ApplyOutcome ApplyStep(TResourceTable& table, const Step& step, Direction direction,
+                       const std::function<void()>& reveal = {});
+// The same for a step read change by change (an undo or redo of a bulk step).
+ApplyOutcome ApplyStep(TResourceTable& table, const StepReader& step, Direction direction,
                        const std::function<void()>& reveal = {});
 
 }  // namespace editor::journal

@@ -17,61 +17,52 @@ std::optional<std::size_t> FieldOf(const TResourceTable& table, const char* name
 }  // namespace
 
 // The table keeps its fields from its opening to its close, and a run opens it once.
-StepRecorder::StepRecorder(const TResourceTable& table, std::function<void(Step)> made)
+StepRecorder::StepRecorder(const TResourceTable& table, std::function<void(std::string)> made)
     : made_(std::move(made)), fileField_(FieldOf(table, "ResFile")), idField_(FieldOf(table, "ResID")) {}
 
 void StepRecorder::BeginGroup(StepKind kind) {
-  if (depth_++ == 0) group_ = Step{kind, {}};
+  if (depth_++ == 0) group_.emplace(kind);
 }
 
 void StepRecorder::EndGroup() {
   if (depth_ == 0 || --depth_ > 0) return;
-  Step step = std::move(group_);
-  group_ = Step{};
-  if (!step.changes.empty()) made_(std::move(step));
+  std::optional<StepEncoder> group = std::move(group_);
+  group_.reset();
+  if (group && group->Count() > 0) made_(group->Finish());
 }
 
-void StepRecorder::KeyOf(const RowImage& values, RowChange& change) const {
-  if (fileField_ && *fileField_ < values.size()) change.file = values[*fileField_].value_or("");
-  if (idField_ && *idField_ < values.size()) change.id = values[*idField_].value_or("");
+std::string_view StepRecorder::Key(const RowImage& values, const std::optional<std::size_t>& field) const {
+  if (!field || *field >= values.size() || !values[*field]) return {};
+  return *values[*field];
 }
 
-void StepRecorder::Made(RowChange change, StepKind kind) {
-  if (depth_ > 0) {
-    group_.changes.push_back(std::move(change));
-    return;
-  }
-  Step step{kind, {}};
-  step.changes.push_back(std::move(change));
-  made_(std::move(step));
+StepEncoder& StepRecorder::EncoderFor(std::optional<StepEncoder>& single, StepKind kind) {
+  if (depth_ > 0) return *group_;
+  return single.emplace(kind);
+}
+
+void StepRecorder::Finished(std::optional<StepEncoder>& single) {
+  if (single && single->Count() > 0) made_(single->Finish());
 }
 
 void StepRecorder::RowEdited(const RowImage& before, const RowImage& after) {
-  RowChange change;
-  change.kind = RowChange::Kind::Edit;
-  KeyOf(before, change);
-  for (std::size_t f = 0; f < before.size() && f < after.size(); ++f) {
-    if (before[f] != after[f]) change.cells.push_back({static_cast<std::uint16_t>(f), before[f], after[f]});
-  }
-  if (change.cells.empty()) return;
-  Made(std::move(change), StepKind::Edit);
+  std::optional<StepEncoder> single;
+  EncoderFor(single, StepKind::Edit).AddEdit(Key(before, fileField_), Key(before, idField_), before, after);
+  Finished(single);
 }
 
 void StepRecorder::RowAdded(const RowImage& values) {
-  RowChange change;
-  change.kind = RowChange::Kind::Addition;
-  KeyOf(values, change);
-  change.values.assign(values.begin(), values.end());
-  Made(std::move(change), StepKind::Changes);
+  std::optional<StepEncoder> single;
+  EncoderFor(single, StepKind::Changes)
+      .AddRow(RowChange::Kind::Addition, Key(values, fileField_), Key(values, idField_), 0, values);
+  Finished(single);
 }
 
 void StepRecorder::RowDeleted(const RowImage& values, std::size_t position) {
-  RowChange change;
-  change.kind = RowChange::Kind::Deletion;
-  KeyOf(values, change);
-  change.position = position;
-  change.values.assign(values.begin(), values.end());
-  Made(std::move(change), StepKind::Deletion);
+  std::optional<StepEncoder> single;
+  EncoderFor(single, StepKind::Deletion)
+      .AddRow(RowChange::Kind::Deletion, Key(values, fileField_), Key(values, idField_), position, values);
+  Finished(single);
 }
 
 }  // namespace editor::journal

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "editor/journal/change_record.h"
 #include "editor/table/table_change_recorder.h"
@@ -18,8 +20,9 @@ namespace editor::journal {
 
 class StepRecorder : public TableChangeRecorder {
  public:
-  // `made` receives each finished step. The table must be open.
-  StepRecorder(const TResourceTable& table, std::function<void(Step)> made);
+  // `made` receives each finished step in its byte form (EncodeStep). The table
+  // must be open.
+  StepRecorder(const TResourceTable& table, std::function<void(std::string)> made);
 
   // Groups may nest; the outermost one decides the kind, and its end hands on the
   // gathered step (none when nothing changed).
@@ -31,13 +34,15 @@ class StepRecorder : public TableChangeRecorder {
   void RowDeleted(const RowImage& values, std::size_t position) override;
 
  private:
-  void Made(RowChange change, StepKind kind);
-  void KeyOf(const RowImage& values, RowChange& change) const;
+  // The encoder a change goes to: the group's, or `single` for a step of its own.
+  StepEncoder& EncoderFor(std::optional<StepEncoder>& single, StepKind kind);
+  void Finished(std::optional<StepEncoder>& single);
+  std::string_view Key(const RowImage& values, const std::optional<std::size_t>& field) const;
 
-  std::function<void(Step)> made_;
+  std::function<void(std::string)> made_;
   std::optional<std::size_t> fileField_, idField_;
   int depth_ = 0;
-  Step group_;
+  std::optional<StepEncoder> group_;
 };
 
 }  // namespace editor::journal

@@ -108,6 +108,13 @@ void TResourceTable::ApplyFilter(const FilterExpression& filter) {
 void TResourceTable::ClearPending() {
   for (std::string& value : pending_) value.clear();
   assigned_.assign(fields_.Count(), false);
+  nulled_.assign(fields_.Count(), false);
+}
+
+// An assigned field's pending value: null when SetFieldNull assigned it.
+FieldValue TResourceTable::PendingValue(std::size_t field) const {
+  if (nulled_[field]) return std::nullopt;
+  return std::string_view(pending_[field]);
 }
 
 bool TResourceTable::AnyAssigned() const {
@@ -118,11 +125,11 @@ bool TResourceTable::AnyAssigned() const {
 bool TResourceTable::Changes(std::size_t field) const {
   if (!assigned_[field]) return false;
   FieldValue stored = rows_.Get(*current_, field);
-  return !stored || *stored != pending_[field];
+  return stored != PendingValue(field);
 }
 
 FieldValue TResourceTable::CurrentValue(std::size_t field) const {
-  if (state_ != RowState::Browse && assigned_[field]) return std::string_view(pending_[field]);
+  if (state_ != RowState::Browse && assigned_[field]) return PendingValue(field);
   if (state_ == RowState::Insert || !current_) return std::nullopt;
   return rows_.Get(*current_, field);
 }
@@ -134,7 +141,7 @@ FieldValue TResourceTable::ViewValue(std::size_t position, std::size_t field) co
                                    " lies outside the view");
   }
   RowId row = view_.RowAt(view_.CursorAt(position));
-  if (state_ == RowState::Edit && current_ == row && assigned_[field]) return std::string_view(pending_[field]);
+  if (state_ == RowState::Edit && current_ == row && assigned_[field]) return PendingValue(field);
   return rows_.Get(row, field);
 }
 
@@ -158,6 +165,7 @@ void TResourceTable::Install(FieldSet fields, RowStore rows) {
   }
   pending_.assign(fields_.Count(), std::string());
   assigned_.assign(fields_.Count(), false);
+  nulled_.assign(fields_.Count(), false);
   state_ = RowState::Browse;
   open_ = true;
   current_.reset();
@@ -207,6 +215,7 @@ void TResourceTable::Close() {
   state_ = RowState::Browse;
   pending_.clear();
   assigned_.clear();
+  nulled_.clear();
   beforeInsert_.reset();
   atEnd_ = atStart_ = true;
   filterLimitsView_ = false;
@@ -353,6 +362,20 @@ void TResourceTable::SetFieldText(std::string_view field, std::string_view text)
   if (state_ == RowState::Browse) Refuse(kNotEditing);
   pending_[index] = AssignedValue(text, fields_[index].width);
   assigned_[index] = true;
+  nulled_[index] = false;
+  if (state_ == RowState::Edit && suspended_ == 0 && !observers_.empty()) {
+    std::size_t position = view_.PositionOf(CurrentCursor());
+    Tell([position](TableViewObserver& o) { o.RowChanged(position); });
+  }
+}
+
+void TResourceTable::SetFieldNull(std::string_view field) {
+  RequireOpen();
+  std::size_t index = fields_.IndexOf(field);
+  if (state_ == RowState::Browse) Refuse(kNotEditing);
+  pending_[index].clear();
+  assigned_[index] = true;
+  nulled_[index] = true;
   if (state_ == RowState::Edit && suspended_ == 0 && !observers_.empty()) {
     std::size_t position = view_.PositionOf(CurrentCursor());
     Tell([position](TableViewObserver& o) { o.RowChanged(position); });
@@ -384,7 +407,7 @@ void TResourceTable::PostRow() {
 void TResourceTable::PostInsert() {
   std::vector<FieldValue> values(fields_.Count());
   for (std::size_t f = 0; f < values.size(); ++f) {
-    if (assigned_[f]) values[f] = std::string_view(pending_[f]);
+    if (assigned_[f]) values[f] = PendingValue(f);
   }
   RowId row = rows_.Add(values);
   if (recorder_) recorder_->RowAdded(ImageOf(row));
@@ -420,7 +443,7 @@ void TResourceTable::PostEdit() {
     if (recorder_) before = ImageOf(row);
     std::vector<FieldValue> values(fields_.Count());
     for (std::size_t f = 0; f < values.size(); ++f) {
-      values[f] = assigned_[f] ? FieldValue(pending_[f]) : rows_.Get(row, f);
+      values[f] = assigned_[f] ? PendingValue(f) : rows_.Get(row, f);
     }
     if (reorder) view_.Erase(row);
     if (rekey) lookup_->Remove(row);

@@ -159,6 +159,9 @@ class TResourceTable {
   // Posts first, then starts a new row whose fields are all null; AfterScroll.
   void BeginInsert();
   void SetFieldText(std::string_view field, std::string_view text);
+  // Makes the field null in the pending edit (an assignment never does: it gives
+  // a text, if empty); refused and told as SetFieldText. Undo brings nulls back so.
+  void SetFieldNull(std::string_view field);
   // The field of the current row, or of the pending edit; null reads as empty Text.
   Text FieldText(std::string_view field) const;
   bool FieldIsNull(std::string_view field) const;
@@ -257,6 +260,7 @@ class TResourceTable {
   void PostEdit();
   void ClearPending();
   bool AnyAssigned() const;
+  FieldValue PendingValue(std::size_t field) const;
   bool Changes(std::size_t field) const;
   FieldValue CurrentValue(std::size_t field) const;
   FieldValue ViewValue(std::size_t position, std::size_t field) const;
@@ -299,6 +303,7 @@ class TResourceTable {
   RowState state_ = RowState::Browse;
   std::vector<std::string> pending_;
   std::vector<bool> assigned_;
+  std::vector<bool> nulled_;  // assigned fields that are to become null
   std::optional<RowId> beforeInsert_;
   bool beforeInsertAtEnd_ = false;
   bool beforeInsertAtStart_ = false;

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "cli_test_support.h"
 
 namespace cli_testing {
 namespace {
+
+using namespace std::string_literals;
 
 TEST(CliCheck, TheTranslationInProgressShowsItsMistakes) {
   LanguageFolders folders({"English", "Spanish"});
@@ -76,6 +79,33 @@ TEST(CliCheck, KindsCanBeChosenAndWarningsMadeToFail) {
   EXPECT_EQ(Lines(run.standardError).at(0),
             "parlivo-cli check: 'typos' is no kind of check; the kinds are format, accelerator, markup, blanks, "
             "punctuation, untranslated, unchanged, only-in-translation");
+}
+
+// The lines come from the translation's file read as the import reads it: a UTF-16
+// file with its mark counts its own lines, and a code-page file its identifiers read
+// in that code page.
+TEST(CliCheck, AWideOrCodePageTranslationIsPointedAtOnItsOwnLines) {
+  LanguageFolders folders({});
+  folders.WriteLanguage("Source", {{"a", "Hello."}, {"b", "Page %d"}});
+  folders.WriteLanguage("Basque", {{"a", "Kaixo"}, {"b", "Orria %d"}});
+  std::string wide = "\xFF\xFE";
+  for (char c : "<?xml version=\"1.1\" encoding=\"utf-16\"?>\r\n<Resources>\r\n\r\n"
+                "  <StrRes Name=\"b\" Text=\"Orria %d\"/>\r\n  <StrRes Name=\"a\" Text=\"Kaixo\"/>\r\n"s) {
+    wide += c;
+    wide += '\0';
+  }
+  folders.Write("Basque/vltrcClass.XML", wide);
+  folders.Write("Polish/vltrcDesgn.XML",
+                "<Resources CodePage=\"1250\">\r\n<StrRes Name=\"Za\xBF\xF3\xB3\xE6\" Text=\"G\xEA\x9C\"/>\r\n");
+  for (const char* file : {"vltrcClass", "vltrcExports", "vltrcInsp"}) folders.WriteResourceFile("Polish", file, {});
+
+  auto run = folders.Run({"check", "Source", "Basque"});
+  EXPECT_EQ(Lines(run.standardOutput).at(0),
+            "Basque/vltrcClass.XML:5: warning: punctuation: a: the original ends with '.', the translation does not");
+  run = folders.Run({"check", "--only", "only-in-translation", "Source", "Polish"});
+  EXPECT_EQ(Lines(run.standardOutput).at(0),
+            "Polish/vltrcDesgn.XML:2: warning: only-in-translation: Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87: the original "
+            "language has no string of this name: it is left over or misnamed");
 }
 
 TEST(CliStats, ProgressPerFileAndInTotal) {

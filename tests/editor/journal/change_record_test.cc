@@ -49,6 +49,26 @@ TEST(ChangeRecordTest, StepsAndImportsComeBackAsTheyWere) {
   EXPECT_TRUE(imported->emptyColumnFirst);
 }
 
+// The reader gives the changes DecodeStep gives, in any order, through one reused
+// change (a value left over from a longer or non-null one never shows through).
+TEST(ChangeRecordTest, AStepReadChangeByChangeIsTheDecodedStep) {
+  Step step = MixedStep();
+  step.changes.push_back(EditStep("clsShort", std::string("a long text before"), std::nullopt).changes[0]);
+  const std::string bytes = EncodeStep(step);
+  StepReader reader;
+  ASSERT_TRUE(reader.Open(bytes));
+  EXPECT_EQ(reader.Kind(), step.kind);
+  ASSERT_EQ(reader.Count(), step.changes.size());
+  RowChange change;
+  for (std::size_t i : {2u, 0u, 1u, 2u, 0u}) {
+    reader.Read(i, change);
+    EXPECT_EQ(change, step.changes[i]) << i;
+  }
+  EXPECT_EQ(DescribeStep(reader), DescribeStep(step));
+  for (std::size_t length = 0; length < bytes.size(); ++length) EXPECT_FALSE(reader.Open(bytes.substr(0, length)));
+  EXPECT_FALSE(reader.Open(bytes + "x"));
+}
+
 TEST(ChangeRecordTest, DecodingRefusesEveryCutAndTrailingBytes) {
   const std::string step = EncodeStep(MixedStep());
   for (std::size_t length = 0; length < step.size(); ++length) {
@@ -107,4 +127,36 @@ TEST(UndoHistoryTest, HoldsAboutWhatTheStepsChanged) {
 }
 
 }  // namespace
+// Large steps (a bulk command) are held apart from the small ones around them; every
+// mix of them undoes, redoes and drops as one buffer would.
+TEST(UndoHistoryTest, LargeStepsAmongSmallOnesComeBackWhole) {
+  const std::string big(2 << 20, 'x');  // past the size held apart
+  auto id = [](const std::optional<Step>& step) { return step ? step->changes.at(0).id : std::string("-"); };
+  auto text = [](const std::optional<Step>& step) { return step ? step->changes.at(0).cells.at(0).after.value_or("") : ""; };
+  UndoHistory history;
+  history.Push(EditStep("a", "old", "new"));
+  history.Push(EditStep("B", std::nullopt, big));
+  history.Push(EditStep("c", "old", "new"));
+  history.Push(EditStep("d", "old", "new"));
+  EXPECT_EQ(history.LastDone(), EncodeStep(EditStep("d", "old", "new")));
+  EXPECT_GT(history.HeldBytes(), big.size());
+  EXPECT_EQ(id(history.Undo()), "d");
+  EXPECT_EQ(id(history.Undo()), "c");
+  const std::optional<Step> large = history.Undo();
+  EXPECT_EQ(id(large), "B");
+  EXPECT_EQ(text(large), big);
+  EXPECT_EQ(id(history.Redo()), "B");
+  history.Push(EditStep("e", "old", "new"));  // after the large one, "c" and "d" dropped
+  history.Push(EditStep("F", "old", big));
+  EXPECT_EQ(id(history.Undo()), "F");
+  history.Push(EditStep("g", "old", "new"));  // "F" dropped
+  EXPECT_FALSE(history.Redo());
+  for (const char* expected : {"g", "e", "B", "a"}) EXPECT_EQ(id(history.Undo()), expected);
+  EXPECT_FALSE(history.Undo());
+  for (const char* expected : {"a", "B", "e", "g"}) EXPECT_EQ(id(history.Redo()), expected);
+  EXPECT_EQ(text(history.Undo()), "new");
+  EXPECT_EQ(text(history.Undo()), "new");
+  EXPECT_EQ(text(history.Undo()), big);
+}
+
 }  // namespace editor::journal

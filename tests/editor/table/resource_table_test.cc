@@ -663,5 +663,63 @@ TEST(ResourceTableTest, ASaveThatFailsRaisesTheFileError) {
   EXPECT_THROW(table.SaveToXml(folder.Path("no/such/folder/table.xml")), platform::EFCreateError);
 }
 
+// ---- A field made null again --------------------------------------------------------
+
+// Records what the table reports of posted edits.
+struct EditLog : TableChangeRecorder {
+  std::vector<std::pair<RowImage, RowImage>> edits;
+  void RowEdited(const RowImage& before, const RowImage& after) override { edits.emplace_back(before, after); }
+  void RowAdded(const RowImage&) override {}
+  void RowDeleted(const RowImage&, std::size_t) override {}
+};
+
+TEST(ResourceTableTest, SetFieldNullGivesANullThatAnAssignmentCannot) {
+  struct Case {
+    const char* id;      // the row, in the sample
+    bool thenAssign;     // an assignment after the null wins
+    std::optional<std::string> posted;
+    bool reported;       // the post changed the row
+  };
+  const Case cases[] = {
+      {"prB", false, std::nullopt, true},  // text to null
+      {"prA", false, std::nullopt, false},  // null stays null: nothing changes
+      {"prB", true, "again", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    TResourceTable table;
+    table.CreateEmpty();
+    FillSample(table);
+    EditLog log;
+    table.SetChangeRecorder(&log);
+    ASSERT_TRUE(table.FindRow(c.id[2] == 'B' ? "vltrcInsp" : "vltrcClass", c.id));
+    table.BeginEdit();
+    table.SetFieldNull("Translated");
+    EXPECT_TRUE(table.FieldIsNull("Translated"));  // the pending edit shows it
+    EXPECT_FALSE(table.ViewFieldValue(*table.CurrentPosition(), 3).has_value());
+    if (c.thenAssign) table.SetFieldText("Translated", "again");
+    table.PostRow();
+    EXPECT_EQ(table.FieldIsNull("Translated"), !c.posted.has_value());
+    if (c.posted) {
+      EXPECT_EQ(table.FieldText("Translated"), *c.posted);
+    }
+    EXPECT_EQ(log.edits.size(), c.reported ? 1u : 0u);
+    EXPECT_EQ(table.RowCount(), 4);  // the row stays itself
+    table.SetChangeRecorder(nullptr);
+  }
+  TResourceTable table;
+  table.CreateEmpty();
+  FillSample(table);
+  EXPECT_EQ(RefusalOf([&] { table.SetFieldNull("Translated"); }), "Dataset not in edit or insert mode");
+  table.BeginInsert();
+  table.SetFieldText("ResFile", "vltrcDesgn");
+  table.SetFieldText("ResID", "dsA");
+  table.SetFieldText("Original", "x");
+  table.SetFieldNull("Original");
+  table.PostRow();
+  ASSERT_TRUE(table.FindRow("vltrcDesgn", "dsA"));
+  EXPECT_TRUE(table.FieldIsNull("Original"));
+}
+
 }  // namespace
 }  // namespace editor

@@ -1,5 +1,5 @@
 // Delphi's Format specifiers: which arguments a text takes, and of which kind.
-#include "editor/checks/format_specifiers.h"
+#include "editor/checks/format_string.h"
 
 #include <gtest/gtest.h>
 

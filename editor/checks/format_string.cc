@@ -1,4 +1,4 @@
-#include "editor/checks/format_specifiers.h"
+#include "editor/checks/format_string.h"
 
 #include "editor/checks/attribute_text.h"
 
