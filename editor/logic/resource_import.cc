@@ -99,7 +99,8 @@ void ImportLanguage(TResourceTable& table, std::string_view appDir, std::string_
         ReadFile& file = read[slot];
         file.strings = ReadResourceStrings(ResourceFilePath(appDir, language, ResourceFiles[index]));
         if (widths)
-          file.prepared = std::make_unique<PreparedStrings>(ResourceFiles[index], file.strings->strings, *widths, newRows);
+          file.prepared = std::make_unique<PreparedStrings>(ResourceFiles[index], file.strings->strings, *widths,
+                                                            index == 0 ? std::nullopt : newRows);
       },
       [&](std::size_t slot, std::size_t index) {
         ReadFile file = std::move(read[slot]);
