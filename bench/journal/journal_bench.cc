@@ -297,6 +297,7 @@ int main(int argc, char** argv) {
     }
     const std::string appDir = base.string() + "/";
     std::uintmax_t journalBytes = 0;
+    double settled = 0;
     auto import = [&](bool journaled) {
       TResourceTable table;
       table.OpenFromFile(tablePath);
@@ -311,6 +312,10 @@ int main(int argc, char** argv) {
       }
       const double took = Seconds(start);
       if (session) {
+        // The record goes to the disk on a worker while the window goes on: the
+        // window waits `took`; the record is safe after `settled`.
+        session->WaitForRecords();
+        settled = Seconds(start);
         journalBytes = fs::file_size(session->JournalPath());
         if (!session->Trouble().empty()) std::printf("    journal trouble: %s\n", session->Trouble().c_str());
         fs::remove(session->JournalPath());
@@ -322,6 +327,7 @@ int main(int argc, char** argv) {
     std::printf("  import of 4 files, %zu strings, %.1f MB\n", rows, bytes / 1e6);
     std::printf("    without journal %8.1f ms\n    with journal    %8.1f ms  ratio %.2f  (journal %.1f MB)\n",
                 bare * 1e3, journaled * 1e3, journaled / bare, journalBytes / 1e6);
+    std::printf("    its record on the disk after %.1f ms  ratio %.2f\n", settled * 1e3, settled / bare);
   }
 
   // ---- A million steps -----------------------------------------------------------------

@@ -92,6 +92,10 @@ class JournalSession {
   // The table file was written by a normal close: the journal goes.
   void TableSaved();
 
+  // Waits until an import's record handed to the worker is on the disk, as the next
+  // use of the journal would; afterwards Trouble() tells what went wrong with it.
+  void WaitForRecords() { WaitForWorker(); }
+
   // What is wrong with the journal, for the status bar; empty while all is well.
   const std::string& Trouble() const { return trouble_; }
   // Called whenever Trouble() changes.

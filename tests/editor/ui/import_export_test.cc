@@ -174,7 +174,7 @@ TEST_F(ImportExportTest, AnotherLanguageLeavesNothingOfTheLastOneAndSaveWritesNo
   Choose(form_->cmbTranslated, "German");
   EXPECT_EQ(TextOf("vltrcInsp", "insTitle", "Translated"), "");
   EXPECT_EQ(TextOf("vltrcInsp", "insAlignLeft", "Translated"), "Links");
-  QTest::mouseClick(form_->btnSave, Qt::LeftButton);
+  Save();
   EXPECT_NE(folder_.Read("German/vltrcInsp.XML").find("<StrRes Name=\"insTitle\" Text=\"\"/>"), std::string::npos);
   // The same language again merges: an edit of a string its files lack stays.
   TResourceTable& table = form_->Table();
