@@ -158,8 +158,8 @@ class TResourceTable {
   void ReadViewRange(std::size_t begin, std::size_t end, std::span<const std::size_t> fields,
                      const std::function<void(std::span<const std::string_view> values)>& visit) const;
   // Moves as a WalkView from the current row would that is refused first by the row
-  // at `stop`, which lies after the current one (none: one that steps past the last
-  // row), without reading the rows between.
+  // at position `stop` (none: one that steps past the last row), without reading the
+  // rows between; a `stop` at or before the current row refuses it, so nothing moves.
   void WalkViewTo(std::optional<std::size_t> stop);
 
   // ---- Editing --------------------------------------------------------------------
