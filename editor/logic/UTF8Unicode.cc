@@ -1,5 +1,6 @@
 #include "editor/logic/UTF8Unicode.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/files.h"
@@ -37,6 +38,14 @@ void WriteUtf8Bytes(const std::string& path, std::string_view utf8, bool withBom
   platform::AtomicFileWriter writer(path);
   if (withBom) writer.Write(kBom);
   writer.Write(utf8);
+  writer.Commit();
+}
+
+void WriteUtf8Pieces(const std::string& path, std::span<const std::string> pieces, bool withBom) {
+  if (std::all_of(pieces.begin(), pieces.end(), [](const std::string& piece) { return piece.empty(); })) return;
+  platform::AtomicFileWriter writer(path);
+  if (withBom) writer.Write(kBom);
+  for (const std::string& piece : pieces) writer.Write(piece);
   writer.Commit();
 }
 

@@ -1,6 +1,7 @@
 // Whole files as UTF-8: the resource files' reader and writer.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,9 @@ void WriteUtf8File(const std::string& path, const text::Text& text, bool withBom
 // The same for bytes that are UTF-8 already: written as they are, after EF BB BF when
 // `withBom`, without a conversion or a copy.
 void WriteUtf8Bytes(const std::string& path, std::string_view utf8, bool withBom);
+
+// The same for bytes given in pieces, which are written one after the other as if
+// joined, without joining them.
+void WriteUtf8Pieces(const std::string& path, std::span<const std::string> pieces, bool withBom);
 
 }  // namespace editor

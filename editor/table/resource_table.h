@@ -152,6 +152,21 @@ class TResourceTable {
   void WalkView(std::span<const std::size_t> fields,
                 const std::function<bool(std::span<const std::string_view> values)>& visit);
 
+  // ---- Reading the view on worker threads (view_reads.cc) --------------------------
+  // Posts first and puts every row of the view in its place. Until the table next
+  // changes, ReadViewRange may then run on several threads at once, provided that
+  // nothing else touches the table meanwhile.
+  void PrepareViewReads();
+  // Hands `visit` the values of `fields` of the rows at 0-based positions [begin,
+  // end) of the view, in order: values as WalkView reads them, valid during the
+  // call. Moves nothing and raises nothing; `end` must not pass RowCount().
+  void ReadViewRange(std::size_t begin, std::size_t end, std::span<const std::size_t> fields,
+                     const std::function<void(std::span<const std::string_view> values)>& visit) const;
+  // Moves as a WalkView from the current row would that is refused first by the row
+  // at position `stop` (none: one that steps past the last row), without reading the
+  // rows between; a `stop` at or before the current row refuses it, so nothing moves.
+  void WalkViewTo(std::optional<std::size_t> stop);
+
   // ---- Editing --------------------------------------------------------------------
   // The current row enters edit state; nothing in edit or insert state; on an empty
   // view it acts as BeginInsert.

@@ -50,6 +50,10 @@ ViewOrder::Cursor ViewOrder::Locate(RowId row) {
 
 ViewOrder::Cursor ViewOrder::CursorAt(std::size_t position) {
   Settle();
+  return PlacedCursorAt(position);
+}
+
+ViewOrder::Cursor ViewOrder::PlacedCursorAt(std::size_t position) const {
   // Fenwick descent: the last block whose preceding blocks hold at most `position` rows.
   std::size_t count = order_.size();
   std::size_t index = 0, rest = position;

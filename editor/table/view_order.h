@@ -47,6 +47,9 @@ class ViewOrder {
   // and Last a view that is not empty. A cursor is valid until the next change.
   Cursor Locate(RowId row);
   Cursor CursorAt(std::size_t position);
+  // The same without placing waiting rows, so that it may run on several threads at
+  // once: only for a view with none waiting (after any query that places them).
+  Cursor PlacedCursorAt(std::size_t position) const;
   Cursor First();
   Cursor Last();
   std::size_t PositionOf(Cursor cursor) const;

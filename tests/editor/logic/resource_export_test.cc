@@ -6,12 +6,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "editor/logic/UTF8Unicode.h"
+#include "editor/logic/catalogues.h"
 #include "editor/table/resource_table.h"
+#include "platform/failures.h"
 #include "text/code_page.h"
 #include "text/text_list.h"
 
@@ -32,6 +35,7 @@ void ExportOneByOne(TResourceTable& table, const fs::path& dir, const std::strin
   table.MoveToFirst();
   while (!table.AtEnd()) {
     const std::string file = table.FieldText("ResFile");
+    if (!IsPlainPathPart(file)) throw platform::EFCreateError("\"" + file + "\" is not the name of a resource file");
     text::TextList lines = {"<?xml version=\"1.1\" encoding=\"utf-8\"?>", "<Resources CodePage=\"" + codePage + "\">"};
     while (!table.AtEnd() && table.FieldText("ResFile") == file) {
       lines.push_back("  <StrRes Name=\"" + table.FieldText("ResID") + "\" Text=\"" + table.FieldText("Translated") +
@@ -134,6 +138,89 @@ TEST(ResourceExportTest, AFailedFileStopsSaveWhereTheWalkStops) {
     EXPECT_FALSE(fs::exists(dir / "Bulk" / "vltrcInsp.XML"));
     EXPECT_EQ(state(bulk), state(plain)) << lastHoldsOne;
     EXPECT_EQ(bulkScroll, plainScroll) << lastHoldsOne;
+  }
+  fs::remove_all(dir);
+}
+
+// Every file under `dir`, by name, with its bytes.
+std::map<std::string, std::string> Files(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.is_regular_file()) files[entry.path().filename().string()] = Read(entry.path());
+  }
+  return files;
+}
+
+// A table large enough to be built in many pieces on several threads: files of
+// very different sizes, so that files end inside pieces, span several pieces and
+// share one; a file may fail to be written, or a ResFile be refused, part-way.
+TEST(ResourceExportTest, ManyFilesInManyPiecesGiveWhatTheWalkGives) {
+  const fs::path dir = fs::temp_directory_path() / ("resource_export_many_" + std::to_string(::getpid()));
+  enum class Fault { None, FailedWrite, RefusedName };
+  for (const char* codePage : {"UTF-8", "CP1252"}) {
+    text::ScopedCodePage scoped(codePage);
+    const std::string accent = std::string(codePage) == "UTF-8" ? "\xC3\xA4" : "\xE4";
+    for (Fault fault : {Fault::None, Fault::FailedWrite, Fault::RefusedName}) {
+      fs::remove_all(dir);
+      std::string bulkScroll, plainScroll, bulkFailure, plainFailure;
+      TResourceTable bulk, plain;
+      std::uint32_t seed = 12345;
+      auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+      };
+      const std::size_t sizes[] = {1, 9000, 3, 4096, 1, 1, 17000, 250, 4095, 2, 6000, 1};
+      std::vector<std::pair<std::string, std::vector<std::string>>> files;  // name, then id and text pairs
+      for (std::size_t f = 0; f < std::size(sizes); ++f) {
+        std::string name = "f" + std::to_string(10 + f);
+        if (fault == Fault::RefusedName && f == 7) name = "f16/up";  // sorts among the others
+        std::vector<std::string> strings;
+        for (std::size_t i = 0; i < sizes[f]; ++i) {
+          strings.push_back("id" + std::to_string(next(1000000)));
+          strings.push_back(i % 7 == 0 ? "" : "t" + std::to_string(i) + (i % 5 == 0 ? accent : "") + " &amp; x");
+        }
+        files.emplace_back(name, std::move(strings));
+      }
+      for (TResourceTable* table : {&bulk, &plain}) {
+        table->CreateEmpty();
+        table->SuspendViews();
+        for (auto& [name, strings] : files) {
+          std::vector<TResourceTable::MergedString> merged;
+          for (std::size_t k = 0; k < strings.size(); k += 2) merged.push_back({strings[k], strings[k + 1]});
+          table->MergeColumn(name, merged, "Translated");
+        }
+        table->ResumeViews();
+      }
+      auto state = [](TResourceTable& t) {
+        return std::to_string(t.RowNumber()) + "/" + std::to_string(t.RowCount()) + (t.AtEnd() ? " end" : "") +
+               (t.AtStart() ? " start" : "") + " " + t.FieldText("ResFile") + " " + t.FieldText("ResID");
+      };
+      bulk.SetAfterScroll([&] { bulkScroll = state(bulk); });
+      plain.SetAfterScroll([&] { plainScroll = state(plain); });
+      for (const char* side : {"Bulk", "Plain"}) {
+        fs::create_directories(dir / side);
+        if (fault == Fault::FailedWrite) fs::create_directories(dir / side / "f15.XML");  // a folder
+      }
+      try {
+        ExportLanguage(bulk, dir.string() + "/", "Bulk", "1252", true);
+      } catch (const std::exception& failure) {
+        bulkFailure = failure.what();
+      }
+      try {
+        ExportOneByOne(plain, dir / "Plain", "1252", true);
+      } catch (const std::exception& failure) {
+        plainFailure = failure.what();
+      }
+      const int at = static_cast<int>(fault);
+      EXPECT_EQ(bulkFailure.empty(), fault == Fault::None) << at;
+      EXPECT_EQ(bulkFailure.substr(bulkFailure.find(". ") + 1), plainFailure.substr(plainFailure.find(". ") + 1))
+          << at;
+      const auto written = Files(dir / "Bulk");
+      EXPECT_EQ(written, Files(dir / "Plain")) << at << " " << codePage;
+      EXPECT_EQ(written.size(), fault == Fault::None ? std::size(sizes) : fault == Fault::FailedWrite ? 5 : 7) << at;
+      EXPECT_EQ(state(bulk), state(plain)) << at << " " << codePage;
+      EXPECT_EQ(bulkScroll, plainScroll) << at << " " << codePage;
+    }
   }
   fs::remove_all(dir);
 }
