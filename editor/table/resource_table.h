@@ -283,6 +283,9 @@ class TResourceTable {
   void EnsureLookup();
   bool CanMergeInBulk(std::size_t column) const;
   void MergeOneByOne(std::string_view file, std::span<const MergedString> strings, std::string_view column);
+  // What a walk (WalkView, WalkViewTo) does first: posts, and steps past the end of an
+  // empty view. False when there is nothing to walk.
+  bool BeginWalk();
 
   ViewOrder::Cursor CurrentCursor() const;
   void SetCurrentAt(ViewOrder::Cursor cursor);

@@ -9,6 +9,7 @@
 #include "editor/table/prepared_strings.h"
 #include "editor/table/resource_table.h"
 #include "editor/table/stored_text.h"
+#include "editor/table/view_prefetch.h"
 #include "platform/failures.h"
 #include "text/utf8.h"
 
@@ -24,14 +25,6 @@ std::string_view HeldForm(std::string_view text, std::size_t width, bool strict,
     return text;
   }
   scratch = AssignedValue(text, width);
-  return scratch;
-}
-
-// The Text a stored value reads as (ReadValue), without a copy when it reads as itself.
-std::string_view ReadForm(FieldValue stored, std::size_t width, std::string& scratch) {
-  if (!stored) return std::string_view();
-  if (stored->size() <= width && (text::CodePageIsUtf8() || IsAsciiText(*stored))) return *stored;
-  scratch = ReadValue(*stored, width);
   return scratch;
 }
 
@@ -319,33 +312,33 @@ void TResourceTable::ClearColumn(std::string_view column) {
   if (changed) TellViewReset();
 }
 
-void TResourceTable::WalkView(std::span<const std::size_t> fields,
-                              const std::function<bool(std::span<const std::string_view> values)>& visit) {
+bool TResourceTable::BeginWalk() {
   RequireOpen();
   PostFirst();
-  if (atEnd_) return;
+  if (atEnd_) return false;
   if (view_.Empty() || !current_) {
-    atEnd_ = true;
+    atEnd_ = true;  // an empty view, or no current row: the walk ends at once
     MoveAndTell();
-    return;
+    return false;
   }
+  return true;
+}
+
+void TResourceTable::WalkView(std::span<const std::size_t> fields,
+                              const std::function<bool(std::span<const std::string_view> values)>& visit) {
+  if (!BeginWalk()) return;
   for (std::size_t f : fields) {
     if (f >= fields_.Count()) throw platform::EDatabaseError("Field " + std::to_string(f) + " not found");
   }
   std::vector<std::string_view> values(fields.size());
   std::vector<std::string> scratch(fields.size());
   ViewOrder::Cursor cursor = CurrentCursor();
-  // The walk jumps about the heap: a row's slot is fetched sixteen steps ahead, its
-  // block eight steps ahead, so that both are at hand when the walk gets there.
-  ViewOrder::Cursor slotAhead = cursor, blockAhead = cursor;
-  bool slotsLeft = true, blocksLeft = true;
-  for (int k = 0; k < 16 && slotsLeft; ++k) slotsLeft = view_.Next(slotAhead);
-  for (int k = 0; k < 8 && blocksLeft; ++k) blocksLeft = view_.Next(blockAhead);
+  ViewPrefetch ahead(view_, rows_, cursor);
   bool stepped = false;
   for (;;) {
     const RowId row = view_.RowAt(cursor);
     for (std::size_t k = 0; k < fields.size(); ++k) {
-      values[k] = ReadForm(rows_.Get(row, fields[k]), fields_[fields[k]].width, scratch[k]);
+      values[k] = ReadValueView(rows_.Get(row, fields[k]), fields_[fields[k]].width, scratch[k]);
     }
     if (!visit(values)) break;
     stepped = true;
@@ -355,14 +348,7 @@ void TResourceTable::WalkView(std::span<const std::size_t> fields,
     }
     SetCurrentAt(cursor);
     atStart_ = false;
-    if (slotsLeft) {
-      rows_.PrefetchSlot(view_.RowAt(slotAhead));
-      slotsLeft = view_.Next(slotAhead);
-    }
-    if (blocksLeft) {
-      rows_.Prefetch(view_.RowAt(blockAhead));
-      blocksLeft = view_.Next(blockAhead);
-    }
+    ahead.Step();
   }
   if (stepped) MoveAndTell();
 }

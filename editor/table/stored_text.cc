@@ -65,4 +65,11 @@ bool NeedsRepair(std::string_view value, std::string& held) {
   return true;
 }
 
+std::string_view ReadValueView(std::optional<std::string_view> stored, std::size_t width, std::string& scratch) {
+  if (!stored) return std::string_view();
+  if (stored->size() <= width && (text::CodePageIsUtf8() || IsAsciiText(*stored))) return *stored;
+  scratch = ReadValue(*stored, width);
+  return scratch;
+}
+
 }  // namespace editor

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,9 @@ std::string AssignedValue(std::string_view text, std::size_t width);
 
 // The Text a stored value reads as, at most `width` bytes.
 text::Text ReadValue(std::string_view stored, std::size_t width);
+// The same for a value that may be null (read as empty Text), without a copy when
+// the value reads as itself; otherwise the Text is made in `scratch`.
+std::string_view ReadValueView(std::optional<std::string_view> stored, std::size_t width, std::string& scratch);
 
 // A value taken from a table file, made into one the table can hold: invalid
 // UTF-8 repaired with U+FFFD. Returns false when `value` can be held as it is;
