@@ -1,6 +1,8 @@
 #include "editor/logic/resource_import.h"
 
+#include <future>
 #include <memory>
+#include <system_error>
 
 #include "editor/logic/catalogues.h"
 #include "editor/logic/resource_file_reader.h"
@@ -8,6 +10,7 @@
 #include "editor/table/ordered_work.h"
 #include "editor/table/prepared_strings.h"
 #include "editor/table/resource_table.h"
+#include "editor/table/stored_text.h"
 #include "platform/failures.h"
 
 namespace editor {
@@ -93,6 +96,16 @@ void ImportLanguage(TResourceTable& table, std::string_view appDir, std::string_
   // Into a table that holds no rows, every string is a new row: the workers encode
   // the rows too, and the merge takes them over.
   const std::optional<NewRowLayout> newRows = table.LayoutForNewRows(column);
+  // There no string can meet a row that holds its key, unless two files' keys
+  // were cut to the same text: then the merges look their keys up.
+  bool keysAreNew = newRows.has_value() && widths.has_value();
+  for (std::size_t i = 0; keysAreNew && i < count; ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (AssignedValue(ResourceFiles[i], widths->file) == AssignedValue(ResourceFiles[j], widths->file)) {
+        keysAreNew = false;
+      }
+    }
+  }
   RunInOrder(
       count, workers, slots,
       [&](std::size_t slot, std::size_t index) {
@@ -101,12 +114,33 @@ void ImportLanguage(TResourceTable& table, std::string_view appDir, std::string_
         if (widths)
           file.prepared = std::make_unique<PreparedStrings>(ResourceFiles[index], file.strings->strings, *widths,
                                                             index == 0 ? std::nullopt : newRows);
+        if (file.prepared && keysAreNew) file.prepared->VouchKeysAreNew();
       },
       [&](std::size_t slot, std::size_t index) {
         ReadFile file = std::move(read[slot]);
         // The files of a language are about the same size: room for all of them at
         // once, rather than growing the index at every file.
-        if (index == 0) table.ReserveForMerge(file.strings->strings.size() * count);
+        // The first file's rows are encoded meanwhile on another thread: its merge
+        // waited for its reading, and the room is made here in the same time.
+        std::future<void> encoding;
+        if (index == 0 && newRows && file.prepared) {
+          try {
+            encoding = std::async(std::launch::async, [&prepared = *file.prepared, &newRows] {
+              prepared.EncodeNewRows(*newRows);
+            });
+          } catch (const std::system_error&) {
+          }
+        }
+        if (index == 0) {
+          struct Wait {
+            std::future<void>& encoding;
+            ~Wait() {
+              if (encoding.valid()) encoding.wait();
+            }
+          } wait{encoding};
+          table.ReserveForMerge(file.strings->strings.size() * count);
+          if (encoding.valid()) encoding.get();
+        }
         if (index == 0 && options.emptyColumnFirst) {
           table.SetFilter("");
           table.SetFiltered(false);

@@ -62,9 +62,16 @@ class PreparedStrings {
   std::size_t BlockOffset(std::size_t item) const { return blockOffset_[item]; }
   std::size_t BlocksSize() const { return blocksSize_; }
   std::unique_ptr<char[]> TakeBlocks() const { return std::move(blocks_); }
+  // Encodes those rows for strings prepared without a layout (on any thread).
+  void EncodeNewRows(const NewRowLayout& layout);
+
+  // The caller vouches that when these strings are merged no row of the table holds
+  // any of their keys (a file merged into a table that held no rows when the import
+  // began, the files' keys all different): the merge looks none of them up.
+  void VouchKeysAreNew() { keysAreNew_ = true; }
+  bool KeysAreNew() const { return keysAreNew_; }
 
  private:
-  void EncodeNewRows(const NewRowLayout& layout);
 
   std::string file_;
   std::span<const TResourceTable::MergedString> strings_;
@@ -77,6 +84,7 @@ class PreparedStrings {
   std::vector<std::size_t> blockOffset_;
   mutable std::unique_ptr<char[]> blocks_;  // taken by the merge
   std::size_t blocksSize_ = 0;
+  bool keysAreNew_ = false;
 };
 
 }  // namespace editor

@@ -198,7 +198,11 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
   std::vector<RowId> rowOf(items.size(), kNone);  // a candidate, then the row the string went to
   std::vector<std::uint32_t> rank(items.size());  // an item's place in hash order
   std::size_t surelyNew = 0;
-  for (std::size_t run = 0; run < byHash.size();) {
+  if (prepared.KeysAreNew()) {
+    for (std::size_t k = 0; k < byHash.size(); ++k) rank[indexAt(k)] = static_cast<std::uint32_t>(k);
+    surelyNew = items.size();
+  }
+  for (std::size_t run = prepared.KeysAreNew() ? byHash.size() : 0; run < byHash.size();) {
     const std::uint32_t hash = hashAt(run);
     const LookupCursor::Candidate candidate = lookup_->CandidateFor(hash);
     const Known kind = candidate.matches == 0   ? Known::No

@@ -267,6 +267,44 @@ TEST(ResourceImportTest, RowsEncodedAheadForAnEmptyTableGiveWhatStringByStringGi
   }
 }
 
+// A table without rows whose ResFile is too narrow for the files' names: every
+// file's keys cut to "vlt", so a string of one file finds the row another file made.
+TEST(ResourceImportTest, FilesWhoseKeysAreCutAlikeMergeIntoOneAnothersRows) {
+  std::string schema;
+  for (const char* field : {"ResFile", "ResID", "Original", "Translated"}) {
+    const bool narrow = std::string(field) == "ResFile";
+    schema += "<s:AttributeType name='" + std::string(field) +
+              "'><s:datatype dt:type='string' rs:dbtype='str' dt:maxLength='" + (narrow ? "3" : "250") +
+              "'/></s:AttributeType>";
+  }
+  const std::string tableFile =
+      "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+      "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'>"
+      "<s:ElementType name='row' content='eltOnly'>" + schema + "</s:ElementType></s:Schema><rs:data/></xml>";
+  Folder folder;
+  const std::string tablePath = folder.Write("Parlivo.XML", tableFile);
+  for (std::size_t f = 0; f < ResourceFiles.size(); ++f) {
+    const std::string n = std::to_string(f);
+    folder.Write("English/" + std::string(ResourceFiles[f]) + ".XML",
+                 kHead + StrRes("shared", "from file " + n) + StrRes("own" + n, n) + StrRes("shared", "again " + n) +
+                     StrRes("last", n) + kTail);
+  }
+  std::string bulkScroll, plainScroll;
+  TResourceTable bulk, plain;
+  bulk.SetAfterScroll([&] { bulkScroll = State(bulk); });
+  plain.SetAfterScroll([&] { plainScroll = State(plain); });
+  bulk.OpenFromFile(tablePath);
+  plain.OpenFromFile(tablePath);
+  ImportLanguage(bulk, folder.AppDir(), "English", "Original");
+  plain.SuspendViews();
+  for (std::string_view file : ResourceFiles) {
+    ImportOneByOne(plain, ResourceFilePath(folder.AppDir(), "English", file), std::string(file), "Original");
+  }
+  plain.ResumeViews();
+  EXPECT_EQ(bulk.RowCount(), 6);  // "shared", "last" and the four "own"
+  EXPECT_EQ(Take(bulk, bulkScroll), Take(plain, plainScroll));
+}
+
 // What the window shows: the same outcome when a pending edit, a read-only table or
 // a table without the key fields makes the bulk path step aside.
 TEST(ResourceImportTest, UnusualTablesFailAndLandAsStringByString) {
