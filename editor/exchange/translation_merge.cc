@@ -161,6 +161,23 @@ class Merger {
     return std::make_pair(fileName, text::TextToUtf8(line->second.id));
   }
 
+  // The key a bare identifier for a reference leads to (xliff2po writes a unit's id
+  // so when the unit names no source line): the one string of the language's four
+  // files with that identifier. An identifier that two files hold leads nowhere.
+  std::optional<std::pair<std::string, std::string>> KeyByIdentifier(const ImportedString& string) {
+    const std::string& id = string.referenceFile;
+    if (id.empty() || string.referenceLine > 0 || id.find_first_of("/\\:. ") != std::string::npos) {
+      return std::nullopt;
+    }
+    std::optional<std::pair<std::string, std::string>> found;
+    for (std::string_view file : ResourceFiles) {
+      if (!table_.FindRow(file, text::Utf8ToText(id))) continue;
+      if (found) return std::nullopt;
+      found = std::make_pair(std::string(file), id);
+    }
+    return found;
+  }
+
   bool IsString(const std::pair<std::string, std::string>& key) {
     return !key.first.empty() && table_.FindRow(text::Utf8ToText(key.first), text::Utf8ToText(key.second));
   }
@@ -172,7 +189,11 @@ class Merger {
     }
     std::pair<std::string, std::string> key{string.resFile, string.resId};
     if (!IsString(key)) {
-      if (auto byReference = KeyByReference(string)) key = *byReference;
+      if (auto byReference = KeyByReference(string)) {
+        key = *byReference;
+      } else if (auto byIdentifier = KeyByIdentifier(string)) {
+        key = *byIdentifier;
+      }
     }
     const std::string name = KeyName(key.first, key.second);
     if (string.plural) {

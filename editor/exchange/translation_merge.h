@@ -15,7 +15,8 @@
 // A string is found by the key the entry names; when that names none of the
 // language's strings (a converter dropped the msgctxt), by the entry's reference,
 // if it names a line of a resource file ("English/vltrcClass.XML:12") whose text
-// is the entry's source text.
+// is the entry's source text, or if it is a bare identifier ("clsBand", as xliff2po
+// writes a unit's id) that one of the language's four files holds and no other.
 #pragma once
 
 #include <string>

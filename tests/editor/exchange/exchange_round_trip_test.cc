@@ -226,6 +226,26 @@ TEST(ExchangeRoundTrip, AKeyNamesItsStringAndAReferenceOnlyWhenTheKeyIsGone) {
   EXPECT_EQ(texts.at({"vltrcClass", "b"}), "Neu b");
 }
 
+// xliff2po, given an XLIFF of ours, writes each entry's reference as the unit's id
+// alone: an id that one file holds leads to its string, one that two files hold to
+// none, which is reported.
+TEST(ExchangeRoundTrip, AReferenceThatIsAnIdentifierLeadsToTheOneStringWithIt) {
+  LanguageFolders folders({});
+  for (const char* language : {"English", "German"}) {
+    folders.WriteLanguage(language, {{"only", "Only"}, {"twice", "Twice"}});
+    folders.WriteResourceFile(language, "vltrcDesgn", {{"twice", "Twice"}});
+  }
+  folders.Write("de.po", "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Language: de\\n\"\n\n"
+                         "#: only\nmsgid \"Only\"\nmsgstr \"Nur\"\n\n#: twice\nmsgid \"Twice\"\nmsgstr \"Zweimal\"\n");
+  const auto run = folders.Run({"import", "German", "de.po"});
+  EXPECT_EQ(run.exitCode, 1) << run.standardOutput;
+  EXPECT_PRED2(Holds, run.standardOutput, "de.po:11: error: unknown-string: \"Twice\" names no string");
+  const auto texts = PlainTexts(folders, "German");
+  EXPECT_EQ(texts.at({"vltrcClass", "only"}), "Nur");
+  EXPECT_EQ(texts.at({"vltrcClass", "twice"}), "Twice");
+  EXPECT_EQ(texts.at({"vltrcDesgn", "twice"}), "Twice");
+}
+
 TEST(ExchangeRoundTrip, ExportNamesItsFormatOrRefuses) {
   LanguageFolders folders({"English", "German"});
   const struct {

@@ -113,6 +113,11 @@ TEST(ExchangeTools, FilesTheToolsWroteImport) {
   RunOk(folders, {"xliff2po", "--progress=none", "po2xliff.xlf", "xliff2po.po"});
   // lconvert keeps the msgctxt as a context of the unit.
   RunOk(folders, {kLconvert, "-i", "upper.po", "-o", "lconvert.xlf"});
+  // Our own XLIFF through xliff2po keeps neither: each entry's reference is the
+  // unit's id alone.
+  Export(folders, "English", "German", "de.xlf");
+  RunOk(folders, {"xliff2po", "--progress=none", "de.xlf", "ours.po"});
+  RunOk(folders, {"msgfilter", "--keep-header", "-i", "ours.po", "-o", "ours-upper.po", "tr", "a-z", "A-Z"});
   std::map<Key, std::string> upper;
   int changed = 0;
   for (auto [key, text] : before) {
@@ -123,7 +128,7 @@ TEST(ExchangeTools, FilesTheToolsWroteImport) {
     upper[key] = text;
   }
   ASSERT_GT(changed, 250);
-  for (const char* file : {"msgcat.po", "msgmerge.po", "po2xliff.xlf", "xliff2po.po", "lconvert.xlf"}) {
+  for (const char* file : {"msgcat.po", "msgmerge.po", "po2xliff.xlf", "xliff2po.po", "lconvert.xlf", "ours-upper.po"}) {
     SCOPED_TRACE(file);
     const auto run = folders.Run({"import", "German", file});
     EXPECT_EQ(run.exitCode, 0) << run.standardOutput << run.standardError;
