@@ -96,8 +96,8 @@ void ImportLanguage(TResourceTable& table, std::string_view appDir, std::string_
   // Into a table that holds no rows, every string is a new row: the workers encode
   // the rows too, and the merge takes them over.
   const std::optional<NewRowLayout> newRows = table.LayoutForNewRows(column);
-  // There no string can meet a row that holds its key, unless two files' keys
-  // were cut to the same text: then the merges look their keys up.
+  // Then no string meets a row that holds its key, unless two files' keys are cut
+  // to the same text: then the merges look their keys up.
   bool keysAreNew = newRows.has_value() && widths.has_value();
   for (std::size_t i = 0; keysAreNew && i < count; ++i) {
     for (std::size_t j = 0; j < i; ++j) {
@@ -118,10 +118,9 @@ void ImportLanguage(TResourceTable& table, std::string_view appDir, std::string_
       },
       [&](std::size_t slot, std::size_t index) {
         ReadFile file = std::move(read[slot]);
-        // The files of a language are about the same size: room for all of them at
-        // once, rather than growing the index at every file.
-        // The first file's rows are encoded meanwhile on another thread: its merge
-        // waited for its reading, and the room is made here in the same time.
+        // The first file's rows are encoded on another thread while the room is made
+        // here: its merge waited for its reading. (The future, gone before `file`,
+        // waits for the encoding however this step ends.)
         std::future<void> encoding;
         if (index == 0 && newRows && file.prepared) {
           try {
@@ -132,12 +131,8 @@ void ImportLanguage(TResourceTable& table, std::string_view appDir, std::string_
           }
         }
         if (index == 0) {
-          struct Wait {
-            std::future<void>& encoding;
-            ~Wait() {
-              if (encoding.valid()) encoding.wait();
-            }
-          } wait{encoding};
+          // The files of a language are about the same size: room for all of them at
+          // once, rather than growing the index at every file.
           table.ReserveForMerge(file.strings->strings.size() * count);
           if (encoding.valid()) encoding.get();
         }

@@ -72,7 +72,6 @@ class PreparedStrings {
   bool KeysAreNew() const { return keysAreNew_; }
 
  private:
-
   std::string file_;
   std::span<const TResourceTable::MergedString> strings_;
   MergeWidths widths_;

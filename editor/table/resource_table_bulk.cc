@@ -199,20 +199,22 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
   std::vector<std::uint32_t> rank(items.size());  // an item's place in hash order
   std::size_t surelyNew = 0;
   if (prepared.KeysAreNew()) {
+    // No row holds any of the keys: nothing to look up.
     for (std::size_t k = 0; k < byHash.size(); ++k) rank[indexAt(k)] = static_cast<std::uint32_t>(k);
     surelyNew = items.size();
-  }
-  for (std::size_t run = prepared.KeysAreNew() ? byHash.size() : 0; run < byHash.size();) {
-    const std::uint32_t hash = hashAt(run);
-    const LookupCursor::Candidate candidate = lookup_->CandidateFor(hash);
-    const Known kind = candidate.matches == 0   ? Known::No
-                       : candidate.matches == 1 ? Known::Candidate
-                                                : Known::Ambiguous;
-    for (; run < byHash.size() && hashAt(run) == hash; ++run) {
-      known[indexAt(run)] = kind;
-      rank[indexAt(run)] = static_cast<std::uint32_t>(run);
-      rowOf[indexAt(run)] = candidate.row;
-      if (kind == Known::No) ++surelyNew;
+  } else {
+    for (std::size_t run = 0; run < byHash.size();) {
+      const std::uint32_t hash = hashAt(run);
+      const LookupCursor::Candidate candidate = lookup_->CandidateFor(hash);
+      const Known kind = candidate.matches == 0   ? Known::No
+                         : candidate.matches == 1 ? Known::Candidate
+                                                  : Known::Ambiguous;
+      for (; run < byHash.size() && hashAt(run) == hash; ++run) {
+        known[indexAt(run)] = kind;
+        rank[indexAt(run)] = static_cast<std::uint32_t>(run);
+        rowOf[indexAt(run)] = candidate.row;
+        if (kind == Known::No) ++surelyNew;
+      }
     }
   }
   // Room for the rows that are new for certain; a file merged into rows it already

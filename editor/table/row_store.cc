@@ -174,14 +174,15 @@ std::uint32_t RowStore::AdoptBlocks(std::unique_ptr<char[]> bytes, std::size_t s
 RowId RowStore::AddAdopted(std::uint32_t slab, std::size_t offset) {
   RowId row = static_cast<RowId>(rows_.size());
   char* block = slabs_[slab].bytes + offset;
-  const std::size_t size = BlockSize(block);
+  const std::size_t text = TextBytesOf(block);
+  const std::size_t size = HeaderBytes(block) + text;
   rows_.push_back(block);
   slabOfRow_.push_back(slab);
   slabs_[slab].live += size;
   slabs_[slab].rows.push_back(row);
   liveBlockBytes_ += size;
   ++liveCount_;
-  textBytes_ += TextBytesOf(block);
+  textBytes_ += text;
   return row;
 }
 
@@ -201,7 +202,7 @@ std::size_t RowStore::TextBytesOf(const char* block) const {
 }
 
 std::size_t RowStore::BlockSize(const char* block) const {
-  return 1 + fieldCount_ * (block[0] != 0 ? 4 : 2) + TextBytesOf(block);
+  return HeaderBytes(block) + TextBytesOf(block);
 }
 
 void RowStore::Discard(const char* block, std::uint32_t slab) {

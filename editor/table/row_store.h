@@ -110,6 +110,8 @@ class RowStore {
   char* Encode(std::span<const FieldValue> values, RowId row, std::size_t& textBytes);
   std::uint32_t UnusedSlab();
   char* Allocate(std::size_t bytes, RowId row);
+  // The form byte and the field lengths before a block's values.
+  std::size_t HeaderBytes(const char* block) const { return 1 + fieldCount_ * (block[0] != 0 ? 4 : 2); }
   std::size_t BlockSize(const char* block) const;
   std::size_t TextBytesOf(const char* block) const;
   void Discard(const char* block, std::uint32_t slab);
