@@ -59,6 +59,19 @@ class RowStore {
   // took as garbage. Until EndAdopted the slab is never compacted away.
   std::uint32_t AdoptBlocks(std::unique_ptr<char[]> bytes, std::size_t size);
   RowId AddAdopted(std::uint32_t slab, std::size_t offset);
+  // A live row's block with `field` set to `value`, made apart (on any thread, while
+  // the store does not change): ReplacedSize tells its bytes, or nullopt when
+  // SetField would not make a new block for it (the value fits in place, or the
+  // block changes form); EncodeReplaced writes it at `out`. AdoptReplacement then
+  // gives the row the block at `offset` of an adopted slab, as SetField would.
+  std::optional<std::size_t> ReplacedSize(RowId row, std::size_t field, std::string_view value) const;
+  void EncodeReplaced(RowId row, std::size_t field, std::string_view value, char* out) const;
+  void AdoptReplacement(RowId row, std::uint32_t slab, std::size_t offset);
+  // AddAdopted for the blocks at `offsets`, in that order, without reading them:
+  // their sizes and the bytes of their values sum to `blockBytes` and `textBytes`.
+  // Returns the first new row; the others follow it.
+  RowId AddAdoptedRun(std::uint32_t slab, std::span<const std::size_t> offsets, std::size_t blockBytes,
+                      std::size_t textBytes);
   void EndAdopted(std::uint32_t slab);
   void Replace(RowId row, std::span<const FieldValue> values);
   // Makes a live row's field null where its block lies, which only shrinks it: no
@@ -105,6 +118,7 @@ class RowStore {
     std::size_t used = 0;
     std::size_t live = 0;     // bytes of the blocks still in use
     std::vector<RowId> rows;  // rows whose blocks were placed here, some moved on since
+    bool adopting = false;    // adopted, not ended: never compacted away
   };
 
   char* Encode(std::span<const FieldValue> values, RowId row, std::size_t& textBytes);
@@ -125,7 +139,6 @@ class RowStore {
   std::vector<std::uint32_t> freeSlabs_;
   static constexpr std::uint32_t kNoSlab = 0xFFFFFFFF;
   std::uint32_t current_ = kNoSlab;   // the slab new blocks go to
-  std::uint32_t adopting_ = kNoSlab;  // a slab of adopted blocks not ended yet
   std::size_t liveCount_ = 0;
   std::size_t textBytes_ = 0;
   std::size_t liveBlockBytes_ = 0;
