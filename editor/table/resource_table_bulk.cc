@@ -295,7 +295,6 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
   constexpr std::size_t kAhead = 8;
   enum class Plan : std::uint8_t { Step, Found, Same, Replace };
   std::vector<Plan> plan(items.size(), Plan::Step);
-  std::vector<std::uint32_t> planSlab(items.size());
   std::vector<std::size_t> planOffset(items.size());
   struct Batch {
     std::size_t begin, end;  // the items it holds blocks for lie in here
@@ -348,15 +347,19 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
       batches[piece].push_back(Batch{from, to, std::move(bytes), total});
     }
   });
+  std::vector<RowStore::Replacement> replacements;
   for (std::vector<Batch>& made : batches) {
     for (Batch& batch : made) {
       const std::uint32_t slab = rows_.AdoptBlocks(std::move(batch.bytes), batch.size);
       endAdopted.slabs.push_back(slab);
       for (std::size_t i = batch.begin; i < batch.end; ++i) {
-        if (plan[i] == Plan::Replace) planSlab[i] = slab;
+        if (plan[i] == Plan::Replace) replacements.push_back({rowOf[i], slab, planOffset[i]});
       }
     }
   }
+  // No two of those rows are the same, and no other string changes them before
+  // the one that leads their key: they take their blocks at once.
+  rows_.AdoptReplacements(replacements, StretchesFor(replacements.size()));
 
   std::vector<FieldValue> values(fields_.Count());
   // New rows by the place of their item in hash order, so that indexing them reads
@@ -371,7 +374,6 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
       case Plan::Same:
         continue;
       case Plan::Replace:
-        rows_.AdoptReplacement(rowOf[i], planSlab[i], planOffset[i]);
         if (reorders) moved.push_back(rowOf[i]);
         changed = true;
         continue;

@@ -1,5 +1,7 @@
 #include "editor/table/row_store.h"
 
+#include "editor/table/parallel_stretches.h"
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -250,6 +252,49 @@ void RowStore::AdoptReplacement(RowId row, std::uint32_t slab, std::size_t offse
   liveBlockBytes_ += size;
   textBytes_ += text;
   Discard(old, oldSlab);
+}
+
+void RowStore::AdoptReplacements(std::span<const Replacement> replacements, std::size_t pieces) {
+  // Each stretch swaps its own rows' blocks and counts what its slabs gain and lose;
+  // the counts are summed after, and garbage is looked at once, at the end.
+  struct Counts {
+    std::vector<std::int64_t> live;  // by slab
+    std::vector<std::pair<std::uint32_t, RowId>> placed;
+    std::size_t newBytes = 0, newText = 0, oldBytes = 0, oldText = 0;
+  };
+  pieces = std::clamp<std::size_t>(pieces, 1, std::max<std::size_t>(replacements.size(), 1));
+  std::vector<Counts> counts(pieces);
+  ForStretches(replacements.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    Counts& c = counts[piece];
+    c.live.assign(slabs_.size(), 0);
+    c.placed.reserve(end - begin);
+    for (std::size_t k = begin; k < end; ++k) {
+      const Replacement& r = replacements[k];
+      char* const block = slabs_[r.slab].bytes + r.offset;
+      const char* const old = rows_[r.row];
+      const std::size_t text = TextBytesOf(block), size = HeaderBytes(block) + text;
+      const std::size_t oldText = TextBytesOf(old), oldSize = HeaderBytes(old) + oldText;
+      c.live[slabOfRow_[r.row]] -= static_cast<std::int64_t>(oldSize);
+      c.live[r.slab] += static_cast<std::int64_t>(size);
+      c.placed.emplace_back(r.slab, r.row);
+      rows_[r.row] = block;
+      slabOfRow_[r.row] = r.slab;
+      c.newBytes += size;
+      c.newText += text;
+      c.oldBytes += oldSize;
+      c.oldText += oldText;
+    }
+  });
+  for (const Counts& c : counts) {
+    for (std::size_t slab = 0; slab < c.live.size(); ++slab) {
+      slabs_[slab].live = static_cast<std::size_t>(static_cast<std::int64_t>(slabs_[slab].live) + c.live[slab]);
+    }
+    for (const auto& [slab, row] : c.placed) slabs_[slab].rows.push_back(row);
+    liveBlockBytes_ = liveBlockBytes_ + c.newBytes - c.oldBytes;
+    textBytes_ = textBytes_ + c.newText - c.oldText;
+    garbageBytes_ += c.oldBytes;
+  }
+  if (garbageBytes_ > kMinGarbage && garbageBytes_ > liveBlockBytes_ / 4) Compact();
 }
 
 void RowStore::EndAdopted(std::uint32_t slab) {

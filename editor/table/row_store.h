@@ -67,6 +67,15 @@ class RowStore {
   std::optional<std::size_t> ReplacedSize(RowId row, std::size_t field, std::string_view value) const;
   void EncodeReplaced(RowId row, std::size_t field, std::string_view value, char* out) const;
   void AdoptReplacement(RowId row, std::uint32_t slab, std::size_t offset);
+  // The same for many rows at once, on up to `pieces` threads (this call is the only
+  // one on the store meanwhile). The rows must be live and all different; the slabs
+  // must be adopted and not ended.
+  struct Replacement {
+    RowId row;
+    std::uint32_t slab;
+    std::size_t offset;
+  };
+  void AdoptReplacements(std::span<const Replacement> replacements, std::size_t pieces);
   // AddAdopted for the blocks at `offsets`, in that order, without reading them:
   // their sizes and the bytes of their values sum to `blockBytes` and `textBytes`.
   // Returns the first new row; the others follow it.
