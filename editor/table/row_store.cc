@@ -239,21 +239,6 @@ void RowStore::EncodeReplaced(RowId row, std::size_t field, std::string_view val
   }
 }
 
-void RowStore::AdoptReplacement(RowId row, std::uint32_t slab, std::size_t offset) {
-  char* const block = slabs_[slab].bytes + offset;
-  const char* const old = rows_[row];
-  const std::uint32_t oldSlab = slabOfRow_[row];
-  const std::size_t text = TextBytesOf(block);
-  const std::size_t size = HeaderBytes(block) + text;
-  rows_[row] = block;
-  slabOfRow_[row] = slab;
-  slabs_[slab].live += size;
-  slabs_[slab].rows.push_back(row);
-  liveBlockBytes_ += size;
-  textBytes_ += text;
-  Discard(old, oldSlab);
-}
-
 void RowStore::AdoptReplacements(std::span<const Replacement> replacements, std::size_t pieces) {
   // Each stretch swaps its own rows' blocks and counts what its slabs gain and lose;
   // the counts are summed after, and garbage is looked at once, at the end.

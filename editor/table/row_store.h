@@ -7,7 +7,7 @@
 // the slabs with the most garbage are emptied into the newest one and freed, so
 // that the store stays within about 1.25 times its live bytes. Row ids are dense
 // and never reused, so they also give the order in which rows were added.
-// Single-threaded.
+// Single-threaded, but for AdoptReplacements, which runs on threads of its own.
 #pragma once
 
 #include <algorithm>
@@ -59,17 +59,15 @@ class RowStore {
   // took as garbage. Until EndAdopted the slab is never compacted away.
   std::uint32_t AdoptBlocks(std::unique_ptr<char[]> bytes, std::size_t size);
   RowId AddAdopted(std::uint32_t slab, std::size_t offset);
-  // A live row's block with `field` set to `value`, made apart (on any thread, while
-  // the store does not change): ReplacedSize tells its bytes, or nullopt when
+  // Live rows' blocks with `field` set to `value`, made apart (on any thread, while
+  // the store does not change): ReplacedSize tells a block's bytes, or nullopt when
   // SetField would not make a new block for it (the value fits in place, or the
-  // block changes form); EncodeReplaced writes it at `out`. AdoptReplacement then
-  // gives the row the block at `offset` of an adopted slab, as SetField would.
+  // block changes form); EncodeReplaced writes it at `out`. AdoptReplacements then
+  // gives each row the block at `offset` of an adopted slab, as SetField would, on
+  // up to `pieces` threads (no other call on the store meanwhile). The rows must be
+  // live and all different; the slabs adopted and not ended.
   std::optional<std::size_t> ReplacedSize(RowId row, std::size_t field, std::string_view value) const;
   void EncodeReplaced(RowId row, std::size_t field, std::string_view value, char* out) const;
-  void AdoptReplacement(RowId row, std::uint32_t slab, std::size_t offset);
-  // The same for many rows at once, on up to `pieces` threads (this call is the only
-  // one on the store meanwhile). The rows must be live and all different; the slabs
-  // must be adopted and not ended.
   struct Replacement {
     RowId row;
     std::uint32_t slab;
