@@ -43,6 +43,8 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+double firstRun = 0;  // the first of the last Time's runs, before any run freed memory for reuse
+
 // The median seconds of `work`, each run after an untimed `prepare`.
 double Time(const std::function<void()>& work, const std::function<void()>& prepare = {}) {
   std::vector<double> seconds;
@@ -52,6 +54,7 @@ double Time(const std::function<void()>& work, const std::function<void()>& prep
     work();
     seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
+  firstRun = seconds.front();
   return Median(seconds);
 }
 
@@ -134,6 +137,7 @@ void RunSize(const fs::path& root, std::size_t strings) {
   Print({"import into an empty table",
          Time([&] { editor::ImportLanguage(table, appDir, "English", "Original"); }, fresh), floor, 3},
         strings);
+  std::printf("  %-44s %8.3f s  (no earlier run freed memory for it to reuse)\n", "  the first of those runs", firstRun);
   if (table.RowCount() != static_cast<int>(strings)) std::printf("  !! %d rows\n", table.RowCount());
   // The new rows take their places in the key order when the grid first asks.
   const double settle = Time(

@@ -88,7 +88,7 @@ void ImportLanguage(TResourceTable& table, std::string_view appDir, std::string_
   const std::size_t count = ResourceFiles.size();
   // Reading and splitting a file needs nothing of the table: the next files are
   // read on other threads while this one is merged, in catalogue order.
-  const std::size_t workers = std::min<std::size_t>(count - 1, OrderedWorkers(count * 4));
+  const std::size_t workers = std::min<std::size_t>(count, OrderedWorkers(count * 4));
   const std::size_t slots = std::max<std::size_t>(OrderedSlots(workers), count);
   std::vector<ReadFile> read(slots);
   // The workers cut, hash and group the strings for the table's widths, read here.

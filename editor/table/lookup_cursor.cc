@@ -44,7 +44,6 @@ LookupCursor::LookupCursor(const RowStore& rows, std::size_t fileField, std::siz
     : rows_(&rows), fileField_(fileField), fileWidth_(fileWidth), idField_(idField), idWidth_(idWidth) {
   slots_.assign(16, Slot{0, kEmpty, kEmpty});
   Reserve(rows.LiveCount());
-  next_.assign(rows.SlotCount(), kEmpty);
   for (RowId row = 0; row < rows.SlotCount(); ++row) {
     if (rows.IsLive(row)) Add(row);
   }
@@ -102,6 +101,8 @@ LookupCursor::Place LookupCursor::Locate(std::uint32_t hash, std::string_view fi
 }
 
 void LookupCursor::Link(RowId row, RowId next) {
+  // Rows past the end lead nowhere: most keys have one row, and their rows need no entry.
+  if (row >= next_.size() && next == kEmpty) return;
   if (row >= next_.size()) next_.resize(std::max<std::size_t>(row + 1, next_.size() + next_.size() / 2), kEmpty);
   next_[row] = next;
 }
@@ -131,7 +132,7 @@ void LookupCursor::AddAt(const Place& place, std::uint32_t hash, RowId row) {
 // Puts `row` into the chain of its key's slot, keeping the chain in row order.
 void LookupCursor::Chain(Slot& slot, RowId row) {
   if (row > slot.tail) {
-    next_[slot.tail] = row;
+    Link(slot.tail, row);
     Link(row, kEmpty);
     slot.tail = row;
   } else if (row < slot.head) {
@@ -139,10 +140,10 @@ void LookupCursor::Chain(Slot& slot, RowId row) {
     slot.head = row;
   } else {
     RowId before = slot.head;
-    while (next_[before] < row) before = next_[before];
-    if (next_[before] == row || before == row) return;  // indexed already
-    Link(row, next_[before]);
-    next_[before] = row;
+    while (Next(before) < row) before = Next(before);
+    if (Next(before) == row || before == row) return;  // indexed already
+    Link(row, Next(before));
+    Link(before, row);
   }
 }
 
@@ -169,17 +170,17 @@ void LookupCursor::Remove(RowId row) {
     if (slot.tail == row) {
       FreeSlot(place.slot);
     } else {
-      slot.head = next_[row];
+      slot.head = Next(row);
     }
-    next_[row] = kEmpty;
+    Link(row, kEmpty);
     return;
   }
   RowId before = slot.head;
-  while (next_[before] != kEmpty && next_[before] != row) before = next_[before];
-  if (next_[before] != row) return;  // not indexed
-  next_[before] = next_[row];
+  while (Next(before) != kEmpty && Next(before) != row) before = Next(before);
+  if (Next(before) != row) return;  // not indexed
+  Link(before, Next(row));
   if (slot.tail == row) slot.tail = before;
-  next_[row] = kEmpty;
+  Link(row, kEmpty);
 }
 
 // Backward-shift deletion: pulls later members of the probe run into the gap.
@@ -205,7 +206,7 @@ std::optional<RowId> LookupCursor::Find(std::string_view file, std::string_view 
                                         const std::function<bool(RowId)>& accept) const {
   Place place = Locate(HashKey(file, id), file, id);
   if (!place.found) return std::nullopt;
-  for (RowId row = place.row; row != kEmpty; row = next_[row]) {
+  for (RowId row = place.row; row != kEmpty; row = Next(row)) {
     if (!accept || accept(row)) return row;
   }
   return std::nullopt;

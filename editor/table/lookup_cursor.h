@@ -85,6 +85,7 @@ class LookupCursor {
   bool KeyOf(RowId row, Key& key) const;
   void Chain(Slot& slot, RowId row);
   void Link(RowId row, RowId next);
+  RowId Next(RowId row) const { return row < next_.size() ? next_[row] : kEmpty; }
   void FreeSlot(std::size_t at);
   void Insert(const Slot& slot);
   void Grow(std::size_t keys);
@@ -94,7 +95,7 @@ class LookupCursor {
   const RowStore* rows_;
   std::size_t fileField_, fileWidth_, idField_, idWidth_;
   std::vector<Slot> slots_;
-  std::vector<RowId> next_;  // by row id: the next row of the same key, kEmpty at the end
+  std::vector<RowId> next_;  // by row id: the next row of the same key; kEmpty at the end and past it
   std::size_t used_ = 0;     // slots taken, one a distinct key
   unsigned shift_ = 28;      // 32 - log2(slot count)
 };

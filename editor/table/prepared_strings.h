@@ -61,6 +61,8 @@ class PreparedStrings {
   const std::optional<NewRowLayout>& NewRows() const { return newRows_; }
   std::size_t BlockOffset(std::size_t item) const { return blockOffset_[item]; }
   std::size_t BlocksSize() const { return blocksSize_; }
+  // The bytes of the values in those blocks, summed.
+  std::size_t BlocksTextBytes() const { return blocksTextBytes_; }
   std::unique_ptr<char[]> TakeBlocks() const { return std::move(blocks_); }
   // Encodes those rows for strings prepared without a layout (on any thread).
   void EncodeNewRows(const NewRowLayout& layout);
@@ -83,6 +85,7 @@ class PreparedStrings {
   std::vector<std::size_t> blockOffset_;
   mutable std::unique_ptr<char[]> blocks_;  // taken by the merge
   std::size_t blocksSize_ = 0;
+  std::size_t blocksTextBytes_ = 0;
   bool keysAreNew_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 
+#include "editor/table/parallel_stretches.h"
 #include "editor/table/prepared_strings.h"
 #include "editor/table/resource_table.h"
 #include "editor/table/stored_text.h"
@@ -97,12 +98,13 @@ void PreparedStrings::EncodeNewRows(const NewRowLayout& layout) {
     values[layout.value] = item.value;
   };
   blockOffset_.assign(items_.size(), 0);
-  std::size_t total = 0;
+  std::size_t total = 0, text = 0;
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (items_[i].leader != i) continue;
     fill(items_[i]);
     blockOffset_[i] = total;
     total += RowStore::EncodedSize(values);
+    for (const FieldValue& value : values) text += value ? value->size() : 0;
   }
   blocks_ = std::make_unique_for_overwrite<char[]>(total);
   for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -111,6 +113,7 @@ void PreparedStrings::EncodeNewRows(const NewRowLayout& layout) {
     RowStore::EncodeAt(blocks_.get() + blockOffset_[i], values);
   }
   blocksSize_ = total;
+  blocksTextBytes_ = text;
   newRows_ = layout;
 }
 
@@ -203,19 +206,28 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
     for (std::size_t k = 0; k < byHash.size(); ++k) rank[indexAt(k)] = static_cast<std::uint32_t>(k);
     surelyNew = items.size();
   } else {
-    for (std::size_t run = 0; run < byHash.size();) {
-      const std::uint32_t hash = hashAt(run);
-      const LookupCursor::Candidate candidate = lookup_->CandidateFor(hash);
-      const Known kind = candidate.matches == 0   ? Known::No
-                         : candidate.matches == 1 ? Known::Candidate
-                                                  : Known::Ambiguous;
-      for (; run < byHash.size() && hashAt(run) == hash; ++run) {
-        known[indexAt(run)] = kind;
-        rank[indexAt(run)] = static_cast<std::uint32_t>(run);
-        rowOf[indexAt(run)] = candidate.row;
-        if (kind == Known::No) ++surelyNew;
+    // In stretches of the hash order on several threads; a run of equal hashes
+    // belongs to the stretch it begins in.
+    const std::size_t pieces = StretchesFor(byHash.size());
+    std::vector<std::size_t> newIn(pieces, 0);
+    ForStretches(byHash.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+      std::size_t run = begin;
+      while (run > 0 && run < end && hashAt(run) == hashAt(run - 1)) ++run;
+      while (run < end) {
+        const std::uint32_t hash = hashAt(run);
+        const LookupCursor::Candidate candidate = lookup_->CandidateFor(hash);
+        const Known kind = candidate.matches == 0   ? Known::No
+                           : candidate.matches == 1 ? Known::Candidate
+                                                    : Known::Ambiguous;
+        for (; run < byHash.size() && hashAt(run) == hash; ++run) {
+          known[indexAt(run)] = kind;
+          rank[indexAt(run)] = static_cast<std::uint32_t>(run);
+          rowOf[indexAt(run)] = candidate.row;
+          if (kind == Known::No) ++newIn[piece];
+        }
       }
-    }
+    });
+    for (std::size_t n : newIn) surelyNew += n;
   }
   // Room for the rows that are new for certain; a file merged into rows it already
   // has (a second language) grows nothing.
@@ -229,31 +241,149 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
   }
   struct EndAdopted {
     RowStore& rows;
-    std::optional<std::uint32_t> slab;
+    std::vector<std::uint32_t> slabs;
     ~EndAdopted() {
-      if (slab) rows.EndAdopted(*slab);
+      for (std::uint32_t slab : slabs) rows.EndAdopted(slab);
     }
-  } endAdopted{rows_, adopted};
+  } endAdopted{rows_, {}};
+  if (adopted) endAdopted.slabs.push_back(*adopted);
   std::vector<RowId> moved;
+  if (adopted && prepared.KeysAreNew()) {
+    // Every string that leads its key adds a row, in file order: all of them go in
+    // at once, then the strings that repeat a key give its row their values.
+    std::vector<std::size_t> offsets;
+    offsets.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i].leader == i) offsets.push_back(prepared.BlockOffset(i));
+    }
+    const RowId first = rows_.AddAdoptedRun(*adopted, offsets, prepared.BlocksSize(), prepared.BlocksTextBytes());
+    view_.AddRun(first, offsets.size());
+    const bool repeats = offsets.size() != items.size();
+    std::vector<RowId> leaderRow;
+    if (repeats) {
+      leaderRow.assign(items.size(), kNone);
+      RowId next = first;
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].leader == i) leaderRow[i] = next++;
+      }
+    }
+    auto rowOfLeader = [&](std::size_t i) { return repeats ? leaderRow[i] : first + static_cast<RowId>(i); };
+    lookup_->Reserve(offsets.size());
+    // In hash order the slots are walked from one end to the other; the items lie
+    // scattered in that order, so only the small array of rows is read.
+    for (std::size_t k = 0; k < byHash.size(); ++k) {
+      const std::uint32_t i = indexAt(k);
+      const RowId row = rowOfLeader(i);
+      if (row != kNone) lookup_->AddNew(hashAt(k), row);
+    }
+    for (std::size_t i = 0; repeats && i < items.size(); ++i) {
+      if (items[i].leader == i) continue;
+      const RowId row = rowOfLeader(items[i].leader);
+      FieldValue stored = rows_.Get(row, field);
+      if (stored && *stored == items[i].value) continue;
+      rows_.SetField(row, field, items[i].value);
+      if (reorders) moved.push_back(row);
+    }
+    view_.Requeue(moved);
+    TellViewReset();
+    MergeOneByOne(prepared.File(), strings.last(1), column);
+    return;
+  }
+  // The strings that lead their keys find their rows, and the blocks SetField would
+  // make for those rows are made, on several threads: nothing changes the table
+  // meanwhile, and no two of them share a row. The rest then goes in file order.
+  constexpr std::size_t kAhead = 8;
+  enum class Plan : std::uint8_t { Step, Found, Same, Replace };
+  std::vector<Plan> plan(items.size(), Plan::Step);
+  std::vector<std::size_t> planOffset(items.size());
+  struct Batch {
+    std::size_t begin, end;  // the items it holds blocks for lie in here
+    std::unique_ptr<char[]> bytes;
+    std::size_t size;
+  };
+  const std::size_t planners = StretchesFor(items.size());
+  std::vector<std::vector<Batch>> batches(planners);
+  ForStretches(items.size(), planners, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    constexpr std::size_t kBatch = 4096;  // its rows are read again while still cached
+    std::vector<std::uint32_t> replaced;
+    for (std::size_t from = begin; from < end; from += kBatch) {
+      const std::size_t to = std::min(end, from + kBatch);
+      replaced.clear();
+      std::size_t total = 0;
+      for (std::size_t i = from; i < to; ++i) {
+        if (i + kAhead < to && known[i + kAhead] == Known::Candidate) rows_.Prefetch(rowOf[i + kAhead]);
+        const PreparedStrings::Item& item = items[i];
+        if (item.leader != i || known[i] == Known::No) continue;
+        RowId row = kNone;
+        if (known[i] == Known::Candidate) {
+          if (lookup_->HoldsKey(rowOf[i], fileKey, item.id)) row = rowOf[i];
+        } else {
+          const LookupCursor::Place place = lookup_->Locate(item.hash, fileKey, item.id);
+          if (place.found) row = place.row;
+        }
+        if (row == kNone) {
+          known[i] = Known::No;
+          continue;
+        }
+        rowOf[i] = row;
+        plan[i] = Plan::Found;
+        FieldValue stored = rows_.Get(row, field);
+        if (stored && *stored == item.value) {
+          plan[i] = Plan::Same;
+          continue;
+        }
+        if (std::optional<std::size_t> size = rows_.ReplacedSize(row, field, item.value)) {
+          planOffset[i] = total;
+          total += *size;
+          replaced.push_back(static_cast<std::uint32_t>(i));
+        }
+      }
+      if (replaced.empty()) continue;
+      auto bytes = std::make_unique_for_overwrite<char[]>(total);
+      for (std::uint32_t i : replaced) {
+        rows_.EncodeReplaced(rowOf[i], field, items[i].value, bytes.get() + planOffset[i]);
+        plan[i] = Plan::Replace;
+      }
+      batches[piece].push_back(Batch{from, to, std::move(bytes), total});
+    }
+  });
+  std::vector<RowStore::Replacement> replacements;
+  for (std::vector<Batch>& made : batches) {
+    for (Batch& batch : made) {
+      const std::uint32_t slab = rows_.AdoptBlocks(std::move(batch.bytes), batch.size);
+      endAdopted.slabs.push_back(slab);
+      for (std::size_t i = batch.begin; i < batch.end; ++i) {
+        if (plan[i] == Plan::Replace) replacements.push_back({rowOf[i], slab, planOffset[i]});
+      }
+    }
+  }
+  // No two of those rows are the same, and no other string changes them before
+  // the one that leads their key: they take their blocks at once.
+  rows_.AdoptReplacements(replacements, StretchesFor(replacements.size()));
+
   std::vector<FieldValue> values(fields_.Count());
   // New rows by the place of their item in hash order, so that indexing them reads
   // in order (scattered stores cost little; scattered loads wait for memory).
   std::vector<RowId> addedByRank(items.size(), kNone);
   std::size_t added = 0;
   bool changed = false;
-  constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    // Rows known to hold a key are read soon: fetch them a few strings ahead.
-    if (i + kAhead < items.size() && known[i + kAhead] == Known::Candidate) rows_.Prefetch(rowOf[i + kAhead]);
     const PreparedStrings::Item& item = items[i];
     RowId row = kNone;
-    if (item.leader != i) {
-      row = rowOf[item.leader];
-    } else if (known[i] == Known::Candidate) {
-      if (lookup_->HoldsKey(rowOf[i], fileKey, item.id)) row = rowOf[i];
-    } else if (known[i] == Known::Ambiguous) {
-      const LookupCursor::Place place = lookup_->Locate(item.hash, fileKey, item.id);
-      if (place.found) row = place.row;
+    switch (plan[i]) {
+      case Plan::Same:
+        continue;
+      case Plan::Replace:
+        if (reorders) moved.push_back(rowOf[i]);
+        changed = true;
+        continue;
+      case Plan::Found:
+        row = rowOf[i];
+        break;
+      case Plan::Step:
+        // A string that repeats a key, or one whose key no row holds.
+        if (item.leader != i) row = rowOf[item.leader];
+        break;
     }
     if (row != kNone) {
       rowOf[i] = row;

@@ -1,7 +1,10 @@
 #include "editor/table/row_store.h"
 
+#include "editor/table/parallel_stretches.h"
+
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <stdexcept>
 #include <utility>
 
@@ -75,7 +78,6 @@ RowStore& RowStore::operator=(RowStore&& other) noexcept {
     slabs_ = std::move(other.slabs_);
     freeSlabs_ = std::move(other.freeSlabs_);
     current_ = std::exchange(other.current_, kNoSlab);
-    adopting_ = std::exchange(other.adopting_, kNoSlab);
     other.rows_.clear();
     other.slabOfRow_.clear();
     other.slabs_.clear();
@@ -167,7 +169,7 @@ std::uint32_t RowStore::AdoptBlocks(std::unique_ptr<char[]> bytes, std::size_t s
   slab.bytes = bytes.release();
   slab.size = slab.used = size;
   slab.live = 0;
-  adopting_ = index;
+  slab.adopting = true;
   return index;
 }
 
@@ -186,8 +188,102 @@ RowId RowStore::AddAdopted(std::uint32_t slab, std::size_t offset) {
   return row;
 }
 
+RowId RowStore::AddAdoptedRun(std::uint32_t slab, std::span<const std::size_t> offsets, std::size_t blockBytes,
+                              std::size_t textBytes) {
+  const RowId first = static_cast<RowId>(rows_.size());
+  const std::size_t count = offsets.size();
+  char* const base = slabs_[slab].bytes;
+  rows_.resize(first + count);
+  for (std::size_t k = 0; k < count; ++k) rows_[first + k] = base + offsets[k];
+  slabOfRow_.resize(first + count, slab);
+  std::vector<RowId>& placed = slabs_[slab].rows;
+  placed.resize(placed.size() + count);
+  std::iota(placed.end() - static_cast<std::ptrdiff_t>(count), placed.end(), first);
+  slabs_[slab].live += blockBytes;
+  liveBlockBytes_ += blockBytes;
+  liveCount_ += count;
+  textBytes_ += textBytes;
+  return first;
+}
+
+std::optional<std::size_t> RowStore::ReplacedSize(RowId row, std::size_t field, std::string_view value) const {
+  const char* block = rows_[row];
+  const std::uint32_t held = LengthAt(block, field);
+  if (held != kNull32 && value.size() <= held) return std::nullopt;  // in place
+  if (value.size() >= (block[0] != 0 ? kNull32 : kNull16)) return std::nullopt;  // another form
+  return BlockSize(block) - (held == kNull32 ? 0 : held) + value.size();
+}
+
+void RowStore::EncodeReplaced(RowId row, std::size_t field, std::string_view value, char* out) const {
+  const char* block = rows_[row];
+  const bool wide = block[0] != 0;
+  const std::size_t head = HeaderBytes(block);
+  std::size_t offset = head, total = head;
+  for (std::size_t f = 0; f < fieldCount_; ++f) {
+    const std::uint32_t length = LengthAt(block, f);
+    if (length == kNull32) continue;
+    if (f < field) offset += length;
+    total += length;
+  }
+  const std::uint32_t oldLength = LengthAt(block, field);
+  const std::size_t held = oldLength == kNull32 ? 0 : oldLength;
+  std::memcpy(out, block, offset);
+  if (!value.empty()) std::memcpy(out + offset, value.data(), value.size());
+  std::memcpy(out + offset + value.size(), block + offset + held, total - offset - held);
+  if (wide) {
+    const std::uint32_t length = static_cast<std::uint32_t>(value.size());
+    std::memcpy(out + 1 + 4 * field, &length, 4);
+  } else {
+    const std::uint16_t length = static_cast<std::uint16_t>(value.size());
+    std::memcpy(out + 1 + 2 * field, &length, 2);
+  }
+}
+
+void RowStore::AdoptReplacements(std::span<const Replacement> replacements, std::size_t pieces) {
+  // Each stretch swaps its own rows' blocks and counts what its slabs gain and lose;
+  // the counts are summed after, and garbage is looked at once, at the end.
+  struct Counts {
+    std::vector<std::int64_t> live;  // by slab
+    std::vector<std::pair<std::uint32_t, RowId>> placed;
+    std::size_t newBytes = 0, newText = 0, oldBytes = 0, oldText = 0;
+  };
+  pieces = std::clamp<std::size_t>(pieces, 1, std::max<std::size_t>(replacements.size(), 1));
+  std::vector<Counts> counts(pieces);
+  ForStretches(replacements.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    Counts& c = counts[piece];
+    c.live.assign(slabs_.size(), 0);
+    c.placed.reserve(end - begin);
+    for (std::size_t k = begin; k < end; ++k) {
+      const Replacement& r = replacements[k];
+      char* const block = slabs_[r.slab].bytes + r.offset;
+      const char* const old = rows_[r.row];
+      const std::size_t text = TextBytesOf(block), size = HeaderBytes(block) + text;
+      const std::size_t oldText = TextBytesOf(old), oldSize = HeaderBytes(old) + oldText;
+      c.live[slabOfRow_[r.row]] -= static_cast<std::int64_t>(oldSize);
+      c.live[r.slab] += static_cast<std::int64_t>(size);
+      c.placed.emplace_back(r.slab, r.row);
+      rows_[r.row] = block;
+      slabOfRow_[r.row] = r.slab;
+      c.newBytes += size;
+      c.newText += text;
+      c.oldBytes += oldSize;
+      c.oldText += oldText;
+    }
+  });
+  for (const Counts& c : counts) {
+    for (std::size_t slab = 0; slab < c.live.size(); ++slab) {
+      slabs_[slab].live = static_cast<std::size_t>(static_cast<std::int64_t>(slabs_[slab].live) + c.live[slab]);
+    }
+    for (const auto& [slab, row] : c.placed) slabs_[slab].rows.push_back(row);
+    liveBlockBytes_ = liveBlockBytes_ + c.newBytes - c.oldBytes;
+    textBytes_ = textBytes_ + c.newText - c.oldText;
+    garbageBytes_ += c.oldBytes;
+  }
+  if (garbageBytes_ > kMinGarbage && garbageBytes_ > liveBlockBytes_ / 4) Compact();
+}
+
 void RowStore::EndAdopted(std::uint32_t slab) {
-  if (adopting_ == slab) adopting_ = kNoSlab;
+  slabs_[slab].adopting = false;
   garbageBytes_ += slabs_[slab].used - slabs_[slab].live;
   if (garbageBytes_ > kMinGarbage && garbageBytes_ > liveBlockBytes_ / 4) Compact();
 }
@@ -219,7 +315,7 @@ void RowStore::Discard(const char* block, std::uint32_t slab) {
 void RowStore::Compact() {
   std::vector<std::uint32_t> candidates;
   for (std::uint32_t i = 0; i < slabs_.size(); ++i) {
-    if (slabs_[i].bytes != nullptr && i != current_ && i != adopting_) candidates.push_back(i);
+    if (slabs_[i].bytes != nullptr && i != current_ && !slabs_[i].adopting) candidates.push_back(i);
   }
   auto garbage = [this](std::uint32_t i) { return slabs_[i].used - slabs_[i].live; };
   std::sort(candidates.begin(), candidates.end(),
@@ -366,7 +462,6 @@ void RowStore::Clear() {
   slabs_.clear();
   freeSlabs_.clear();
   current_ = kNoSlab;
-  adopting_ = kNoSlab;
   rows_.clear();
   slabOfRow_.clear();
   liveCount_ = 0;

@@ -7,7 +7,7 @@
 // the slabs with the most garbage are emptied into the newest one and freed, so
 // that the store stays within about 1.25 times its live bytes. Row ids are dense
 // and never reused, so they also give the order in which rows were added.
-// Single-threaded.
+// Single-threaded, but for AdoptReplacements, which runs on threads of its own.
 #pragma once
 
 #include <algorithm>
@@ -59,6 +59,26 @@ class RowStore {
   // took as garbage. Until EndAdopted the slab is never compacted away.
   std::uint32_t AdoptBlocks(std::unique_ptr<char[]> bytes, std::size_t size);
   RowId AddAdopted(std::uint32_t slab, std::size_t offset);
+  // Live rows' blocks with `field` set to `value`, made apart (on any thread, while
+  // the store does not change): ReplacedSize tells a block's bytes, or nullopt when
+  // SetField would not make a new block for it (the value fits in place, or the
+  // block changes form); EncodeReplaced writes it at `out`. AdoptReplacements then
+  // gives each row the block at `offset` of an adopted slab, as SetField would, on
+  // up to `pieces` threads (no other call on the store meanwhile). The rows must be
+  // live and all different; the slabs adopted and not ended.
+  std::optional<std::size_t> ReplacedSize(RowId row, std::size_t field, std::string_view value) const;
+  void EncodeReplaced(RowId row, std::size_t field, std::string_view value, char* out) const;
+  struct Replacement {
+    RowId row;
+    std::uint32_t slab;
+    std::size_t offset;
+  };
+  void AdoptReplacements(std::span<const Replacement> replacements, std::size_t pieces);
+  // AddAdopted for the blocks at `offsets`, in that order, without reading them:
+  // their sizes and the bytes of their values sum to `blockBytes` and `textBytes`.
+  // Returns the first new row; the others follow it.
+  RowId AddAdoptedRun(std::uint32_t slab, std::span<const std::size_t> offsets, std::size_t blockBytes,
+                      std::size_t textBytes);
   void EndAdopted(std::uint32_t slab);
   void Replace(RowId row, std::span<const FieldValue> values);
   // Makes a live row's field null where its block lies, which only shrinks it: no
@@ -105,6 +125,7 @@ class RowStore {
     std::size_t used = 0;
     std::size_t live = 0;     // bytes of the blocks still in use
     std::vector<RowId> rows;  // rows whose blocks were placed here, some moved on since
+    bool adopting = false;    // adopted, not ended: never compacted away
   };
 
   char* Encode(std::span<const FieldValue> values, RowId row, std::size_t& textBytes);
@@ -125,7 +146,6 @@ class RowStore {
   std::vector<std::uint32_t> freeSlabs_;
   static constexpr std::uint32_t kNoSlab = 0xFFFFFFFF;
   std::uint32_t current_ = kNoSlab;   // the slab new blocks go to
-  std::uint32_t adopting_ = kNoSlab;  // a slab of adopted blocks not ended yet
   std::size_t liveCount_ = 0;
   std::size_t textBytes_ = 0;
   std::size_t liveBlockBytes_ = 0;

@@ -1,6 +1,7 @@
 #include "editor/table/view_order.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "editor/table/ordered_work.h"
 
@@ -113,6 +114,18 @@ void ViewOrder::Add(RowId row) {
   }
   blockOfRow_[row] = kWaiting;
   waiting_.push_back(row);
+  ++version_;
+}
+
+void ViewOrder::AddRun(RowId first, std::size_t count) {
+  if (count == 0) return;
+  const std::size_t end = first + count;
+  if (end > blockOfRow_.size()) {
+    blockOfRow_.resize(std::max<std::size_t>(end, blockOfRow_.size() + blockOfRow_.size() / 2), kAbsent);
+  }
+  std::fill(blockOfRow_.begin() + first, blockOfRow_.begin() + static_cast<std::ptrdiff_t>(end), kWaiting);
+  waiting_.resize(waiting_.size() + count);
+  std::iota(waiting_.end() - static_cast<std::ptrdiff_t>(count), waiting_.end(), first);
   ++version_;
 }
 

@@ -60,6 +60,8 @@ class ViewOrder {
 
   // Adds `row` to the view; it takes its place by the order when asked for.
   void Add(RowId row);
+  // Adds the rows first .. first + count - 1, as Add for each.
+  void AddRun(RowId first, std::size_t count);
   // Removes `row`, which must be in the view.
   void Erase(RowId row);
   // Rows of the view whose order fields changed since they were placed: they take

@@ -217,6 +217,50 @@ TEST(ResourceImportTest, TheBulkPathGivesWhatStringByStringGives) {
   }
 }
 
+// A file large enough for its merge to be split over threads: rows found, looked
+// up and given their new blocks in stretches, then the rest string by string. Every
+// kind of string meets a stretch's edge somewhere: a value that stays, one that
+// fits in place, one that needs a new block, a null filled, a key no row holds, a
+// key given twice (its second value comes after all the stretches).
+TEST(ResourceImportTest, AMergeSplitOverThreadsGivesWhatStringByStringGives) {
+  constexpr int kRows = 30000, kStrings = 40000;
+  std::string bytes = kHead;
+  for (int j = 0; j < kStrings; ++j) {
+    const std::string id = "k" + std::to_string(j);
+    const std::string value = j % 5 == 0 ? "same" + std::to_string(j) : j % 5 == 1 ? "s" : "a longer value " + id;
+    bytes += StrRes(id, value);
+    if (j % 997 == 0) bytes += StrRes("k" + std::to_string(j / 2), "again " + id);
+  }
+  bytes += kTail;
+  Folder folder;
+  const std::string path = folder.Write("German/vltrcClass.XML", bytes);
+  for (const char* order : {"ResFile;ResID", "Translated;ResFile;ResId"}) {
+    std::string bulkScroll, plainScroll;
+    TResourceTable bulk, plain;
+    bulk.SetAfterScroll([&] { bulkScroll = State(bulk); });
+    plain.SetAfterScroll([&] { plainScroll = State(plain); });
+    for (TResourceTable* table : {&bulk, &plain}) {
+      table->CreateEmpty();
+      table->SetIndexFieldNames(order);
+      table->SuspendViews();
+      for (int i = 0; i < kRows; ++i) {
+        table->BeginInsert();
+        table->SetFieldText("ResFile", "vltrcClass");
+        table->SetFieldText("ResID", "k" + std::to_string(i));
+        if (i % 4 == 1) table->SetFieldText("Translated", "same" + std::to_string(i));
+        if (i % 4 == 2) table->SetFieldText("Translated", "an old value, longer than the new " + std::to_string(i));
+        if (i % 4 == 3) table->SetFieldText("Translated", "x");
+        table->PostRow();
+      }
+      table->ResumeViews();  // the merge then keeps the order up
+      table->MoveToFirst();
+    }
+    LoadResourceFile(bulk, path, "vltrcClass", "Translated");
+    ImportOneByOne(plain, path, "vltrcClass", "Translated");
+    EXPECT_EQ(Take(bulk, bulkScroll), Take(plain, plainScroll)) << order;
+  }
+}
+
 // Into a table that holds no rows, the workers encode the rows along with the
 // strings and the merge takes them over: the same rows, order and last AfterScroll
 // as string by string, duplicates and cuts included, in every one of the four files.
