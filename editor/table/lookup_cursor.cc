@@ -1,7 +1,9 @@
 #include "editor/table/lookup_cursor.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "editor/table/parallel_stretches.h"
 #include "editor/table/stored_text.h"
 
 namespace editor {
@@ -74,8 +76,14 @@ void LookupCursor::Reserve(std::size_t keys) {
 void LookupCursor::Grow(std::size_t keys) {
   std::size_t capacity = slots_.size();
   while (keys * 2 > capacity) capacity *= 2;
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(capacity, Slot{0, kEmpty, kEmpty});
+  std::vector<Slot, Uninitialized<Slot>> old = std::move(slots_);
+  // Millions of slots for an import are emptied on several threads: the first
+  // touch of that much fresh memory costs more than anything else done with it.
+  slots_ = std::vector<Slot, Uninitialized<Slot>>(capacity);
+  ForStretches(capacity, StretchesFor(capacity / 16, 4), [this](std::size_t, std::size_t begin, std::size_t end) {
+    std::fill(slots_.begin() + static_cast<std::ptrdiff_t>(begin), slots_.begin() + static_cast<std::ptrdiff_t>(end),
+              Slot{0, kEmpty, kEmpty});
+  });
   shift_ = 32;
   for (std::size_t size = capacity; size > 1; size /= 2) --shift_;
   for (const Slot& slot : old) {
