@@ -9,9 +9,17 @@ namespace {
 
 // The 128-bit product of a and b, as its low and high halves.
 void Multiply(std::uint64_t& a, std::uint64_t& b) {
+#ifdef __SIZEOF_INT128__
   const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
   a = static_cast<std::uint64_t>(product);
   b = static_cast<std::uint64_t>(product >> 64);
+#else  // from 32-bit halves, where the compiler has no 128-bit integer
+  const std::uint64_t low = (a & 0xFFFFFFFF) * (b & 0xFFFFFFFF), cross1 = (a >> 32) * (b & 0xFFFFFFFF),
+                      cross2 = (a & 0xFFFFFFFF) * (b >> 32), high = (a >> 32) * (b >> 32);
+  const std::uint64_t middle = (low >> 32) + (cross1 & 0xFFFFFFFF) + (cross2 & 0xFFFFFFFF);
+  a = (middle << 32) | (low & 0xFFFFFFFF);
+  b = high + (cross1 >> 32) + (cross2 >> 32) + (middle >> 32);
+#endif
 }
 
 // Both halves of the product folded: the high half depends on every bit of a and b,
