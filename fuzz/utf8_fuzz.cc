@@ -4,12 +4,14 @@
 // to the same characters, and strict UTF-8 re-encodes to itself; Utf8ToText agrees
 // with the decoder about well-formedness; under a UTF-8 code page its result is
 // always strict UTF-8; TextToUtf8 always gives bytes that decode; one Text -> UTF-8
-// -> Text pass is stable on a second pass; a cut at a width never splits a character.
+// -> Text pass is stable on a second pass; a cut at a width never splits a character;
+// every vector scan of IsStrictUtf8 the processor has agrees with the byte loop.
 #include <string>
 
 #include "fuzz_check.h"
 #include "text/code_page.h"
 #include "text/utf8.h"
+#include "text/utf8_scan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -19,6 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::u16string chars;
   const bool decoded = text::DecodeUtf8(bytes, chars);
   const bool strict = text::IsStrictUtf8(bytes);
+  using text::utf8_scan::Unit;
+  FUZZ_CHECK(strict == text::utf8_scan::IsStrictUtf8By(Unit::kBytes, bytes));
+  for (Unit unit : {Unit::kSsse3, Unit::kAvx2}) {
+    if (text::utf8_scan::Supported(unit)) FUZZ_CHECK(text::utf8_scan::IsStrictUtf8By(unit, bytes) == strict);
+  }
   if (strict) FUZZ_CHECK(decoded);
   if (!decoded) {
     FUZZ_CHECK(chars.empty());

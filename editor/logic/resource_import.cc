@@ -8,6 +8,7 @@
 #include "editor/logic/resource_file_reader.h"
 #include "editor/logic/suspended_views.h"
 #include "editor/table/ordered_work.h"
+#include "editor/table/parallel_stretches.h"
 #include "editor/table/prepared_strings.h"
 #include "editor/table/resource_table.h"
 #include "editor/table/stored_text.h"
@@ -125,7 +126,7 @@ void ImportLanguage(TResourceTable& table, std::string_view appDir, std::string_
         if (index == 0 && newRows && file.prepared) {
           try {
             encoding = std::async(std::launch::async, [&prepared = *file.prepared, &newRows] {
-              prepared.EncodeNewRows(*newRows);
+              prepared.EncodeNewRows(*newRows, StretchesFor(prepared.Items().size(), 4));
             });
           } catch (const std::system_error&) {
           }

@@ -1,37 +1,81 @@
 #include "editor/table/lookup_cursor.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "editor/table/parallel_stretches.h"
 #include "editor/table/stored_text.h"
 
 namespace editor {
 namespace {
 
-std::uint64_t Mix(std::uint64_t h) {
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdull;
-  h ^= h >> 33;
-  h *= 0xc4ceb9fe1a85ec53ull;
-  h ^= h >> 33;
-  return h;
+// The 128-bit product of a and b, as its low and high halves.
+void Multiply(std::uint64_t& a, std::uint64_t& b) {
+#ifdef __SIZEOF_INT128__
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  a = static_cast<std::uint64_t>(product);
+  b = static_cast<std::uint64_t>(product >> 64);
+#else  // from 32-bit halves, where the compiler has no 128-bit integer
+  const std::uint64_t low = (a & 0xFFFFFFFF) * (b & 0xFFFFFFFF), cross1 = (a >> 32) * (b & 0xFFFFFFFF),
+                      cross2 = (a & 0xFFFFFFFF) * (b >> 32), high = (a >> 32) * (b >> 32);
+  const std::uint64_t middle = (low >> 32) + (cross1 & 0xFFFFFFFF) + (cross2 & 0xFFFFFFFF);
+  a = (middle << 32) | (low & 0xFFFFFFFF);
+  b = high + (cross1 >> 32) + (cross2 >> 32) + (middle >> 32);
+#endif
 }
 
+// Both halves of the product folded: the high half depends on every bit of a and b,
+// so every bit of the result does, the top bits of its low 32 (a key's slot) too.
+std::uint64_t Fold(std::uint64_t a, std::uint64_t b) {
+  Multiply(a, b);
+  return a ^ b;
+}
+
+std::uint64_t Read64(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+std::uint64_t Read32(const char* p) {
+  std::uint32_t word;
+  std::memcpy(&word, p, 4);
+  return word;
+}
+
+constexpr std::uint64_t kOdd0 = 0x2d358dccaa6c78a5ull, kOdd1 = 0x8bb84b93962eacc9ull;
+
+// One multiply per 16 bytes, and two for the last 1-16 (read as two words that may
+// overlap, so no byte-by-byte copy): identifiers are 8-40 bytes. `seed` is taken to be
+// well mixed (a hash, or a constant).
 std::uint64_t HashBytes(std::string_view bytes, std::uint64_t seed) {
-  std::uint64_t h = seed ^ (bytes.size() * 0x9E3779B97F4A7C15ull);
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
-    h = (h ^ Mix(word)) * 0x9E3779B97F4A7C15ull;
+  const char* p = bytes.data();
+  const std::size_t n = bytes.size();
+  seed ^= n;
+  std::uint64_t a = 0, b = 0;
+  if (n > 16) {
+    std::size_t rest = n;
+    for (; rest > 16; rest -= 16, p += 16) seed = Fold(Read64(p) ^ kOdd1, Read64(p + 8) ^ seed);
+    a = Read64(p + rest - 16);
+    b = Read64(p + rest - 8);
+  } else if (n >= 8) {
+    a = Read64(p);
+    b = Read64(p + n - 8);
+  } else if (n >= 4) {
+    a = (Read32(p) << 32) | Read32(p + n - 4);
+  } else if (n > 0) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
+    a = (byte(0) << 56) | (byte(n / 2) << 32) | byte(n - 1);
   }
-  std::uint64_t tail = 0;
-  if (i < bytes.size()) std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
-  return Mix(h ^ Mix(tail + 1));
+  a ^= kOdd1;
+  b ^= seed;
+  Multiply(a, b);
+  return Fold(a ^ kOdd0 ^ n, b ^ kOdd1);
 }
 
 }  // namespace
 
-std::uint64_t HashKeyFile(std::string_view file) { return HashBytes(file, 0x51ED27A3); }
+std::uint64_t HashKeyFile(std::string_view file) { return HashBytes(file, 0x9E3779B97F4A7C15ull); }
 
 std::uint32_t HashKeyId(std::uint64_t fileHash, std::string_view id) {
   return static_cast<std::uint32_t>(HashBytes(id, fileHash));
@@ -74,8 +118,14 @@ void LookupCursor::Reserve(std::size_t keys) {
 void LookupCursor::Grow(std::size_t keys) {
   std::size_t capacity = slots_.size();
   while (keys * 2 > capacity) capacity *= 2;
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(capacity, Slot{0, kEmpty, kEmpty});
+  std::vector<Slot, Uninitialized<Slot>> old = std::move(slots_);
+  // Millions of slots for an import are emptied on several threads: the first
+  // touch of that much fresh memory costs more than anything else done with it.
+  slots_ = std::vector<Slot, Uninitialized<Slot>>(capacity);
+  ForStretches(capacity, StretchesFor(capacity / 16, 4), [this](std::size_t, std::size_t begin, std::size_t end) {
+    std::fill(slots_.begin() + static_cast<std::ptrdiff_t>(begin), slots_.begin() + static_cast<std::ptrdiff_t>(end),
+              Slot{0, kEmpty, kEmpty});
+  });
   shift_ = 32;
   for (std::size_t size = capacity; size > 1; size /= 2) --shift_;
   for (const Slot& slot : old) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "editor/table/row_store.h"
+#include "editor/table/uninitialized.h"
 
 namespace editor {
 
@@ -94,7 +95,7 @@ class LookupCursor {
 
   const RowStore* rows_;
   std::size_t fileField_, fileWidth_, idField_, idWidth_;
-  std::vector<Slot> slots_;
+  std::vector<Slot, Uninitialized<Slot>> slots_;
   std::vector<RowId> next_;  // by row id: the next row of the same key; kEmpty at the end and past it
   std::size_t used_ = 0;     // slots taken, one a distinct key
   unsigned shift_ = 28;      // 32 - log2(slot count)

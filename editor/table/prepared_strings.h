@@ -42,11 +42,14 @@ class PreparedStrings {
   PreparedStrings(const PreparedStrings&) = delete;
   PreparedStrings& operator=(const PreparedStrings&) = delete;
 
+  // Small, as millions are made and walked: the identifier and the text are the
+  // string's own (Id, Value) unless it had to be cut or converted.
   struct Item {
-    std::string_view id, value;  // as the table holds them
-    std::uint32_t hash;          // HashKeyId(HashKeyFile(FileKey()), id)
-    std::uint32_t leader;        // the first item of the same key, in file order
+    std::uint32_t hash;    // HashKeyId(HashKeyFile(FileKey()), Id(item))
+    std::uint32_t leader;  // the first item of the same key, in file order
+    std::uint32_t held;    // kAsRead, or where the forms the table holds are kept
   };
+  static constexpr std::uint32_t kAsRead = 0xFFFFFFFF;
 
   std::string_view File() const { return file_; }
   std::span<const TResourceTable::MergedString> Strings() const { return strings_; }
@@ -54,6 +57,13 @@ class PreparedStrings {
   const std::string& FileKey() const { return fileKey_; }
   // All strings but the last, in file order.
   const std::vector<Item>& Items() const { return items_; }
+  // An item's identifier and text as the table holds them.
+  std::string_view Id(std::size_t item) const {
+    return items_[item].held == kAsRead ? strings_[item].id : held_[items_[item].held].id;
+  }
+  std::string_view Value(std::size_t item) const {
+    return items_[item].held == kAsRead ? strings_[item].value : held_[items_[item].held].value;
+  }
   // (hash << 32) | item index, in the order of the hashes, equal hashes in file order.
   const std::vector<std::uint64_t>& ByHash() const { return byHash_; }
   // With a layout: the rows the items would add, encoded (RowStore::EncodeTo) for
@@ -64,8 +74,9 @@ class PreparedStrings {
   // The bytes of the values in those blocks, summed.
   std::size_t BlocksTextBytes() const { return blocksTextBytes_; }
   std::unique_ptr<char[]> TakeBlocks() const { return std::move(blocks_); }
-  // Encodes those rows for strings prepared without a layout (on any thread).
-  void EncodeNewRows(const NewRowLayout& layout);
+  // Encodes those rows for strings prepared without a layout (on any thread), in
+  // `pieces` stretches at once.
+  void EncodeNewRows(const NewRowLayout& layout, std::size_t pieces = 1);
 
   // The caller vouches that when these strings are merged no row of the table holds
   // any of their keys (a file merged into a table that held no rows when the import
@@ -80,7 +91,11 @@ class PreparedStrings {
   std::string fileKey_;
   std::vector<Item> items_;
   std::vector<std::uint64_t> byHash_;
-  std::deque<std::string> scratch_;  // the few keys and values that had to be cut or converted
+  struct Held {
+    std::string_view id, value;
+  };
+  std::vector<Held> held_;           // for the few strings that had to be cut or converted
+  std::deque<std::string> scratch_;  // what they were cut or converted to
   std::optional<NewRowLayout> newRows_;
   std::vector<std::size_t> blockOffset_;
   mutable std::unique_ptr<char[]> blocks_;  // taken by the merge

@@ -59,10 +59,15 @@ PreparedStrings::PreparedStrings(std::string_view file, std::span<const TResourc
   for (std::size_t i = 0; i < bulk.size(); ++i) {
     const TResourceTable::MergedString& s = bulk[i];
     std::string_view id = HeldForm(s.id, widths.id, s.strictUtf8, idScratch);
-    if (id.data() == idScratch.data()) id = scratch_.emplace_back(std::move(idScratch));
     std::string_view value = HeldForm(s.value, widths.value, s.strictUtf8, valueScratch);
-    if (value.data() == valueScratch.data()) value = scratch_.emplace_back(std::move(valueScratch));
-    items_[i] = Item{id, value, HashKeyId(fileHash, id), static_cast<std::uint32_t>(i)};
+    std::uint32_t held = kAsRead;
+    if (id.data() == idScratch.data() || value.data() == valueScratch.data()) {
+      if (id.data() == idScratch.data()) id = scratch_.emplace_back(std::move(idScratch));
+      if (value.data() == valueScratch.data()) value = scratch_.emplace_back(std::move(valueScratch));
+      held = static_cast<std::uint32_t>(held_.size());
+      held_.push_back(Held{id, value});
+    }
+    items_[i] = Item{HashKeyId(fileHash, id), static_cast<std::uint32_t>(i), held};
   }
   byHash_ = OrderByHash(items_);
   // Strings of one key have one hash, so they lie together in hash order.
@@ -76,7 +81,7 @@ PreparedStrings::PreparedStrings(std::string_view file, std::span<const TResourc
       for (std::size_t k = run; k < end; ++k) {
         Item& item = items_[static_cast<std::uint32_t>(byHash_[k])];
         auto same =
-            std::find_if(firsts.begin(), firsts.end(), [&](std::uint32_t f) { return items_[f].id == item.id; });
+            std::find_if(firsts.begin(), firsts.end(), [&](std::uint32_t f) { return Id(f) == Id(item.leader); });
         if (same == firsts.end()) {
           firsts.push_back(item.leader);
         } else {
@@ -89,29 +94,35 @@ PreparedStrings::PreparedStrings(std::string_view file, std::span<const TResourc
   if (newRows) EncodeNewRows(*newRows);
 }
 
-void PreparedStrings::EncodeNewRows(const NewRowLayout& layout) {
+void PreparedStrings::EncodeNewRows(const NewRowLayout& layout, std::size_t pieces) {
   if (layout.fields == 0 || std::max({layout.file, layout.id, layout.value}) >= layout.fields) return;
   std::vector<FieldValue> values(layout.fields);
-  auto fill = [&](const Item& item) {
+  auto fill = [&](std::size_t i) {
     values[layout.file] = std::string_view(fileKey_);
-    values[layout.id] = item.id;
-    values[layout.value] = item.value;
+    values[layout.id] = Id(i);
+    values[layout.value] = Value(i);
   };
   blockOffset_.assign(items_.size(), 0);
   std::size_t total = 0, text = 0;
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (items_[i].leader != i) continue;
-    fill(items_[i]);
+    fill(i);
     blockOffset_[i] = total;
     total += RowStore::EncodedSize(values);
     for (const FieldValue& value : values) text += value ? value->size() : 0;
   }
   blocks_ = std::make_unique_for_overwrite<char[]>(total);
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    if (items_[i].leader != i) continue;
-    fill(items_[i]);
-    RowStore::EncodeAt(blocks_.get() + blockOffset_[i], values);
-  }
+  // The blocks lie apart, so stretches of them are written at once.
+  ForStretches(items_.size(), pieces, [&](std::size_t, std::size_t begin, std::size_t end) {
+    std::vector<FieldValue> own(layout.fields);
+    for (std::size_t i = begin; i < end; ++i) {
+      if (items_[i].leader != i) continue;
+      own[layout.file] = std::string_view(fileKey_);
+      own[layout.id] = Id(i);
+      own[layout.value] = Value(i);
+      RowStore::EncodeAt(blocks_.get() + blockOffset_[i], own);
+    }
+  });
   blocksSize_ = total;
   blocksTextBytes_ = text;
   newRows_ = layout;
@@ -280,8 +291,8 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
       if (items[i].leader == i) continue;
       const RowId row = rowOfLeader(items[i].leader);
       FieldValue stored = rows_.Get(row, field);
-      if (stored && *stored == items[i].value) continue;
-      rows_.SetField(row, field, items[i].value);
+      if (stored && *stored == prepared.Value(i)) continue;
+      rows_.SetField(row, field, prepared.Value(i));
       if (reorders) moved.push_back(row);
     }
     view_.Requeue(moved);
@@ -316,9 +327,9 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
         if (item.leader != i || known[i] == Known::No) continue;
         RowId row = kNone;
         if (known[i] == Known::Candidate) {
-          if (lookup_->HoldsKey(rowOf[i], fileKey, item.id)) row = rowOf[i];
+          if (lookup_->HoldsKey(rowOf[i], fileKey, prepared.Id(i))) row = rowOf[i];
         } else {
-          const LookupCursor::Place place = lookup_->Locate(item.hash, fileKey, item.id);
+          const LookupCursor::Place place = lookup_->Locate(item.hash, fileKey, prepared.Id(i));
           if (place.found) row = place.row;
         }
         if (row == kNone) {
@@ -328,11 +339,12 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
         rowOf[i] = row;
         plan[i] = Plan::Found;
         FieldValue stored = rows_.Get(row, field);
-        if (stored && *stored == item.value) {
+        const std::string_view value = prepared.Value(i);
+        if (stored && *stored == value) {
           plan[i] = Plan::Same;
           continue;
         }
-        if (std::optional<std::size_t> size = rows_.ReplacedSize(row, field, item.value)) {
+        if (std::optional<std::size_t> size = rows_.ReplacedSize(row, field, value)) {
           planOffset[i] = total;
           total += *size;
           replaced.push_back(static_cast<std::uint32_t>(i));
@@ -341,7 +353,7 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
       if (replaced.empty()) continue;
       auto bytes = std::make_unique_for_overwrite<char[]>(total);
       for (std::uint32_t i : replaced) {
-        rows_.EncodeReplaced(rowOf[i], field, items[i].value, bytes.get() + planOffset[i]);
+        rows_.EncodeReplaced(rowOf[i], field, prepared.Value(i), bytes.get() + planOffset[i]);
         plan[i] = Plan::Replace;
       }
       batches[piece].push_back(Batch{from, to, std::move(bytes), total});
@@ -388,8 +400,8 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
     if (row != kNone) {
       rowOf[i] = row;
       FieldValue stored = rows_.Get(row, field);
-      if (stored && *stored == item.value) continue;
-      rows_.SetField(row, field, item.value);
+      if (stored && *stored == prepared.Value(i)) continue;
+      rows_.SetField(row, field, prepared.Value(i));
       if (reorders) moved.push_back(row);
     } else {
       if (adopted) {
@@ -397,8 +409,8 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
       } else {
         std::fill(values.begin(), values.end(), std::nullopt);
         values[fileField] = std::string_view(fileKey);
-        values[idField] = item.id;
-        values[field] = item.value;
+        values[idField] = prepared.Id(i);
+        values[field] = prepared.Value(i);
         rowOf[i] = rows_.Add(values);
       }
       addedByRank[rank[i]] = rowOf[i];

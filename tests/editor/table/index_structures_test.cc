@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -330,6 +331,89 @@ TEST(RowStoreTest, AdoptedBlocksSurviveCompactionsWhileAndAfterTheyAreTaken) {
   EXPECT_EQ(rows.LiveCount(), model.size());
 }
 
+// Blocks made apart for many rows at once (as a merge makes them on several
+// threads) leave the store as SetField for each would, through compactions after;
+// so do many adopted rows added as one run.
+TEST(RowStoreTest, BlocksMadeApartGiveWhatSetFieldAndAddAdoptedGive) {
+  std::mt19937 random(29);
+  auto value = [&](std::size_t longest) {
+    return std::string(random() % 9 == 0 ? 0 : random() % longest, static_cast<char>('a' + random() % 26));
+  };
+  RowStore apart(4), plain(4);
+  const std::string wide(70000, 'w');
+  for (int i = 0; i < 3000; ++i) {
+    std::vector<std::string> texts{value(40), value(40), value(200), value(200)};
+    std::vector<FieldValue> values;
+    for (int f = 0; f < 4; ++f) values.push_back(random() % 4 == 0 ? FieldValue() : FieldValue(texts[f]));
+    if (i % 500 == 7) values[3] = std::string_view(wide);  // a block of the wide form
+    apart.Add(values);
+    plain.Add(values);
+  }
+  // Each row once, a field given a null, shorter, longer or 65535-byte value.
+  std::vector<std::string> given(3000);
+  std::vector<bool> madeApart(3000);
+  std::vector<RowStore::Replacement> replacements;
+  std::vector<std::pair<RowId, std::size_t>> offsets;
+  std::size_t size = 0;
+  const std::size_t field = 2;
+  for (RowId row = 0; row < 3000; ++row) {
+    given[row] = row % 97 == 0 ? std::string(65535, 'q') : value(row % 3 == 0 ? 20 : 400);
+    if (std::optional<std::size_t> bytes = apart.ReplacedSize(row, field, given[row])) {
+      offsets.emplace_back(row, size);
+      madeApart[row] = true;
+      size += *bytes;
+    }
+  }
+  ASSERT_GT(offsets.size(), 1000u);
+  auto bytes = std::make_unique<char[]>(size);
+  for (const auto& [row, offset] : offsets) apart.EncodeReplaced(row, field, given[row], bytes.get() + offset);
+  const std::uint32_t slab = apart.AdoptBlocks(std::move(bytes), size);
+  for (const auto& [row, offset] : offsets) replacements.push_back({row, slab, offset});
+  apart.AdoptReplacements(replacements, 3);
+  apart.EndAdopted(slab);
+  for (RowId row = 0; row < 3000; ++row) {
+    plain.SetField(row, field, given[row]);
+    if (!madeApart[row]) apart.SetField(row, field, given[row]);
+  }
+  // New rows from one adopted buffer, as a run and one by one.
+  std::vector<std::size_t> runOffsets;
+  std::string encoded;
+  for (int i = 0; i < 500; ++i) {
+    const std::string a = value(30), b = value(300);
+    runOffsets.push_back(encoded.size());
+    RowStore::EncodeTo(encoded, std::vector<FieldValue>{FieldValue(a), std::nullopt, FieldValue(b), FieldValue("")});
+  }
+  std::size_t runText = 0;
+  for (std::size_t k = 0; k < runOffsets.size(); ++k) {
+    const std::size_t end = k + 1 < runOffsets.size() ? runOffsets[k + 1] : encoded.size();
+    runText += end - runOffsets[k] - (1 + 4 * 2);
+  }
+  auto copy = [&] {
+    auto out = std::make_unique<char[]>(encoded.size());
+    std::memcpy(out.get(), encoded.data(), encoded.size());
+    return out;
+  };
+  const std::uint32_t runSlab = apart.AdoptBlocks(copy(), encoded.size());
+  EXPECT_EQ(apart.AddAdoptedRun(runSlab, runOffsets, encoded.size(), runText), 3000u);
+  apart.EndAdopted(runSlab);
+  const std::uint32_t oneSlab = plain.AdoptBlocks(copy(), encoded.size());
+  for (std::size_t offset : runOffsets) plain.AddAdopted(oneSlab, offset);
+  plain.EndAdopted(oneSlab);
+  for (int k = 0; k < 30000; ++k) {  // compactions move the blocks about
+    const RowId row = static_cast<RowId>(random() % 3500);
+    const std::size_t f = random() % 4;
+    const std::string text = value(300);
+    apart.SetField(row, f, text);
+    plain.SetField(row, f, text);
+  }
+  ASSERT_EQ(apart.SlotCount(), plain.SlotCount());
+  for (RowId row = 0; row < plain.SlotCount(); ++row) {
+    for (std::size_t f = 0; f < 4; ++f) ASSERT_EQ(apart.Get(row, f), plain.Get(row, f)) << row << " " << f;
+  }
+  EXPECT_EQ(apart.TextBytes(), plain.TextBytes());
+  EXPECT_EQ(apart.LiveCount(), plain.LiveCount());
+}
+
 TEST(ViewOrderTest, MatchesASortedModelThroughInsertsAndErases) {
   std::mt19937 random(7);
   RowStore rows(1);
@@ -462,6 +546,18 @@ TEST(LookupCursorTest, FindsEveryKeyThroughAddsAndRemoves) {
 // Many rows of one key (a table file may hold them) share one slot: the earliest
 // is found at once, removals anywhere in the run keep the rest in order, and
 // `accept` walks on to the next.
+TEST(LookupCursorTest, AKeysHashIsTheSameInOneStepOrTwoAndKeepsItsPartsApart) {
+  const std::string file = "vltrcClass";
+  for (std::size_t length = 0; length <= 70; ++length) {
+    std::string id;
+    for (std::size_t k = 0; k < length; ++k) id += static_cast<char>('!' + (k * 7 + length) % 90);
+    EXPECT_EQ(HashKey(file, id), HashKeyId(HashKeyFile(file), id)) << length;
+    EXPECT_NE(HashKey(file, id), HashKey(file, id + "x")) << length;
+  }
+  EXPECT_NE(HashKey("ab", "c"), HashKey("a", "bc"));
+  EXPECT_NE(HashKey("", "abc"), HashKey("abc", ""));
+}
+
 TEST(LookupCursorTest, RowsSharingAKeyKeepTheirOrderThroughRemoves) {
   RowStore rows(2);
   std::vector<RowId> shared;
