@@ -111,7 +111,9 @@ void PreparedStrings::EncodeNewRows(const NewRowLayout& layout, std::size_t piec
     total += RowStore::EncodedSize(values);
     for (const FieldValue& value : values) text += value ? value->size() : 0;
   }
-  blocks_ = std::make_unique_for_overwrite<char[]>(total);
+  RowStore::Room room = RowStore::TakeRoom(total);
+  blocks_ = std::move(room.bytes);
+  blocksRoom_ = room.size;
   // The blocks lie apart, so stretches of them are written at once.
   ForStretches(items_.size(), pieces, [&](std::size_t, std::size_t begin, std::size_t end) {
     std::vector<FieldValue> own(layout.fields);
@@ -248,7 +250,7 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
   std::optional<std::uint32_t> adopted;
   if (prepared.NewRows() == NewRowLayout{fields_.Count(), fileField, idField, field} &&
       surelyNew * 4 >= items.size() * 3) {
-    adopted = rows_.AdoptBlocks(prepared.TakeBlocks(), prepared.BlocksSize());
+    adopted = rows_.AdoptBlocks(prepared.TakeBlocks(), prepared.BlocksRoom(), prepared.BlocksSize());
   }
   struct EndAdopted {
     RowStore& rows;

@@ -33,10 +33,10 @@ class SpareRoom {
   }
 
   // A kept buffer of at least `bytes`, or nothing.
-  RowStore::Room Take(std::size_t bytes) {
+  RowStore::Room Take(std::size_t bytes, std::size_t most) {
     const std::lock_guard lock(mutex_);
     for (std::size_t k = kept_.size(); k-- > 0;) {
-      if (kept_[k].size < bytes) continue;
+      if (kept_[k].size < bytes || kept_[k].size > most) continue;
       RowStore::Room room = std::move(kept_[k]);
       kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(k));
       held_ -= room.size;
@@ -146,7 +146,9 @@ char* RowStore::Allocate(std::size_t bytes, RowId row) {
   if (current_ == kNoSlab || slabs_[current_].size - slabs_[current_].used < bytes) {
     current_ = UnusedSlab();
     Slab& fresh = slabs_[current_];
-    Room room = TakeRoom(std::max(bytes, std::clamp(liveBlockBytes_ / 4, kMinSlabBytes, kSlabBytes)));
+    // Kept room far larger than the slab wanted would sit mostly unused.
+    const std::size_t wanted = std::max(bytes, std::clamp(liveBlockBytes_ / 4, kMinSlabBytes, kSlabBytes));
+    Room room = TakeRoom(wanted, std::max(4 * wanted, kSlabBytes));
     fresh.size = room.size;
     fresh.bytes = room.bytes.release();
     fresh.used = fresh.live = 0;
@@ -203,8 +205,8 @@ RowId RowStore::AddEncoded(std::string_view block) {
   return row;
 }
 
-RowStore::Room RowStore::TakeRoom(std::size_t bytes) {
-  Room room = SpareRoom::Shared().Take(bytes);
+RowStore::Room RowStore::TakeRoom(std::size_t bytes, std::size_t most) {
+  Room room = SpareRoom::Shared().Take(bytes, most);
   if (room.bytes == nullptr) room = Room{std::make_unique_for_overwrite<char[]>(bytes), bytes};
   return room;
 }

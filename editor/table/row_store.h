@@ -64,13 +64,13 @@ class RowStore {
   // Room that stores gave up (their freed slabs), kept for any store and any thread
   // to take, up to a few hundred megabytes: an import fills hundreds of megabytes
   // of new blocks, and the pages of fresh room cost more to clear than the blocks
-  // cost to write. TakeRoom gives a buffer of at least `bytes` (a kept one when
-  // there is one, else a new one of exactly `bytes`) and its size.
+  // cost to write. TakeRoom gives a buffer of at least `bytes` and at most `most`
+  // (a kept one when there is one, else a new one of exactly `bytes`) and its size.
   struct Room {
     std::unique_ptr<char[]> bytes;
     std::size_t size = 0;
   };
-  static Room TakeRoom(std::size_t bytes);
+  static Room TakeRoom(std::size_t bytes, std::size_t most = SIZE_MAX);
   RowId AddAdopted(std::uint32_t slab, std::size_t offset);
   // Live rows' blocks with `field` set to `value`, made apart (on any thread, while
   // the store does not change): PlanReplacement tells the row's new block's bytes
