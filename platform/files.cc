@@ -194,9 +194,15 @@ std::size_t InputFile::ReadAt(std::size_t offset, char* into, std::size_t count)
 }
 
 std::string ReadWholeFile(const std::string& path) {
+  std::string bytes;
+  ReadWholeFile(path, bytes);
+  return bytes;
+}
+
+void ReadWholeFile(const std::string& path, std::string& bytes) {
   InputFile file(path);
   // One allocation for a regular file; the extra byte lets the final read see the end.
-  std::string bytes;
+  bytes.clear();
   std::size_t expected = file.SizeHint();
   bytes.resize(expected > 0 ? expected + 1 : 65536);
   std::size_t filled = 0;
@@ -207,7 +213,6 @@ std::string ReadWholeFile(const std::string& path) {
     filled += got;
   }
   bytes.resize(filled);
-  return bytes;
 }
 
 void WriteWholeFile(const std::string& path, std::string_view bytes) {

@@ -39,6 +39,8 @@ enum class InputKinds { RegularFilesOnly, AlsoStreams };
 // All bytes of the regular file. EFOpenError when it cannot be opened (missing, a
 // folder, not a regular file, access denied), EReadError when reading fails part-way.
 std::string ReadWholeFile(const std::string& path);
+// The same into `bytes`, whose room is used again: what it held is replaced.
+void ReadWholeFile(const std::string& path, std::string& bytes);
 
 // A file open for reading, for files read a part at a time. Fails to open and to
 // read as ReadWholeFile does. With AlsoStreams a pipe or a device is opened too,

@@ -74,6 +74,8 @@ class PreparedStrings {
   // The bytes of the values in those blocks, summed.
   std::size_t BlocksTextBytes() const { return blocksTextBytes_; }
   std::unique_ptr<char[]> TakeBlocks() const { return std::move(blocks_); }
+  // The bytes of the buffer they lie in (kept room may be larger than they need).
+  std::size_t BlocksRoom() const { return blocksRoom_; }
   // Encodes those rows for strings prepared without a layout (on any thread), in
   // `pieces` stretches at once.
   void EncodeNewRows(const NewRowLayout& layout, std::size_t pieces = 1);
@@ -100,6 +102,7 @@ class PreparedStrings {
   std::vector<std::size_t> blockOffset_;
   mutable std::unique_ptr<char[]> blocks_;  // taken by the merge
   std::size_t blocksSize_ = 0;
+  std::size_t blocksRoom_ = 0;
   std::size_t blocksTextBytes_ = 0;
   bool keysAreNew_ = false;
 };

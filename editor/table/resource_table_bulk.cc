@@ -111,7 +111,9 @@ void PreparedStrings::EncodeNewRows(const NewRowLayout& layout, std::size_t piec
     total += RowStore::EncodedSize(values);
     for (const FieldValue& value : values) text += value ? value->size() : 0;
   }
-  blocks_ = std::make_unique_for_overwrite<char[]>(total);
+  RowStore::Room room = RowStore::TakeRoom(total);
+  blocks_ = std::move(room.bytes);
+  blocksRoom_ = room.size;
   // The blocks lie apart, so stretches of them are written at once.
   ForStretches(items_.size(), pieces, [&](std::size_t, std::size_t begin, std::size_t end) {
     std::vector<FieldValue> own(layout.fields);
@@ -248,7 +250,7 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
   std::optional<std::uint32_t> adopted;
   if (prepared.NewRows() == NewRowLayout{fields_.Count(), fileField, idField, field} &&
       surelyNew * 4 >= items.size() * 3) {
-    adopted = rows_.AdoptBlocks(prepared.TakeBlocks(), prepared.BlocksSize());
+    adopted = rows_.AdoptBlocks(prepared.TakeBlocks(), prepared.BlocksRoom(), prepared.BlocksSize());
   }
   struct EndAdopted {
     RowStore& rows;
@@ -306,20 +308,27 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
   constexpr std::size_t kAhead = 8;
   enum class Plan : std::uint8_t { Step, Found, Same, Replace };
   std::vector<Plan> plan(items.size(), Plan::Step);
-  std::vector<std::size_t> planOffset(items.size());
+  // Each stretch fills buffers (kept room where there is some) with its blocks.
   struct Batch {
-    std::size_t begin, end;  // the items it holds blocks for lie in here
-    std::unique_ptr<char[]> bytes;
-    std::size_t size;
+    RowStore::Room room;
+    std::size_t used;
+    std::size_t first, last;  // the stretch's replacements whose blocks it holds
   };
   const std::size_t planners = StretchesFor(items.size());
   std::vector<std::vector<Batch>> batches(planners);
+  std::vector<std::vector<RowStore::Replacement>> replacements(planners);
   ForStretches(items.size(), planners, [&](std::size_t piece, std::size_t begin, std::size_t end) {
     constexpr std::size_t kBatch = 4096;  // its rows are read again while still cached
+    constexpr std::size_t kRoom = 1 << 20;
     std::vector<std::uint32_t> replaced;
+    std::vector<RowStore::Replacement> planned;
+    std::vector<Batch>& made = batches[piece];
+    std::vector<RowStore::Replacement>& mine = replacements[piece];
+    mine.reserve(end - begin);
     for (std::size_t from = begin; from < end; from += kBatch) {
       const std::size_t to = std::min(end, from + kBatch);
       replaced.clear();
+      planned.clear();
       std::size_t total = 0;
       for (std::size_t i = from; i < to; ++i) {
         if (i + kAhead < to && known[i + kAhead] == Known::Candidate) rows_.Prefetch(rowOf[i + kAhead]);
@@ -344,34 +353,38 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
           plan[i] = Plan::Same;
           continue;
         }
-        if (std::optional<std::size_t> size = rows_.ReplacedSize(row, field, value)) {
-          planOffset[i] = total;
-          total += *size;
+        if (std::optional<RowStore::Replacement> replacement = rows_.PlanReplacement(row, field, value)) {
+          replacement->offset = total;
+          total += replacement->size;
+          planned.push_back(*replacement);
           replaced.push_back(static_cast<std::uint32_t>(i));
         }
       }
       if (replaced.empty()) continue;
-      auto bytes = std::make_unique_for_overwrite<char[]>(total);
-      for (std::uint32_t i : replaced) {
-        rows_.EncodeReplaced(rowOf[i], field, prepared.Value(i), bytes.get() + planOffset[i]);
-        plan[i] = Plan::Replace;
+      if (made.empty() || made.back().room.size - made.back().used < total) {
+        made.push_back(Batch{RowStore::TakeRoom(std::max(total, kRoom)), 0, mine.size(), mine.size()});
       }
-      batches[piece].push_back(Batch{from, to, std::move(bytes), total});
+      Batch& batch = made.back();
+      for (std::size_t k = 0; k < replaced.size(); ++k) {
+        RowStore::Replacement& block = mine.emplace_back(planned[k]);
+        block.offset += batch.used;
+        rows_.EncodeReplaced(block.row, field, prepared.Value(replaced[k]), batch.room.bytes.get() + block.offset);
+        plan[replaced[k]] = Plan::Replace;
+      }
+      batch.used += total;
+      batch.last = mine.size();
     }
   });
-  std::vector<RowStore::Replacement> replacements;
-  for (std::vector<Batch>& made : batches) {
-    for (Batch& batch : made) {
-      const std::uint32_t slab = rows_.AdoptBlocks(std::move(batch.bytes), batch.size);
+  for (std::size_t piece = 0; piece < planners; ++piece) {
+    for (Batch& batch : batches[piece]) {
+      const std::uint32_t slab = rows_.AdoptBlocks(std::move(batch.room.bytes), batch.room.size, batch.used);
       endAdopted.slabs.push_back(slab);
-      for (std::size_t i = batch.begin; i < batch.end; ++i) {
-        if (plan[i] == Plan::Replace) replacements.push_back({rowOf[i], slab, planOffset[i]});
-      }
+      for (std::size_t k = batch.first; k < batch.last; ++k) replacements[piece][k].slab = slab;
     }
   }
   // No two of those rows are the same, and no other string changes them before
   // the one that leads their key: they take their blocks at once.
-  rows_.AdoptReplacements(replacements, StretchesFor(replacements.size()));
+  rows_.AdoptReplacements(replacements);
 
   std::vector<FieldValue> values(fields_.Count());
   // New rows by the place of their item in hash order, so that indexing them reads

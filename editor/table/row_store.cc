@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <numeric>
 #include <stdexcept>
 #include <utility>
@@ -21,6 +22,44 @@ constexpr std::size_t kMinSlabBytes = 1 << 16;
 constexpr std::size_t kSlabBytes = 1 << 20;
 // Garbage below this is never worth a compaction.
 constexpr std::size_t kMinGarbage = 1 << 18;
+
+// Freed slabs kept for reuse, the latest first (its pages are the likeliest to be
+// cached still). Never taken apart: stores may be let go of until the very end.
+class SpareRoom {
+ public:
+  static SpareRoom& Shared() {
+    static SpareRoom& room = *new SpareRoom;
+    return room;
+  }
+
+  // A kept buffer of at least `bytes`, or nothing.
+  RowStore::Room Take(std::size_t bytes, std::size_t most) {
+    const std::lock_guard lock(mutex_);
+    for (std::size_t k = kept_.size(); k-- > 0;) {
+      if (kept_[k].size < bytes || kept_[k].size > most) continue;
+      RowStore::Room room = std::move(kept_[k]);
+      kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(k));
+      held_ -= room.size;
+      return room;
+    }
+    return {};
+  }
+  // Keeps `bytes` when there is room for it, else frees it.
+  void Keep(char* bytes, std::size_t size) {
+    std::unique_ptr<char[]> owned(bytes);
+    if (size < kMinSlabBytes) return;
+    const std::lock_guard lock(mutex_);
+    if (held_ + size > kMostKept) return;
+    held_ += size;
+    kept_.push_back(RowStore::Room{std::move(owned), size});
+  }
+
+ private:
+  static constexpr std::size_t kMostKept = std::size_t{256} << 20;
+  std::mutex mutex_;
+  std::vector<RowStore::Room> kept_;
+  std::size_t held_ = 0;
+};
 
 std::uint32_t LengthAt(const char* block, std::size_t field) {
   if (block[0] == 0) {
@@ -107,8 +146,11 @@ char* RowStore::Allocate(std::size_t bytes, RowId row) {
   if (current_ == kNoSlab || slabs_[current_].size - slabs_[current_].used < bytes) {
     current_ = UnusedSlab();
     Slab& fresh = slabs_[current_];
-    fresh.size = std::max(bytes, std::clamp(liveBlockBytes_ / 4, kMinSlabBytes, kSlabBytes));
-    fresh.bytes = new char[fresh.size];
+    // Kept room far larger than the slab wanted would sit mostly unused.
+    const std::size_t wanted = std::max(bytes, std::clamp(liveBlockBytes_ / 4, kMinSlabBytes, kSlabBytes));
+    Room room = TakeRoom(wanted, std::max(4 * wanted, kSlabBytes));
+    fresh.size = room.size;
+    fresh.bytes = room.bytes.release();
     fresh.used = fresh.live = 0;
   }
   Slab& slab = slabs_[current_];
@@ -163,11 +205,22 @@ RowId RowStore::AddEncoded(std::string_view block) {
   return row;
 }
 
+RowStore::Room RowStore::TakeRoom(std::size_t bytes, std::size_t most) {
+  Room room = SpareRoom::Shared().Take(bytes, most);
+  if (room.bytes == nullptr) room = Room{std::make_unique_for_overwrite<char[]>(bytes), bytes};
+  return room;
+}
+
 std::uint32_t RowStore::AdoptBlocks(std::unique_ptr<char[]> bytes, std::size_t size) {
+  return AdoptBlocks(std::move(bytes), size, size);
+}
+
+std::uint32_t RowStore::AdoptBlocks(std::unique_ptr<char[]> bytes, std::size_t size, std::size_t used) {
   const std::uint32_t index = UnusedSlab();
   Slab& slab = slabs_[index];
   slab.bytes = bytes.release();
-  slab.size = slab.used = size;
+  slab.size = size;
+  slab.used = used;
   slab.live = 0;
   slab.adopting = true;
   return index;
@@ -206,12 +259,17 @@ RowId RowStore::AddAdoptedRun(std::uint32_t slab, std::span<const std::size_t> o
   return first;
 }
 
-std::optional<std::size_t> RowStore::ReplacedSize(RowId row, std::size_t field, std::string_view value) const {
+std::optional<RowStore::Replacement> RowStore::PlanReplacement(RowId row, std::size_t field,
+                                                               std::string_view value) const {
   const char* block = rows_[row];
   const std::uint32_t held = LengthAt(block, field);
   if (held != kNull32 && value.size() <= held) return std::nullopt;  // in place
   if (value.size() >= (block[0] != 0 ? kNull32 : kNull16)) return std::nullopt;  // another form
-  return BlockSize(block) - (held == kNull32 ? 0 : held) + value.size();
+  Replacement replacement;
+  replacement.row = row;
+  replacement.oldSize = BlockSize(block);
+  replacement.size = replacement.oldSize - (held == kNull32 ? 0 : held) + value.size();
+  return replacement;
 }
 
 void RowStore::EncodeReplaced(RowId row, std::size_t field, std::string_view value, char* out) const {
@@ -239,35 +297,28 @@ void RowStore::EncodeReplaced(RowId row, std::size_t field, std::string_view val
   }
 }
 
-void RowStore::AdoptReplacements(std::span<const Replacement> replacements, std::size_t pieces) {
-  // Each stretch swaps its own rows' blocks and counts what its slabs gain and lose;
-  // the counts are summed after, and garbage is looked at once, at the end.
+void RowStore::AdoptReplacements(std::span<const std::vector<Replacement>> parts) {
+  // Each part swaps its own rows' blocks and counts what its slabs gain and lose;
+  // the counts are summed after, and garbage is looked at once, at the end. A new
+  // block's values are its old one's but one, so text and block bytes change alike.
   struct Counts {
     std::vector<std::int64_t> live;  // by slab
     std::vector<std::pair<std::uint32_t, RowId>> placed;
-    std::size_t newBytes = 0, newText = 0, oldBytes = 0, oldText = 0;
+    std::size_t newBytes = 0, oldBytes = 0;
   };
-  pieces = std::clamp<std::size_t>(pieces, 1, std::max<std::size_t>(replacements.size(), 1));
-  std::vector<Counts> counts(pieces);
-  ForStretches(replacements.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
-    Counts& c = counts[piece];
+  std::vector<Counts> counts(parts.size());
+  ForStretches(parts.size(), parts.size(), [&](std::size_t part, std::size_t, std::size_t) {
+    Counts& c = counts[part];
     c.live.assign(slabs_.size(), 0);
-    c.placed.reserve(end - begin);
-    for (std::size_t k = begin; k < end; ++k) {
-      const Replacement& r = replacements[k];
-      char* const block = slabs_[r.slab].bytes + r.offset;
-      const char* const old = rows_[r.row];
-      const std::size_t text = TextBytesOf(block), size = HeaderBytes(block) + text;
-      const std::size_t oldText = TextBytesOf(old), oldSize = HeaderBytes(old) + oldText;
-      c.live[slabOfRow_[r.row]] -= static_cast<std::int64_t>(oldSize);
-      c.live[r.slab] += static_cast<std::int64_t>(size);
+    c.placed.reserve(parts[part].size());
+    for (const Replacement& r : parts[part]) {
+      c.live[slabOfRow_[r.row]] -= static_cast<std::int64_t>(r.oldSize);
+      c.live[r.slab] += static_cast<std::int64_t>(r.size);
       c.placed.emplace_back(r.slab, r.row);
-      rows_[r.row] = block;
+      rows_[r.row] = slabs_[r.slab].bytes + r.offset;
       slabOfRow_[r.row] = r.slab;
-      c.newBytes += size;
-      c.newText += text;
-      c.oldBytes += oldSize;
-      c.oldText += oldText;
+      c.newBytes += r.size;
+      c.oldBytes += r.oldSize;
     }
   });
   for (const Counts& c : counts) {
@@ -276,7 +327,7 @@ void RowStore::AdoptReplacements(std::span<const Replacement> replacements, std:
     }
     for (const auto& [slab, row] : c.placed) slabs_[slab].rows.push_back(row);
     liveBlockBytes_ = liveBlockBytes_ + c.newBytes - c.oldBytes;
-    textBytes_ = textBytes_ + c.newText - c.oldText;
+    textBytes_ = textBytes_ + c.newBytes - c.oldBytes;
     garbageBytes_ += c.oldBytes;
   }
   if (garbageBytes_ > kMinGarbage && garbageBytes_ > liveBlockBytes_ / 4) Compact();
@@ -341,7 +392,7 @@ void RowStore::Evacuate(std::uint32_t slab) {
   }
   Slab& emptied = slabs_[slab];
   garbageBytes_ -= emptied.used - emptied.live;
-  delete[] emptied.bytes;
+  SpareRoom::Shared().Keep(emptied.bytes, emptied.size);
   emptied = Slab();
   freeSlabs_.push_back(slab);
 }
@@ -458,7 +509,9 @@ void RowStore::Remove(RowId row) {
 }
 
 void RowStore::Clear() {
-  for (Slab& slab : slabs_) delete[] slab.bytes;
+  for (Slab& slab : slabs_) {
+    if (slab.bytes != nullptr) SpareRoom::Shared().Keep(slab.bytes, slab.size);
+  }
   slabs_.clear();
   freeSlabs_.clear();
   current_ = kNoSlab;

@@ -58,22 +58,38 @@ class RowStore {
   // adds a row from the block at `offset` of it, EndAdopted counts the blocks no row
   // took as garbage. Until EndAdopted the slab is never compacted away.
   std::uint32_t AdoptBlocks(std::unique_ptr<char[]> bytes, std::size_t size);
+  // The same for a buffer of `size` bytes whose first `used` hold the blocks.
+  std::uint32_t AdoptBlocks(std::unique_ptr<char[]> bytes, std::size_t size, std::size_t used);
+
+  // Room that stores gave up (their freed slabs), kept for any store and any thread
+  // to take, up to a few hundred megabytes: an import fills hundreds of megabytes
+  // of new blocks, and the pages of fresh room cost more to clear than the blocks
+  // cost to write. TakeRoom gives a buffer of at least `bytes` and at most `most`
+  // (a kept one when there is one, else a new one of exactly `bytes`) and its size.
+  struct Room {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+  };
+  static Room TakeRoom(std::size_t bytes, std::size_t most = SIZE_MAX);
   RowId AddAdopted(std::uint32_t slab, std::size_t offset);
   // Live rows' blocks with `field` set to `value`, made apart (on any thread, while
-  // the store does not change): ReplacedSize tells a block's bytes, or nullopt when
-  // SetField would not make a new block for it (the value fits in place, or the
-  // block changes form); EncodeReplaced writes it at `out`. AdoptReplacements then
-  // gives each row the block at `offset` of an adopted slab, as SetField would, on
-  // up to `pieces` threads (no other call on the store meanwhile). The rows must be
-  // live and all different; the slabs adopted and not ended.
-  std::optional<std::size_t> ReplacedSize(RowId row, std::size_t field, std::string_view value) const;
-  void EncodeReplaced(RowId row, std::size_t field, std::string_view value, char* out) const;
+  // the store does not change): PlanReplacement tells the row's new block's bytes
+  // and its old one's, or nullopt when SetField would not make a new block for it
+  // (the value fits in place, or the block changes form); EncodeReplaced writes the
+  // new block at `out`. AdoptReplacements then gives each row the block at `offset`
+  // of an adopted slab, as SetField would, without reading either block, one part
+  // of them on each of several threads (no other call on the store meanwhile). The
+  // rows must be live and all different, unchanged since they were planned; the
+  // slabs adopted and not ended.
   struct Replacement {
-    RowId row;
-    std::uint32_t slab;
-    std::size_t offset;
+    RowId row = 0;
+    std::uint32_t slab = 0;                 // the caller's to set
+    std::uint64_t offset = 0;               // the caller's to set
+    std::uint64_t size = 0, oldSize = 0;  // the new block's bytes and the old one's
   };
-  void AdoptReplacements(std::span<const Replacement> replacements, std::size_t pieces);
+  std::optional<Replacement> PlanReplacement(RowId row, std::size_t field, std::string_view value) const;
+  void EncodeReplaced(RowId row, std::size_t field, std::string_view value, char* out) const;
+  void AdoptReplacements(std::span<const std::vector<Replacement>> parts);
   // AddAdopted for the blocks at `offsets`, in that order, without reading them:
   // their sizes and the bytes of their values sum to `blockBytes` and `textBytes`.
   // Returns the first new row; the others follow it.

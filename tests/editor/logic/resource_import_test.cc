@@ -18,6 +18,8 @@
 #include "editor/logic/resource_file_reader.h"
 #include "editor/logic/resource_line.h"
 #include "editor/table/resource_table.h"
+#include "platform/failures.h"
+#include "platform/files.h"
 #include "text/code_page.h"
 #include "text/text_list.h"
 #include "text/utf8.h"
@@ -259,6 +261,43 @@ TEST(ResourceImportTest, AMergeSplitOverThreadsGivesWhatStringByStringGives) {
     ImportOneByOne(plain, path, "vltrcClass", "Translated");
     EXPECT_EQ(Take(bulk, bulkScroll), Take(plain, plainScroll)) << order;
   }
+}
+
+// Files read one after another, and several at once, in the room earlier ones left:
+// each reads as itself, whatever the file before held or however long it was.
+TEST(ResourceImportTest, FilesReadInTheRoomOfEarlierOnesReadAsThemselves) {
+  auto file = [](int strings, const std::string& tag) {
+    std::string bytes = kHead;
+    for (int i = 0; i < strings; ++i) bytes += StrRes(tag + std::to_string(i), std::string(40 + i % 50, 'a' + i % 26));
+    return bytes + kTail;
+  };
+  Folder folder;
+  const std::vector<std::string> paths = {
+      folder.Write("English/long.XML", file(30000, "long")), folder.Write("English/short.XML", file(12000, "short")),
+      folder.Write("English/tiny.XML", kHead + StrRes("only", "one")),
+      folder.Write("English/other.XML", file(20000, "other"))};
+  auto expected = [](const std::string& path) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const std::unique_ptr<ResourceFileStrings> fresh = ParseResourceStrings(platform::ReadWholeFile(path));
+    for (const auto& s : fresh->strings) out.emplace_back(s.id, s.value);
+    return out;
+  };
+  auto read = [](const std::unique_ptr<ResourceFileStrings>& strings) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& s : strings->strings) out.emplace_back(s.id, s.value);
+    return out;
+  };
+  for (const std::size_t order : {0u, 1u, 2u, 3u, 0u, 3u, 1u}) {
+    EXPECT_EQ(read(ReadResourceStrings(paths[order])), expected(paths[order])) << paths[order];
+  }
+  std::vector<std::unique_ptr<ResourceFileStrings>> atOnce;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& path : paths) atOnce.push_back(ReadResourceStrings(path));
+    for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(read(atOnce[i]), expected(paths[i])) << i;
+    atOnce.clear();
+  }
+  EXPECT_THROW(ReadResourceStrings(folder.AppDir() + "English/missing.XML"), platform::EFOpenError);
+  EXPECT_EQ(read(ReadResourceStrings(paths[1])), expected(paths[1]));
 }
 
 // Into a table that holds no rows, the workers encode the rows along with the

@@ -353,23 +353,25 @@ TEST(RowStoreTest, BlocksMadeApartGiveWhatSetFieldAndAddAdoptedGive) {
   std::vector<std::string> given(3000);
   std::vector<bool> madeApart(3000);
   std::vector<RowStore::Replacement> replacements;
-  std::vector<std::pair<RowId, std::size_t>> offsets;
   std::size_t size = 0;
   const std::size_t field = 2;
   for (RowId row = 0; row < 3000; ++row) {
     given[row] = row % 97 == 0 ? std::string(65535, 'q') : value(row % 3 == 0 ? 20 : 400);
-    if (std::optional<std::size_t> bytes = apart.ReplacedSize(row, field, given[row])) {
-      offsets.emplace_back(row, size);
+    if (std::optional<RowStore::Replacement> planned = apart.PlanReplacement(row, field, given[row])) {
+      planned->offset = size;
+      size += planned->size;
+      replacements.push_back(*planned);
       madeApart[row] = true;
-      size += *bytes;
     }
   }
-  ASSERT_GT(offsets.size(), 1000u);
-  auto bytes = std::make_unique<char[]>(size);
-  for (const auto& [row, offset] : offsets) apart.EncodeReplaced(row, field, given[row], bytes.get() + offset);
-  const std::uint32_t slab = apart.AdoptBlocks(std::move(bytes), size);
-  for (const auto& [row, offset] : offsets) replacements.push_back({row, slab, offset});
-  apart.AdoptReplacements(replacements, 3);
+  ASSERT_GT(replacements.size(), 1000u);
+  auto bytes = std::make_unique<char[]>(size + 100);  // room to spare after the blocks
+  for (RowStore::Replacement& r : replacements) apart.EncodeReplaced(r.row, field, given[r.row], bytes.get() + r.offset);
+  const std::uint32_t slab = apart.AdoptBlocks(std::move(bytes), size + 100, size);
+  for (RowStore::Replacement& r : replacements) r.slab = slab;
+  std::vector<std::vector<RowStore::Replacement>> parts(3);  // as three threads made them
+  for (std::size_t k = 0; k < replacements.size(); ++k) parts[k * 3 / replacements.size()].push_back(replacements[k]);
+  apart.AdoptReplacements(parts);
   apart.EndAdopted(slab);
   for (RowId row = 0; row < 3000; ++row) {
     plain.SetField(row, field, given[row]);
