@@ -183,9 +183,12 @@ int main(int argc, char** argv) {
     }));
   }
   // The first start again, on a fresh folder: two imports and the first display.
+  // The window above is shut down as the user closes it, or its change journal
+  // would be recovered by the first of these starts.
+  form->ShutDown();
+  form.reset();
   fs::remove(appDir + "Parlivo.XML");
   fs::remove(appDir + "Parlivo.INI");
-  form.reset();
   std::vector<double> starts;
   for (int run = 0; run < 3; ++run) {
     double built = 0;
