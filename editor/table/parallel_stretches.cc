@@ -1,7 +1,10 @@
 #include "editor/table/parallel_stretches.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -10,7 +13,94 @@ namespace editor {
 namespace {
 
 // Below this many items a stretch takes well under a millisecond.
-constexpr std::size_t kItemsPerStretch = 16384;
+constexpr std::size_t kItemsPerStretch = 4096;
+
+// Threads kept for the passes of the whole process: an import makes a dozen passes
+// a file, and starting and ending eight threads for each costs half a millisecond.
+// A pass is a job whose pieces the threads and its caller take one at a time; the
+// caller waits until every piece it handed out is done. Jobs from several threads
+// at once share the threads.
+class StretchThreads {
+ public:
+  static StretchThreads& Shared() {
+    static StretchThreads threads;
+    return threads;
+  }
+
+  void Run(std::size_t pieces, const std::function<void(std::size_t)>& run) {
+    Job job(run, pieces);
+    std::unique_lock lock(mutex_);
+    if (!threads_.empty()) {
+      jobs_.push_back(&job);
+      work_.notify_all();
+    }
+    for (;;) {
+      if (job.next == pieces) break;
+      const std::size_t piece = job.next++;
+      lock.unlock();
+      run(piece);
+      lock.lock();
+      ++job.done;
+    }
+    // No thread may look at the job once it is gone from the queue.
+    std::erase(jobs_, &job);
+    job.finished.wait(lock, [&] { return job.done == pieces; });
+  }
+
+ private:
+  struct Job {
+    Job(const std::function<void(std::size_t)>& work, std::size_t count) : run(work), pieces(count) {}
+    const std::function<void(std::size_t)>& run;
+    const std::size_t pieces;
+    std::size_t next = 0;  // the next piece to take
+    std::size_t done = 0;
+    std::condition_variable finished;
+  };
+
+  StretchThreads() {
+    const std::size_t cores = std::thread::hardware_concurrency();
+    for (std::size_t i = 1; i < cores; ++i) {
+      try {
+        threads_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;  // fewer threads, or none: callers do the rest themselves
+      }
+    }
+  }
+
+  ~StretchThreads() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+      if (stop_) return;
+      Job& job = *jobs_.front();
+      if (job.next == job.pieces) {
+        jobs_.pop_front();  // every piece is taken: the caller waits for the last
+        continue;
+      }
+      const std::size_t piece = job.next++;
+      lock.unlock();
+      job.run(piece);
+      lock.lock();
+      if (++job.done == job.pieces) job.finished.notify_one();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::deque<Job*> jobs_;
+  std::vector<std::thread> threads_;
+  bool stop_ = false;
+};
 
 }  // namespace
 
@@ -25,25 +115,18 @@ void ForStretches(std::size_t count, std::size_t pieces,
   pieces = std::clamp<std::size_t>(pieces, 1, std::max<std::size_t>(count, 1));
   auto begin = [&](std::size_t piece) { return count * piece / pieces; };
   std::vector<std::exception_ptr> failures(pieces);
-  auto run = [&](std::size_t piece) {
+  const std::function<void(std::size_t)> run = [&](std::size_t piece) {
     try {
       work(piece, begin(piece), begin(piece + 1));
     } catch (...) {
       failures[piece] = std::current_exception();
     }
   };
-  std::vector<std::thread> threads;
-  std::size_t started = 1;  // piece 0 is the calling thread's
-  for (; started < pieces; ++started) {
-    try {
-      threads.emplace_back(run, started);
-    } catch (const std::system_error&) {
-      break;
-    }
+  if (pieces == 1) {
+    run(0);
+  } else {
+    StretchThreads::Shared().Run(pieces, run);
   }
-  run(0);
-  for (std::size_t piece = started; piece < pieces; ++piece) run(piece);  // those no thread took
-  for (std::thread& thread : threads) thread.join();
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }

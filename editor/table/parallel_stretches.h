@@ -1,9 +1,11 @@
 // One pass over many items split into stretches that run on threads at once.
 //
 // For passes whose items are independent and that only read what other stretches
-// may read too (the table does not change while they run). The calling thread runs
-// one stretch itself; with one stretch, or when no thread can be started, all run
-// on the calling thread, one after the other.
+// may read too (the table does not change while they run). The stretches run on
+// threads kept for the process and on the calling thread, which takes stretches
+// until none is left; with one stretch, or when no thread could be started, all
+// run on the calling thread, one after the other. Passes may be run from several
+// threads at once, and a stretch may run a pass of its own.
 #pragma once
 
 #include <cstddef>

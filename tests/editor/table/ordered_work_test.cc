@@ -1,10 +1,12 @@
 #include "editor/table/ordered_work.h"
+#include "editor/table/parallel_stretches.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace editor {
@@ -68,6 +70,57 @@ TEST(RunInOrderTest, AFailureWhileTakingStopsTheWorkers) {
                    }),
                std::runtime_error);
   EXPECT_LE(made.load(), 10u + 1u + 8u);  // at most a full set of slots beyond the failed item
+}
+
+// Stretches cover every item once, in order within each, however many are asked for.
+TEST(ForStretchesTest, CoversEveryItemOnceInStretchesInOrder) {
+  for (const auto& [count, pieces] : std::vector<std::pair<std::size_t, std::size_t>>{
+           {0, 1}, {1, 4}, {7, 3}, {7, 7}, {5, 9}, {100000, 8}, {100001, 13}}) {
+    std::vector<std::atomic<int>> seen(count);
+    std::vector<std::size_t> starts(pieces + 1, 0);
+    ForStretches(count, pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+      starts[piece] = begin;
+      for (std::size_t i = begin; i < end; ++i) ++seen[i];
+    });
+    for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(seen[i], 1) << count << " " << pieces << " " << i;
+    for (std::size_t p = 1; p < std::min(pieces, std::max<std::size_t>(count, 1)); ++p) {
+      EXPECT_LE(starts[p - 1], starts[p]) << count << " " << pieces;
+    }
+  }
+}
+
+// A failing stretch fails the pass, after every stretch has run; passes from several
+// threads at once, one of them running a pass within its stretches, all complete.
+TEST(ForStretchesTest, FailuresWaitForTheOtherStretchesAndPassesMayRunAtOnce) {
+  std::atomic<int> ran = 0;
+  EXPECT_THROW(ForStretches(8000, 8,
+                            [&](std::size_t piece, std::size_t, std::size_t) {
+                              ++ran;
+                              if (piece == 3) throw std::runtime_error("piece 3");
+                            }),
+               std::runtime_error);
+  EXPECT_EQ(ran, 8);
+  std::vector<std::thread> callers;
+  std::vector<long> sums(6, 0);
+  for (std::size_t c = 0; c < sums.size(); ++c) {
+    callers.emplace_back([&, c] {
+      for (int round = 0; round < 20; ++round) {
+        std::atomic<long> sum = 0;
+        ForStretches(10000, 5, [&](std::size_t, std::size_t begin, std::size_t end) {
+          if (c == 0) {  // a pass within a stretch
+            ForStretches(end - begin, 3, [&](std::size_t, std::size_t b, std::size_t e) {
+              for (std::size_t i = begin + b; i < begin + e; ++i) sum += static_cast<long>(i);
+            });
+          } else {
+            for (std::size_t i = begin; i < end; ++i) sum += static_cast<long>(i);
+          }
+        });
+        sums[c] += sum;
+      }
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+  for (long sum : sums) EXPECT_EQ(sum, 20L * 9999 * 10000 / 2);
 }
 
 }  // namespace
