@@ -210,15 +210,19 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
   auto indexAt = [&](std::size_t k) { return static_cast<std::uint32_t>(byHash[k]); };
   constexpr RowId kNone = 0xFFFFFFFF;
   enum class Known : std::uint8_t { No, Candidate, Ambiguous };
-  std::vector<Known> known(items.size(), Known::No);
-  std::vector<RowId> rowOf(items.size(), kNone);  // a candidate, then the row the string went to
-  std::vector<std::uint32_t> rank(items.size());  // an item's place in hash order
+  std::vector<Known> known;
+  std::vector<RowId> rowOf;         // a candidate, then the row the string went to
+  std::vector<std::uint32_t> rank;  // an item's place in hash order
+  auto track = [&] {
+    known.assign(items.size(), Known::No);
+    rowOf.assign(items.size(), kNone);
+    rank.resize(items.size());
+  };
   std::size_t surelyNew = 0;
   if (prepared.KeysAreNew()) {
-    // No row holds any of the keys: nothing to look up.
-    for (std::size_t k = 0; k < byHash.size(); ++k) rank[indexAt(k)] = static_cast<std::uint32_t>(k);
-    surelyNew = items.size();
+    surelyNew = items.size();  // no row holds any of the keys: nothing to look up
   } else {
+    track();
     // In stretches of the hash order on several threads; a run of equal hashes
     // belongs to the stretch it begins in.
     const std::size_t pieces = StretchesFor(byHash.size());
@@ -301,6 +305,10 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
     TellViewReset();
     MergeOneByOne(prepared.File(), strings.last(1), column);
     return;
+  }
+  if (prepared.KeysAreNew()) {
+    track();
+    for (std::size_t k = 0; k < byHash.size(); ++k) rank[indexAt(k)] = static_cast<std::uint32_t>(k);
   }
   // The strings that lead their keys find their rows, and the blocks SetField would
   // make for those rows are made, on several threads: nothing changes the table

@@ -134,6 +134,22 @@ Snapshot Take(TResourceTable& table, const std::string& lastScroll) {
   return s;
 }
 
+// One table merged in bulk and one string by string, each with its last AfterScroll.
+struct TablePair {
+  TResourceTable bulk, plain;
+  std::string bulkScroll, plainScroll;
+  explicit TablePair(const std::string& order) {
+    bulk.SetAfterScroll([this] { bulkScroll = State(bulk); });
+    plain.SetAfterScroll([this] { plainScroll = State(plain); });
+    for (TResourceTable* table : {&bulk, &plain}) {
+      table->CreateEmpty();
+      table->SetIndexFieldNames(order);
+    }
+  }
+  Snapshot Bulk() { return Take(bulk, bulkScroll); }
+  Snapshot Plain() { return Take(plain, plainScroll); }
+};
+
 struct Seed {
   std::string file, id, original;
 };
@@ -237,13 +253,8 @@ TEST(ResourceImportTest, AMergeSplitOverThreadsGivesWhatStringByStringGives) {
   Folder folder;
   const std::string path = folder.Write("German/vltrcClass.XML", bytes);
   for (const char* order : {"ResFile;ResID", "Translated;ResFile;ResId"}) {
-    std::string bulkScroll, plainScroll;
-    TResourceTable bulk, plain;
-    bulk.SetAfterScroll([&] { bulkScroll = State(bulk); });
-    plain.SetAfterScroll([&] { plainScroll = State(plain); });
-    for (TResourceTable* table : {&bulk, &plain}) {
-      table->CreateEmpty();
-      table->SetIndexFieldNames(order);
+    TablePair tables(order);
+    for (TResourceTable* table : {&tables.bulk, &tables.plain}) {
       table->SuspendViews();
       for (int i = 0; i < kRows; ++i) {
         table->BeginInsert();
@@ -257,9 +268,9 @@ TEST(ResourceImportTest, AMergeSplitOverThreadsGivesWhatStringByStringGives) {
       table->ResumeViews();  // the merge then keeps the order up
       table->MoveToFirst();
     }
-    LoadResourceFile(bulk, path, "vltrcClass", "Translated");
-    ImportOneByOne(plain, path, "vltrcClass", "Translated");
-    EXPECT_EQ(Take(bulk, bulkScroll), Take(plain, plainScroll)) << order;
+    LoadResourceFile(tables.bulk, path, "vltrcClass", "Translated");
+    ImportOneByOne(tables.plain, path, "vltrcClass", "Translated");
+    EXPECT_EQ(tables.Bulk(), tables.Plain()) << order;
   }
 }
 
@@ -320,21 +331,15 @@ TEST(ResourceImportTest, RowsEncodedAheadForAnEmptyTableGiveWhatStringByStringGi
       for (std::size_t f = 0; f < ResourceFiles.size(); ++f) {
         folder.Write("English/" + std::string(ResourceFiles[f]) + ".XML", files[f]);
       }
-      std::string bulkScroll, plainScroll;
-      TResourceTable bulk, plain;
-      bulk.SetAfterScroll([&] { bulkScroll = State(bulk); });
-      plain.SetAfterScroll([&] { plainScroll = State(plain); });
-      for (TResourceTable* table : {&bulk, &plain}) {
-        table->CreateEmpty();
-        table->SetIndexFieldNames(order);
-      }
+      TablePair tables(order);
+      TResourceTable &bulk = tables.bulk, &plain = tables.plain;
       ImportLanguage(bulk, folder.AppDir(), "English", "Original");
       plain.SuspendViews();
       for (std::string_view file : ResourceFiles) {
         ImportOneByOne(plain, ResourceFilePath(folder.AppDir(), "English", file), std::string(file), "Original");
       }
       plain.ResumeViews();
-      EXPECT_EQ(Take(bulk, bulkScroll), Take(plain, plainScroll)) << codePage << " " << order;
+      EXPECT_EQ(tables.Bulk(), tables.Plain()) << codePage << " " << order;
       // A second language merges into the rows the first one made.
       for (std::size_t f = 0; f < ResourceFiles.size(); ++f) {
         folder.Write("German/" + std::string(ResourceFiles[f]) + ".XML", files[(f + 1) % files.size()]);
@@ -345,7 +350,7 @@ TEST(ResourceImportTest, RowsEncodedAheadForAnEmptyTableGiveWhatStringByStringGi
         ImportOneByOne(plain, ResourceFilePath(folder.AppDir(), "German", file), std::string(file), "Translated");
       }
       plain.ResumeViews();
-      EXPECT_EQ(Take(bulk, bulkScroll), Take(plain, plainScroll)) << codePage << " " << order << " second";
+      EXPECT_EQ(tables.Bulk(), tables.Plain()) << codePage << " " << order << " second";
     }
   }
 }
