@@ -60,18 +60,14 @@ class RowStore {
   std::uint32_t AdoptBlocks(std::unique_ptr<char[]> bytes, std::size_t size);
   // The same for a buffer of `size` bytes whose first `used` hold the blocks.
   std::uint32_t AdoptBlocks(std::unique_ptr<char[]> bytes, std::size_t size, std::size_t used);
-
-  // Room that stores gave up (their freed slabs), kept for any store and any thread
-  // to take, up to a few hundred megabytes: an import fills hundreds of megabytes
-  // of new blocks, and the pages of fresh room cost more to clear than the blocks
-  // cost to write. TakeRoom gives a buffer of at least `bytes` and at most `most`
-  // (a kept one when there is one, else a new one of exactly `bytes`) and its size.
-  struct Room {
-    std::unique_ptr<char[]> bytes;
-    std::size_t size = 0;
-  };
-  static Room TakeRoom(std::size_t bytes, std::size_t most = SIZE_MAX);
   RowId AddAdopted(std::uint32_t slab, std::size_t offset);
+  // AddAdopted for the blocks at `offsets`, in that order, without reading them:
+  // their sizes and the bytes of their values sum to `blockBytes` and `textBytes`.
+  // Returns the first new row; the others follow it.
+  RowId AddAdoptedRun(std::uint32_t slab, std::span<const std::size_t> offsets, std::size_t blockBytes,
+                      std::size_t textBytes);
+  void EndAdopted(std::uint32_t slab);
+
   // Live rows' blocks with `field` set to `value`, made apart (on any thread, while
   // the store does not change): PlanReplacement tells the row's new block's bytes
   // and its old one's, or nullopt when SetField would not make a new block for it
@@ -83,19 +79,26 @@ class RowStore {
   // slabs adopted and not ended.
   struct Replacement {
     RowId row = 0;
-    std::uint32_t slab = 0;                 // the caller's to set
-    std::uint64_t offset = 0;               // the caller's to set
-    std::uint64_t size = 0, oldSize = 0;  // the new block's bytes and the old one's
+    std::uint32_t slab = 0;    // the caller's to set
+    std::uint64_t offset = 0;  // the caller's to set
+    std::uint64_t size = 0;    // the new block's bytes
+    std::uint64_t oldSize = 0;
   };
   std::optional<Replacement> PlanReplacement(RowId row, std::size_t field, std::string_view value) const;
   void EncodeReplaced(RowId row, std::size_t field, std::string_view value, char* out) const;
   void AdoptReplacements(std::span<const std::vector<Replacement>> parts);
-  // AddAdopted for the blocks at `offsets`, in that order, without reading them:
-  // their sizes and the bytes of their values sum to `blockBytes` and `textBytes`.
-  // Returns the first new row; the others follow it.
-  RowId AddAdoptedRun(std::uint32_t slab, std::span<const std::size_t> offsets, std::size_t blockBytes,
-                      std::size_t textBytes);
-  void EndAdopted(std::uint32_t slab);
+
+  // Room that stores gave up (their freed slabs), kept for any store and any thread
+  // to take, up to a few hundred megabytes: an import fills hundreds of megabytes
+  // of new blocks, and the pages of fresh room cost more to clear than the blocks
+  // cost to write. TakeRoom gives a buffer of at least `bytes` and at most `most`
+  // (a kept one when there is one, else a new one of exactly `bytes`) and its size.
+  struct Room {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+  };
+  static Room TakeRoom(std::size_t bytes, std::size_t most = SIZE_MAX);
+
   void Replace(RowId row, std::span<const FieldValue> values);
   // Makes a live row's field null where its block lies, which only shrinks it: no
   // new block, no copy of the other values beyond moving them up.
