@@ -252,6 +252,15 @@ TEST(ResourceImportTest, AMergeSplitOverThreadsGivesWhatStringByStringGives) {
   bytes += kTail;
   Folder folder;
   const std::string path = folder.Write("German/vltrcClass.XML", bytes);
+  // The same again with a few texts longer: few rows move, each takes its place anew.
+  std::string again = kHead;
+  for (int j = 0; j < kStrings; ++j) {
+    const std::string id = "k" + std::to_string(j);
+    const std::string value = j % 5 == 0 ? "same" + std::to_string(j) : j % 5 == 1 ? "s" : "a longer value " + id;
+    again += StrRes(id, j % 800 == 2 ? "changed to a value longer than before " + id : value);
+    if (j % 997 == 0) again += StrRes("k" + std::to_string(j / 2), "again " + id);
+  }
+  const std::string againPath = folder.Write("German/vltrcInsp.XML", again + kTail);
   for (const char* order : {"ResFile;ResID", "Translated;ResFile;ResId"}) {
     TablePair tables(order);
     for (TResourceTable* table : {&tables.bulk, &tables.plain}) {
@@ -271,6 +280,9 @@ TEST(ResourceImportTest, AMergeSplitOverThreadsGivesWhatStringByStringGives) {
     LoadResourceFile(tables.bulk, path, "vltrcClass", "Translated");
     ImportOneByOne(tables.plain, path, "vltrcClass", "Translated");
     EXPECT_EQ(tables.Bulk(), tables.Plain()) << order;
+    LoadResourceFile(tables.bulk, againPath, "vltrcClass", "Translated");
+    ImportOneByOne(tables.plain, againPath, "vltrcClass", "Translated");
+    EXPECT_EQ(tables.Bulk(), tables.Plain()) << order << " again";
   }
 }
 
