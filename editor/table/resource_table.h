@@ -283,6 +283,9 @@ class TResourceTable {
   void EnsureLookup();
   bool CanMergeInBulk(std::size_t column) const;
   void MergeOneByOne(std::string_view file, std::span<const MergedString> strings, std::string_view column);
+  // MergeColumn's way for strings whose keys no row holds, their rows encoded ahead
+  // and adopted as `slab`: all new rows at once.
+  void MergeNewKeys(const PreparedStrings& prepared, std::size_t field, std::uint32_t slab, std::string_view column);
   // What a walk (WalkView, WalkViewTo) does first: posts, and steps past the end of an
   // empty view. False when there is nothing to walk.
   bool BeginWalk();

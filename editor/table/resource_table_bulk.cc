@@ -96,17 +96,17 @@ PreparedStrings::PreparedStrings(std::string_view file, std::span<const TResourc
 
 void PreparedStrings::EncodeNewRows(const NewRowLayout& layout, std::size_t pieces) {
   if (layout.fields == 0 || std::max({layout.file, layout.id, layout.value}) >= layout.fields) return;
-  std::vector<FieldValue> values(layout.fields);
-  auto fill = [&](std::size_t i) {
+  auto fill = [&](std::vector<FieldValue>& values, std::size_t i) {
     values[layout.file] = std::string_view(fileKey_);
     values[layout.id] = Id(i);
     values[layout.value] = Value(i);
   };
+  std::vector<FieldValue> values(layout.fields);
   blockOffset_.assign(items_.size(), 0);
   std::size_t total = 0, text = 0;
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (items_[i].leader != i) continue;
-    fill(i);
+    fill(values, i);
     blockOffset_[i] = total;
     total += RowStore::EncodedSize(values);
     for (const FieldValue& value : values) text += value ? value->size() : 0;
@@ -119,9 +119,7 @@ void PreparedStrings::EncodeNewRows(const NewRowLayout& layout, std::size_t piec
     std::vector<FieldValue> own(layout.fields);
     for (std::size_t i = begin; i < end; ++i) {
       if (items_[i].leader != i) continue;
-      own[layout.file] = std::string_view(fileKey_);
-      own[layout.id] = Id(i);
-      own[layout.value] = Value(i);
+      fill(own, i);
       RowStore::EncodeAt(blocks_.get() + blockOffset_[i], own);
     }
   });
@@ -266,44 +264,7 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
   if (adopted) endAdopted.slabs.push_back(*adopted);
   std::vector<RowId> moved;
   if (adopted && prepared.KeysAreNew()) {
-    // Every string that leads its key adds a row, in file order: all of them go in
-    // at once, then the strings that repeat a key give its row their values.
-    std::vector<std::size_t> offsets;
-    offsets.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      if (items[i].leader == i) offsets.push_back(prepared.BlockOffset(i));
-    }
-    const RowId first = rows_.AddAdoptedRun(*adopted, offsets, prepared.BlocksSize(), prepared.BlocksTextBytes());
-    view_.AddRun(first, offsets.size());
-    const bool repeats = offsets.size() != items.size();
-    std::vector<RowId> leaderRow;
-    if (repeats) {
-      leaderRow.assign(items.size(), kNone);
-      RowId next = first;
-      for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].leader == i) leaderRow[i] = next++;
-      }
-    }
-    auto rowOfLeader = [&](std::size_t i) { return repeats ? leaderRow[i] : first + static_cast<RowId>(i); };
-    lookup_->Reserve(offsets.size());
-    // In hash order the slots are walked from one end to the other; the items lie
-    // scattered in that order, so only the small array of rows is read.
-    for (std::size_t k = 0; k < byHash.size(); ++k) {
-      const std::uint32_t i = indexAt(k);
-      const RowId row = rowOfLeader(i);
-      if (row != kNone) lookup_->AddNew(hashAt(k), row);
-    }
-    for (std::size_t i = 0; repeats && i < items.size(); ++i) {
-      if (items[i].leader == i) continue;
-      const RowId row = rowOfLeader(items[i].leader);
-      FieldValue stored = rows_.Get(row, field);
-      if (stored && *stored == prepared.Value(i)) continue;
-      rows_.SetField(row, field, prepared.Value(i));
-      if (reorders) moved.push_back(row);
-    }
-    view_.Requeue(moved);
-    TellViewReset();
-    MergeOneByOne(prepared.File(), strings.last(1), column);
+    MergeNewKeys(prepared, field, *adopted, column);
     return;
   }
   if (prepared.KeysAreNew()) {
@@ -328,16 +289,15 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
   ForStretches(items.size(), planners, [&](std::size_t piece, std::size_t begin, std::size_t end) {
     constexpr std::size_t kBatch = 4096;  // its rows are read again while still cached
     constexpr std::size_t kRoom = 1 << 20;
-    std::vector<std::uint32_t> replaced;
-    std::vector<RowStore::Replacement> planned;
+    std::vector<std::uint32_t> replaced;  // the items of the blocks planned since `planned`
     std::vector<Batch>& made = batches[piece];
     std::vector<RowStore::Replacement>& mine = replacements[piece];
     mine.reserve(end - begin);
     for (std::size_t from = begin; from < end; from += kBatch) {
       const std::size_t to = std::min(end, from + kBatch);
       replaced.clear();
-      planned.clear();
-      std::size_t total = 0;
+      const std::size_t planned = mine.size();
+      std::size_t total = 0;  // their offsets run from 0 until their buffer is known
       for (std::size_t i = from; i < to; ++i) {
         if (i + kAhead < to && known[i + kAhead] == Known::Candidate) rows_.Prefetch(rowOf[i + kAhead]);
         const PreparedStrings::Item& item = items[i];
@@ -364,17 +324,17 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
         if (std::optional<RowStore::Replacement> replacement = rows_.PlanReplacement(row, field, value)) {
           replacement->offset = total;
           total += replacement->size;
-          planned.push_back(*replacement);
+          mine.push_back(*replacement);
           replaced.push_back(static_cast<std::uint32_t>(i));
         }
       }
       if (replaced.empty()) continue;
       if (made.empty() || made.back().room.size - made.back().used < total) {
-        made.push_back(Batch{RowStore::TakeRoom(std::max(total, kRoom)), 0, mine.size(), mine.size()});
+        made.push_back(Batch{RowStore::TakeRoom(std::max(total, kRoom)), 0, planned, planned});
       }
       Batch& batch = made.back();
       for (std::size_t k = 0; k < replaced.size(); ++k) {
-        RowStore::Replacement& block = mine.emplace_back(planned[k]);
+        RowStore::Replacement& block = mine[planned + k];
         block.offset += batch.used;
         rows_.EncodeReplaced(block.row, field, prepared.Value(replaced[k]), batch.room.bytes.get() + block.offset);
         plan[replaced[k]] = Plan::Replace;
@@ -448,6 +408,52 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
   view_.Requeue(moved);
   if (changed) TellViewReset();
   MergeOneByOne(prepared.File(), strings.last(1), column);
+}
+
+void TResourceTable::MergeNewKeys(const PreparedStrings& prepared, std::size_t field, std::uint32_t slab,
+                                  std::string_view column) {
+  // Every string that leads its key adds a row, in file order: all of them go in at
+  // once, then the strings that repeat a key give its row their values.
+  const std::vector<PreparedStrings::Item>& items = prepared.Items();
+  const std::vector<std::uint64_t>& byHash = prepared.ByHash();
+  constexpr RowId kNone = 0xFFFFFFFF;
+  std::vector<std::size_t> offsets;
+  offsets.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].leader == i) offsets.push_back(prepared.BlockOffset(i));
+  }
+  const RowId first = rows_.AddAdoptedRun(slab, offsets, prepared.BlocksSize(), prepared.BlocksTextBytes());
+  view_.AddRun(first, offsets.size());
+  const bool repeats = offsets.size() != items.size();
+  std::vector<RowId> leaderRow;
+  if (repeats) {
+    leaderRow.assign(items.size(), kNone);
+    RowId next = first;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i].leader == i) leaderRow[i] = next++;
+    }
+  }
+  auto rowOfLeader = [&](std::size_t i) { return repeats ? leaderRow[i] : first + static_cast<RowId>(i); };
+  lookup_->Reserve(offsets.size());
+  // In hash order the slots are walked from one end to the other; the items lie
+  // scattered in that order, so only the small array of rows is read.
+  for (const std::uint64_t pair : byHash) {
+    const RowId row = rowOfLeader(static_cast<std::uint32_t>(pair));
+    if (row != kNone) lookup_->AddNew(static_cast<std::uint32_t>(pair >> 32), row);
+  }
+  const bool reorders = order_.UsesField(field);
+  std::vector<RowId> moved;
+  for (std::size_t i = 0; repeats && i < items.size(); ++i) {
+    if (items[i].leader == i) continue;
+    const RowId row = rowOfLeader(items[i].leader);
+    FieldValue stored = rows_.Get(row, field);
+    if (stored && *stored == prepared.Value(i)) continue;
+    rows_.SetField(row, field, prepared.Value(i));
+    if (reorders) moved.push_back(row);
+  }
+  view_.Requeue(moved);
+  TellViewReset();
+  MergeOneByOne(prepared.File(), prepared.Strings().last(1), column);
 }
 
 void TResourceTable::ReserveForMerge(std::size_t rows) {
