@@ -289,15 +289,18 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
   ForStretches(items.size(), planners, [&](std::size_t piece, std::size_t begin, std::size_t end) {
     constexpr std::size_t kBatch = 4096;  // its rows are read again while still cached
     constexpr std::size_t kRoom = 1 << 20;
-    std::vector<std::uint32_t> replaced;  // the items of the blocks planned since `planned`
+    std::vector<std::uint32_t> replaced;
+    // A batch's plans, kept small while its rows are read (written straight into
+    // `mine`, they cost the second language a sixth more, measured).
+    std::vector<RowStore::Replacement> planned;
     std::vector<Batch>& made = batches[piece];
     std::vector<RowStore::Replacement>& mine = replacements[piece];
     mine.reserve(end - begin);
     for (std::size_t from = begin; from < end; from += kBatch) {
       const std::size_t to = std::min(end, from + kBatch);
       replaced.clear();
-      const std::size_t planned = mine.size();
-      std::size_t total = 0;  // their offsets run from 0 until their buffer is known
+      planned.clear();
+      std::size_t total = 0;
       for (std::size_t i = from; i < to; ++i) {
         if (i + kAhead < to && known[i + kAhead] == Known::Candidate) rows_.Prefetch(rowOf[i + kAhead]);
         const PreparedStrings::Item& item = items[i];
@@ -324,17 +327,17 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
         if (std::optional<RowStore::Replacement> replacement = rows_.PlanReplacement(row, field, value)) {
           replacement->offset = total;
           total += replacement->size;
-          mine.push_back(*replacement);
+          planned.push_back(*replacement);
           replaced.push_back(static_cast<std::uint32_t>(i));
         }
       }
       if (replaced.empty()) continue;
       if (made.empty() || made.back().room.size - made.back().used < total) {
-        made.push_back(Batch{RowStore::TakeRoom(std::max(total, kRoom)), 0, planned, planned});
+        made.push_back(Batch{RowStore::TakeRoom(std::max(total, kRoom)), 0, mine.size(), mine.size()});
       }
       Batch& batch = made.back();
       for (std::size_t k = 0; k < replaced.size(); ++k) {
-        RowStore::Replacement& block = mine[planned + k];
+        RowStore::Replacement& block = mine.emplace_back(planned[k]);
         block.offset += batch.used;
         rows_.EncodeReplaced(block.row, field, prepared.Value(replaced[k]), batch.room.bytes.get() + block.offset);
         plan[replaced[k]] = Plan::Replace;
