@@ -283,9 +283,10 @@ class UndoSequenceTest : public ::testing::Test {
     const Action key = undo ? UndoKey() : RedoKey();
     const std::string nothing = undo ? "Nothing to undo" : "Nothing to redo";
     const std::size_t steps = undo ? History().DoneCount() : History().UndoneCount();
-    for (std::size_t n = 0; n <= steps && Note() != nothing; ++n) {
+    for (std::size_t n = 0; n <= steps; ++n) {
       if (QApplication::focusWidget() != form_->DBGrid) testing_support::Click(form_->DBGrid->viewport());
       Do(key);
+      if (Note() == nothing) break;
     }
     EXPECT_EQ(Note(), nothing) << "after " << steps << " steps";
   }
