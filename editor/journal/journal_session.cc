@@ -198,7 +198,7 @@ std::string JournalSession::Move(Direction direction, const std::function<void()
   const bool undo = direction == Direction::Backward;
   PostPending();
   // Read change by change from the history's bytes: a bulk step is never decoded whole.
-  std::optional<std::string_view> bytes = undo ? history_.UndoBytes() : history_.RedoBytes();
+  std::optional<std::string_view> bytes = undo ? history_.NextUndo() : history_.NextRedo();
   if (!bytes) return undo ? "Nothing to undo" : "Nothing to redo";
   StepReader step;
   step.Open(*bytes);  // the history holds only steps it encoded
@@ -207,10 +207,20 @@ std::string JournalSession::Move(Direction direction, const std::function<void()
     RecorderAway away(table_);
     outcome = ApplyStep(table_, step, direction, reveal);
   }
+  const std::string what = DescribeStep(step);
+  if (outcome.missed > 0) {
+    // Nothing changed: the step stays where it is in the history, and the journal
+    // holds nothing a replay could apply where this run did not.
+    return (undo ? "Cannot undo: " : "Cannot redo: ") + what + " (" +
+           Plural(outcome.missed, "row is", "rows are") + " no longer there)";
+  }
+  if (undo) {
+    history_.MarkUndone();
+  } else {
+    history_.MarkRedone();
+  }
   Journal(undo ? RecordType::Undo : RecordType::Redo, {});
-  std::string note = (undo ? "Undone: " : "Redone: ") + DescribeStep(step);
-  if (outcome.missed > 0) note += " (" + Plural(outcome.missed, "row was", "rows were") + " no longer there)";
-  return note;
+  return (undo ? "Undone: " : "Redone: ") + what;
 }
 
 // ---- Imports --------------------------------------------------------------------------

@@ -61,7 +61,9 @@ class JournalSession {
 
   // Takes back the last step done (Undo) or does again the last one undone (Redo),
   // posting a pending edit first (as a step of its own). `reveal` lifts the filter
-  // when a row the step changes is hidden. Returns what the status bar should say.
+  // when a row the step changes is hidden. A step whose rows are not all there any
+  // more is not applied at all: the history and the journal stay as they were.
+  // Returns what the status bar should say.
   std::string Undo(const std::function<void()>& reveal);
   std::string Redo(const std::function<void()>& reveal);
 

@@ -1,5 +1,6 @@
 #include "editor/journal/step_applier.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -22,34 +23,43 @@ class Applier {
     }
   }
 
-  void Apply(const RowChange& change, Direction direction, ApplyOutcome& outcome) {
-    bool done = false;
-    if (fileField_ && idField_) {
-      switch (change.kind) {
-        case RowChange::Kind::Edit:
-          done = Edit(change, direction);
-          break;
-        case RowChange::Kind::Addition:
-          done = direction == Direction::Forward ? Put(change.values) : Remove(change.file, change.id);
-          break;
-        case RowChange::Kind::Deletion:
-          done = direction == Direction::Forward ? Remove(change.file, change.id) : Put(change.values);
-          break;
-      }
+  // Makes the change; false when its row is not there, which leaves the table as it
+  // was.
+  bool Apply(const RowChange& change, Direction direction) {
+    if (!fileField_ || !idField_) return false;
+    switch (change.kind) {
+      case RowChange::Kind::Edit:
+        return Edit(change, direction);
+      case RowChange::Kind::Addition:
+        return direction == Direction::Forward ? Put(change.values) : Remove(change.file, change.id);
+      case RowChange::Kind::Deletion:
+        return direction == Direction::Forward ? Remove(change.file, change.id) : Put(change.values);
     }
-    ++(done ? outcome.applied : outcome.missed);
-    outcome.revealed = outcome.revealed || revealed_;
+    return false;
   }
 
-  // Makes the row with the key current, lifting the filter when it may hide it.
+  // Whether the row the change edits or removes going `direction` is in the table;
+  // a row put back needs none.
+  bool Reachable(const RowChange& change, Direction direction) {
+    if (!fileField_ || !idField_) return false;
+    const bool puts = change.kind != RowChange::Kind::Edit &&
+                      (change.kind == RowChange::Kind::Addition) == (direction == Direction::Forward);
+    if (puts) return true;
+    const auto key = change.kind == RowChange::Kind::Edit ? KeyBefore(change, direction)
+                                                          : std::pair<std::string_view, std::string_view>(change.file, change.id);
+    return Find(key.first, key.second);
+  }
+
+  bool Revealed() const { return revealed_; }
+
+  // Makes the row with the key current, lifting the filter when it may hide it:
+  // through `reveal`, and whatever that leaves in force too, so that a row hidden by
+  // any condition is found.
   bool Find(std::string_view file, std::string_view id) {
     if (table_.FindRow(file, id)) return true;
     if (!table_.Filtered()) return false;
-    if (reveal_) {
-      reveal_();
-    } else {
-      table_.SetFiltered(false);
-    }
+    if (reveal_) reveal_();
+    if (table_.Filtered()) table_.SetFiltered(false);
     revealed_ = true;
     return table_.FindRow(file, id);
   }
@@ -65,13 +75,22 @@ class Applier {
     return key;
   }
 
-  bool Edit(const RowChange& change, Direction direction) {
-    const auto key = direction == Direction::Forward
-                         ? std::pair<std::string_view, std::string_view>(change.file, change.id)
-                         : KeyAfter(change);
+  // The key of the row an edit finds: before the edit going forward, after it going back.
+  std::pair<std::string_view, std::string_view> KeyBefore(const RowChange& change, Direction direction) const {
+    return direction == Direction::Forward ? std::pair<std::string_view, std::string_view>(change.file, change.id)
+                                           : KeyAfter(change);
+  }
+
+  bool ValidFields(const RowChange& change) const {
     for (const CellChange& cell : change.cells) {
       if (cell.field >= names_.size()) return false;
     }
+    return true;
+  }
+
+  bool Edit(const RowChange& change, Direction direction) {
+    const auto key = KeyBefore(change, direction);
+    if (!ValidFields(change)) return false;
     if (!Find(key.first, key.second)) return false;
     auto value = [direction](const CellChange& cell) -> const Value& {
       return direction == Direction::Forward ? cell.after : cell.before;
@@ -123,25 +142,46 @@ class Applier {
 
 namespace {
 
+Direction Opposite(Direction direction) {
+  return direction == Direction::Forward ? Direction::Backward : Direction::Forward;
+}
+
 // `change(i)` gives change i of `count`, valid until the next call.
 template <typename Change>
 ApplyOutcome ApplyChanges(TResourceTable& table, std::size_t count, const Change& change, Direction direction,
                           const std::function<void()>& reveal) {
   ApplyOutcome outcome;
+  if (count == 0) return outcome;
   Applier applier(table, reveal);
-  if (count <= 1) {
-    if (count == 1) applier.Apply(change(0), direction, outcome);
-    return outcome;
-  }
-  {
-    SuspendedViews suspended(table);
-    for (std::size_t k = 0; k < count; ++k) {
-      applier.Apply(change(direction == Direction::Forward ? k : count - 1 - k), direction, outcome);
+  auto inOrder = [&](std::size_t k) -> const RowChange& {
+    return change(direction == Direction::Forward ? k : count - 1 - k);
+  };
+  auto applyAll = [&] {
+    std::size_t k = 0;
+    while (k < count && applier.Apply(inOrder(k), direction)) ++k;
+    if (k == count) {
+      outcome.applied = count;
+      return;
     }
+    // A row is not there: what was made is taken back, last first, so that the step
+    // changes all or nothing; then the rows missed are counted.
+    while (k-- > 0) applier.Apply(inOrder(k), Opposite(direction));
+    for (std::size_t j = 0; j < count; ++j) {
+      if (!applier.Reachable(inOrder(j), direction)) ++outcome.missed;
+    }
+    outcome.missed = std::max<std::size_t>(outcome.missed, 1);
+  };
+  if (count == 1) {
+    applyAll();
+  } else {
+    {
+      SuspendedViews suspended(table);
+      applyAll();
+    }
+    // The grid shows the first row the step changed.
+    if (outcome.missed == 0) applier.Find(change(0).file, change(0).id);
   }
-  // The grid shows the first row the step changed.
-  const RowChange& first = change(0);
-  applier.Find(first.file, first.id);
+  outcome.revealed = applier.Revealed();
   return outcome;
 }
 

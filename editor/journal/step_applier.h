@@ -9,9 +9,12 @@
 // the views suspended).
 //
 // A row a step needs that the table's filter hides is reached through `reveal`,
-// which makes every row visible (the window lifts its file filter and filter row),
-// because the user is to see what an undo changes. A row that is not there at all
-// is skipped and counted as missed. Table failures propagate.
+// which makes every row visible (the window lifts its file filter, its filter row
+// and the findings filter), because the user is to see what an undo changes; a
+// filter still in force after it is switched off. A step is applied whole or not at
+// all: when a row it edits or removes is not there (its key gone from the table),
+// what it made so far is taken back, last first (a row it put back is found by its
+// key again), and the outcome counts the rows missed. Table failures propagate.
 #pragma once
 
 #include <cstddef>
@@ -28,8 +31,8 @@ namespace editor::journal {
 enum class Direction { Forward, Backward };
 
 struct ApplyOutcome {
-  std::size_t applied = 0;
-  std::size_t missed = 0;
+  std::size_t applied = 0;  // the changes made
+  std::size_t missed = 0;   // the rows not there; when any, nothing was applied
   bool revealed = false;  // the filter was lifted to reach a row
 };
 

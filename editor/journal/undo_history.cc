@@ -36,24 +36,33 @@ void UndoHistory::PushEncoded(std::string bytes) {
 
 std::string_view UndoHistory::LastDone() const { return done_ == 0 ? std::string_view() : BytesOf(done_ - 1); }
 
-std::optional<std::string_view> UndoHistory::UndoBytes() {
+std::optional<std::string_view> UndoHistory::NextUndo() const {
   if (done_ == 0) return std::nullopt;
-  --done_;
+  return BytesOf(done_ - 1);
+}
+
+std::optional<std::string_view> UndoHistory::NextRedo() const {
+  if (done_ == ends_.size()) return std::nullopt;
   return BytesOf(done_);
 }
 
-std::optional<std::string_view> UndoHistory::RedoBytes() {
-  if (done_ == ends_.size()) return std::nullopt;
-  return BytesOf(done_++);
+void UndoHistory::MarkUndone() {
+  if (done_ > 0) --done_;
+}
+
+void UndoHistory::MarkRedone() {
+  if (done_ < ends_.size()) ++done_;
 }
 
 std::optional<Step> UndoHistory::Undo() {
-  std::optional<std::string_view> bytes = UndoBytes();
+  std::optional<std::string_view> bytes = NextUndo();
+  MarkUndone();
   return bytes ? DecodeStep(*bytes) : std::nullopt;
 }
 
 std::optional<Step> UndoHistory::Redo() {
-  std::optional<std::string_view> bytes = RedoBytes();
+  std::optional<std::string_view> bytes = NextRedo();
+  MarkRedone();
   return bytes ? DecodeStep(*bytes) : std::nullopt;
 }
 

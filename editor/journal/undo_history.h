@@ -33,9 +33,14 @@ class UndoHistory {
   std::optional<Step> Undo();
   // The step to redo, moving the mark on over it; none when nothing was undone.
   std::optional<Step> Redo();
-  // The same in their byte form, valid until the next Push.
-  std::optional<std::string_view> UndoBytes();
-  std::optional<std::string_view> RedoBytes();
+  // The byte form of the step an undo (a redo) would take, valid until the next
+  // Push; the mark stays where it is. None when nothing is done (undone).
+  std::optional<std::string_view> NextUndo() const;
+  std::optional<std::string_view> NextRedo() const;
+  // Moves the mark back (on) over that step, once it was taken back (made again).
+  // Nothing when there is none.
+  void MarkUndone();
+  void MarkRedone();
 
   std::size_t DoneCount() const { return done_; }
   std::size_t UndoneCount() const { return ends_.size() - done_; }

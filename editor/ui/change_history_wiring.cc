@@ -12,6 +12,7 @@
 #include "editor/ui/parlivo_application.h"
 #include "editor/ui/qt_text.h"
 #include "editor/ui/resource_grid.h"
+#include "editor/ui/review_ui.h"
 
 namespace editor {
 
@@ -63,6 +64,7 @@ void ChangeHistoryWiring::Recover() {
 }
 
 void ChangeHistoryWiring::Reveal() {
+  form_.Review().LiftRowsToReview();
   form_.cmbFile->setCurrentIndex(0);
   form_.cmbFileChange();
 }

@@ -6,8 +6,10 @@
 // many changes were recovered at start-up, and when the journal cannot be written.
 //
 // An undo or redo first posts what is pending in the grid, and shows the row it
-// changes: it becomes the current row, also after a sort; a row that the file filter
-// or the filter row hides is shown by lifting them, as choosing "<All>" does.
+// changes: it becomes the current row, also after a sort; a row that the file
+// filter, the filter row or "&3.只显示有问题的行" hides is shown by lifting all three,
+// as choosing "<All>" and taking the item's mark off do. A step that cannot be
+// applied changes nothing, and the status panel says why.
 // The work itself is editor/journal's.
 #pragma once
 

@@ -97,6 +97,11 @@ void ReviewUi::miRowsToReviewClick() {
   miRowsToReview->setChecked(table.HasRowCondition());
 }
 
+void ReviewUi::LiftRowsToReview() {
+  form_.Table().SetRowCondition(nullptr);
+  miRowsToReview->setChecked(false);
+}
+
 void ReviewUi::JumpToReview(bool forward, checks::ReviewStop stop) {
   // What is typed counts: the row is posted before the search, as any move posts it.
   form_.DBGrid->PostPendingEdit();

@@ -43,6 +43,10 @@ class ReviewUi : public QObject {
 
   // The handlers, by what the user does.
   void miRowsToReviewClick();
+  // Lifts "only the rows with findings" when it is in force (an undo that needs a
+  // row it hides does); the mark follows. Called with nothing typed or pending: an
+  // undo has posted it already, as a step of its own.
+  void LiftRowsToReview();
   void JumpToReview(bool forward, checks::ReviewStop stop);
 
  private:

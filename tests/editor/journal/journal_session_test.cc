@@ -384,5 +384,46 @@ TEST_F(JournalSessionTest, AnImportThatEmptiedItsColumnFirstIsReplayedSo) {
   EXPECT_EQ(Rows(next.table), imported);
 }
 
+TEST_F(JournalSessionTest, AStepWhoseRowIsGoneChangesNothingAndLeavesHistoryAndJournalAsTheyWere) {
+  Run run(TablePath());
+  Edit(run.table, "id4", "edited");
+  run.session->Undo({});
+  CopyIntoBlanks(run.table, *run.session);  // id1, id3 and id5; the undone edit is dropped
+  Edit(run.table, "id0", "redone later");
+  run.session->Undo({});
+  // Rows taken away behind the history's back: no change the editor makes does so.
+  auto takeAway = [&run](const char* id) {
+    TableChangeRecorder* recorder = run.table.ChangeRecorder();
+    run.table.SetChangeRecorder(nullptr);
+    ASSERT_TRUE(run.table.FindRow("vltrcClass", id));
+    run.table.DeleteRow();
+    run.table.SetChangeRecorder(recorder);
+  };
+  takeAway("id3");
+  takeAway("id0");
+  const std::vector<std::string> before = Rows(run.table);
+  const std::uintmax_t journaled = fs::file_size(JournalPath());
+  EXPECT_EQ(run.session->Undo({}), "Cannot undo: copy of originals into 3 blanks (1 row is no longer there)");
+  EXPECT_EQ(Rows(run.table), before);  // not one blank of the step came back
+  EXPECT_EQ(run.session->Redo({}), "Cannot redo: edit of vltrcClass/id0 (1 row is no longer there)");
+  EXPECT_EQ(Rows(run.table), before);
+  EXPECT_EQ(run.session->History().DoneCount(), 1u);
+  EXPECT_EQ(run.session->History().UndoneCount(), 1u);
+  EXPECT_EQ(fs::file_size(JournalPath()), journaled);  // nothing a replay would apply
+}
+
+TEST_F(JournalSessionTest, AnUndoReachesARowThatAConditionOfTheFilterHides) {
+  Run run(TablePath());
+  Edit(run.table, "id0", "edited");
+  const std::size_t id = run.table.FieldIndex("ResID");
+  run.table.SetRowCondition([id](const RowStore& rows, RowId row) { return rows.Get(row, id) != "id0"; });
+  // A reveal that lifts the expression only leaves the condition to the undo itself.
+  EXPECT_EQ(run.session->Undo([&run] { run.table.SetFilter(""); }), "Undone: edit of vltrcClass/id0");
+  EXPECT_FALSE(run.table.Filtered());
+  EXPECT_EQ(run.table.FieldText("ResID"), "id0");
+  EXPECT_EQ(run.table.FieldText("Translated"), "translated 0");
+  EXPECT_EQ(run.session->History().DoneCount(), 0u);
+}
+
 }  // namespace
 }  // namespace editor::journal

@@ -1,0 +1,226 @@
+// Undo, redo and the change journal of the real Parlivo with "&3.只显示有问题的行" (only
+// the rows with findings) in play, on a virtual X screen with real X input: the
+// sequences that once lost track of a change. What lands on disk is compared with
+// what the editor's own runs leave there, without a model of the editor:
+//   - undone to the end, the sequences leave the table file the start wrote;
+//   - a kill -9 after them followed by a restart leaves the table file that a normal
+//     close after the same sequences in a copy of the folder leaves.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "child_process.h"
+#include "editor/table/resource_table.h"
+#include "text/code_page.h"
+#include "x_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::ChildProcess;
+using e2e::XSession;
+using std::chrono::milliseconds;
+
+constexpr const char* kMainTitle = "^Vellumtide Resource Tanslating$";
+constexpr milliseconds kExitTimeout(90000);  // a loaded machine and a sanitized build
+
+// The grid as the window opens (client coordinates), fonts as scripts/setup installs them.
+constexpr int kResFileX = 58, kTranslatedX = 576;
+constexpr int kFirstRowY = 85, kRowHeight = 20;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::atomic<int> folderCount{0};
+
+class UndoE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
+    text::SetCodePage("UTF-8");
+    root_ = fs::path(::testing::TempDir()) /
+            ("parlivo_undo_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(folderCount++));
+    fs::remove_all(root_);
+    for (const char* folder : {"program", "logs"}) fs::create_directories(root_ / folder);
+    // A translation in progress (the Spanish sample in the default target language's
+    // folder): rows with findings beside rows without.
+    const fs::path samples = fs::path(PK_SOURCE_DIR) / "samples";
+    fs::copy(samples / "English", Program() / "English", fs::copy_options::recursive);
+    fs::copy(samples / "Spanish", Program() / "Chinese", fs::copy_options::recursive);
+    fs::create_symlink(PARLIVO_PATH, Program() / "Parlivo");
+    x_ = std::make_unique<XSession>((root_ / "logs").string());
+  }
+
+  void TearDown() override {
+    if (HasFailure() && fs::exists(root_ / "logs/parlivo.log")) {
+      std::string log = ReadAll(root_ / "logs/parlivo.log");
+      if (log.size() > 4000) log = "..." + log.substr(log.size() - 4000);
+      std::cerr << "Parlivo's output:\n" << log << "\n";
+    }
+    parlivo_.reset();
+    x_.reset();
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  fs::path Program() const { return root_ / "program"; }
+
+  // A second program folder as the first one is now.
+  fs::path CopyOfProgram() {
+    const fs::path copy = root_ / ("copy" + std::to_string(copies_++));
+    fs::copy(Program(), copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    return copy;
+  }
+
+  // Starts Parlivo in `folder` and waits for its window to show and take the focus.
+  void Start(const fs::path& folder) {
+    const std::string suppressions = std::string(PK_E2E_DIR) + "/lsan.supp";
+    parlivo_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{(folder / "Parlivo").string()},
+        std::vector<std::string>{x_->DisplayVariable(), "QT_QPA_PLATFORM=xcb", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                                 "LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0"},
+        folder.string(), (root_ / "logs/parlivo.log").string());
+    window_ = x_->WaitForWindow(kMainTitle, milliseconds(60000));
+    ASSERT_FALSE(window_.empty()) << "the main window did not show";
+    ASSERT_TRUE(x_->WaitForManaged(window_)) << "openbox did not take the main window";
+    x_->Xdotool({"windowactivate", "--sync", window_});
+    ASSERT_TRUE(x_->WaitForActive(window_)) << "the main window did not take the focus";
+  }
+
+  // Closes the window as a user does (Alt+F4) and waits for the program to end with 0.
+  void Close() {
+    x_->Xdotool({"windowactivate", "--sync", window_});
+    x_->WaitForActive(window_);
+    // A key press handed on while everything is busy can be lost: press again.
+    std::optional<int> exit;
+    for (auto waited = milliseconds(0); !exit && waited < kExitTimeout; waited += milliseconds(15000)) {
+      if (!x_->WaitForWindow(kMainTitle, milliseconds(1)).empty()) x_->Key("alt+F4");
+      exit = parlivo_->Wait(milliseconds(15000));
+    }
+    ASSERT_TRUE(exit.has_value()) << "Parlivo did not end after Alt+F4";
+    EXPECT_EQ(*exit, 0);
+    ASSERT_TRUE(x_->WaitForNoWindow(kMainTitle));
+  }
+
+  // Ends the program with SIGKILL once it has taken every key given so far (a menu it
+  // opens after them shows they were handled).
+  void Kill() {
+    ContextMenu(0, kResFileX, "Escape");
+    parlivo_.reset();
+    ASSERT_TRUE(x_->WaitForNoWindow(kMainTitle));
+  }
+
+  void ClickCell(int screenRow, int x, int button = 1) {
+    x_->Click(window_, x, kFirstRowY + kRowHeight * screenRow, button);
+  }
+  // Makes the Translated cell of the grid's `row` current, the grid scrolled to its top.
+  void TranslatedCell(int row) {
+    ClickCell(0, kResFileX);
+    x_->Key("ctrl+Home");
+    ClickCell(row, kTranslatedX);
+  }
+  // Right-clicks a cell and gives the context menu (a second window of the program's)
+  // the keys, once it is up; clicks again where the click came too early.
+  void ContextMenu(int screenRow, int x, const char* keys) {
+    auto menuShown = [this] { return x_->ShownWindowsOfClass("^Parlivo$").size() > 1; };
+    bool shown = false;
+    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+      ClickCell(screenRow, x, 3);
+      shown = XSession::PollUntil(menuShown, milliseconds(3000));
+    }
+    ASSERT_TRUE(shown) << "the context menu did not open";
+    x_->Key(keys);
+    ASSERT_TRUE(XSession::PollUntil([&] { return !menuShown(); }, milliseconds(30000)))
+        << "the context menu did not close";
+  }
+  void FindingsFilter() { ContextMenu(0, kTranslatedX, "3"); }
+
+  // An edit typed into the first row and left with Return, then "&3", then Ctrl+Z.
+  void EditThenFindingsFilterThenUndo() {
+    TranslatedCell(0);
+    x_->Type("Neu");
+    x_->Key("Return");
+    FindingsFilter();
+    x_->Key("ctrl+z");
+  }
+  // "&2", then "&3", then Ctrl+Z. (Two right clicks at one place in quick
+  // succession make a double click, which opens no menu.)
+  void CopyThenFindingsFilterThenUndo() {
+    ContextMenu(2, kTranslatedX, "2");
+    FindingsFilter();
+    x_->Key("ctrl+z");
+  }
+  // An edit of the second row left with Up, Ctrl+Z, "&3", then Ctrl+Y.
+  void EditUndoFindingsFilterRedo() {
+    TranslatedCell(1);
+    x_->Type("Zwei");
+    x_->Key("Up ctrl+z");
+    FindingsFilter();
+    x_->Key("ctrl+y");
+  }
+
+  // The Translated text of the table file's row at `position` in key order.
+  static std::string TranslatedAt(const fs::path& table, int position) {
+    editor::TResourceTable read;
+    read.OpenFromFile(table.string());
+    read.MoveToFirst();
+    for (int i = 0; i < position; ++i) read.MoveToNext();
+    return read.FieldText("Translated");
+  }
+
+  fs::path root_;
+  std::unique_ptr<XSession> x_;
+  std::unique_ptr<ChildProcess> parlivo_;
+  std::string window_;
+  int copies_ = 0;
+};
+
+TEST_F(UndoE2E, TheShortestSequencesUndoneToTheEndLeaveTheStartingTableFile) {
+  // The first start imports and its close writes the table file the runs start from.
+  Start(Program());
+  Close();
+  const std::string start = ReadAll(Program() / "Parlivo.XML");
+  ASSERT_FALSE(start.empty());
+  const std::string chinese = ReadAll(Program() / "Chinese/vltrcClass.XML");
+  Start(Program());
+  EditThenFindingsFilterThenUndo();
+  x_->Key("ctrl+z ctrl+z");  // until nothing changes
+  CopyThenFindingsFilterThenUndo();
+  x_->Key("ctrl+z ctrl+z");
+  EditUndoFindingsFilterRedo();
+  x_->Key("ctrl+z ctrl+z ctrl+z");
+  Close();
+  EXPECT_TRUE(ReadAll(Program() / "Parlivo.XML") == start) << "the table file differs from the start's";
+  EXPECT_EQ(ReadAll(Program() / "Chinese/vltrcClass.XML"), chinese);
+  EXPECT_FALSE(fs::exists(Program() / "Parlivo.XML.journal"));
+}
+
+TEST_F(UndoE2E, AKillAfterTheShortestSequencesAndARestartLeaveWhatANormalCloseLeaves) {
+  const fs::path closed = CopyOfProgram();  // both first starts import the same folders
+  auto sequences = [this] {
+    EditUndoFindingsFilterRedo();
+    EditThenFindingsFilterThenUndo();
+    CopyThenFindingsFilterThenUndo();
+  };
+  Start(closed);
+  sequences();
+  Close();
+  Start(Program());
+  sequences();
+  Kill();
+  ASSERT_TRUE(fs::exists(Program() / "Parlivo.XML.journal"));
+  Start(Program());  // replays the journal
+  Close();
+  EXPECT_TRUE(ReadAll(Program() / "Parlivo.XML") == ReadAll(closed / "Parlivo.XML"))
+      << "the restart's table file differs from the close's";
+  EXPECT_EQ(TranslatedAt(closed / "Parlivo.XML", 1), "Zwei");  // the redone edit
+}
+
+}  // namespace
