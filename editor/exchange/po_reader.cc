@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -11,7 +12,6 @@
 #include "editor/exchange/gettext_po_file.h"
 #include "editor/exchange/po_writer.h"
 #include "platform/files.h"
-#include "text/text_list.h"
 
 namespace editor::exchange {
 namespace {
@@ -85,37 +85,61 @@ class ToUtf8 {
 };
 
 // The library tells no message's place in the file. Every message, obsolete ones
-// too, has exactly one msgid keyword line, in file order, so the n-th such line
-// belongs to the n-th message; the message starts at its msgctxt line when one
-// stands before it. Only keywords at a line's start count: continued strings
-// start with a quote, other comments with "#" and another character.
-std::vector<int> MessageLines(const std::string& path) {
+// too, has exactly one msgid keyword, in file order, so the n-th one belongs to
+// the n-th message; the message starts at its msgctxt's line when one stands
+// before it. The file is cut into tokens as the library's reader cuts it: blank
+// space between them, strings in quotes, a "#" comment to the end of its line
+// unless it is "#~ " (an obsolete message's words follow), and keywords.
+//
+// Lines are counted as the library counts them in its own messages: a line ends at
+// LF only. A carriage return is blank space to it, so a bare one neither ends a
+// line nor separates anything but tokens.
+std::vector<int> MessageLines(std::string_view bytes) {
   std::vector<int> lines;
-  int number = 0;
   int context = 0;  // the msgctxt line since the last msgid, if any
-  auto isKeyword = [](std::string_view line, std::string_view keyword) {
-    return line.starts_with(keyword) &&
-           (line.size() == keyword.size() || line[keyword.size()] == ' ' || line[keyword.size()] == '\t' ||
-            line[keyword.size()] == '"');
+  const std::string_view blank = " \t\r\f\v";
+  auto isWordByte = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
   };
-  for (std::string_view line : text::LoadTextList(path)) {
-    ++number;
-    std::size_t pos = line.find_first_not_of(" \t");
-    if (pos == std::string_view::npos) continue;
-    line.remove_prefix(pos);
-    if (line.starts_with("#~")) {
-      line.remove_prefix(2);
-      pos = line.find_first_not_of(" \t");
-      if (pos == std::string_view::npos) continue;
-      line.remove_prefix(pos);
-    }
-    if (isKeyword(line, "msgctxt")) context = number;
-    if (isKeyword(line, "msgid")) {
-      lines.push_back(context > 0 ? context : number);
-      context = 0;
+  int number = 1;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const char c = bytes[at];
+    if (c == '\n') {
+      ++number;
+      ++at;
+    } else if (blank.find(c) != std::string_view::npos) {
+      ++at;
+    } else if (c == '#' && bytes.compare(at, 2, "#~") == 0 && bytes.compare(at, 3, "#~|") != 0) {
+      at += 2;  // an obsolete message's words ("#~| msgid" is its previous text: a comment)
+    } else if (c == '#') {
+      at = std::min(bytes.find('\n', at), bytes.size());
+    } else if (c == '"') {
+      // A string ends at its closing quote, or at the line's end, which the
+      // library refuses.
+      for (++at; at < bytes.size() && bytes[at] != '"' && bytes[at] != '\n'; ++at) {
+        if (bytes[at] == '\\' && at + 1 < bytes.size() && bytes[at + 1] != '\n') ++at;
+      }
+      if (at < bytes.size() && bytes[at] == '"') ++at;
+    } else if (isWordByte(c)) {
+      const std::size_t start = at;
+      while (at < bytes.size() && isWordByte(bytes[at])) ++at;
+      const std::string_view word = bytes.substr(start, at - start);
+      if (word == "msgctxt") context = number;
+      if (word == "msgid") {
+        lines.push_back(context > 0 ? context : number);
+        context = 0;
+      }
+    } else {
+      ++at;
     }
   }
   return lines;
+}
+
+// The file's last line as the library counts them: 1 for an empty file.
+std::size_t LastLine(std::string_view bytes) {
+  const std::size_t breaks = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  return std::max<std::size_t>(1, breaks + (bytes.empty() || bytes.back() == '\n' ? 0 : 1));
 }
 
 // The domain's header entry (owned by the file), or null. Looked up among the
@@ -135,15 +159,17 @@ const char* HeaderOf(po_file_t file, const char* domain) {
 }  // namespace
 
 TranslationFile ReadPo(const std::string& path) {
+  // Read once for the places of the messages, which the library does not tell.
+  const std::string bytes = platform::ReadWholeFile(path);
   PoErrors errors;
   PoFile file(po_file_read(path.c_str(), errors.Handler()));
-  if (errors.Any()) throw ETranslationFileError(errors.First());
+  if (errors.Any()) throw ETranslationFileError(errors.First(LastLine(bytes)));
   if (!file) throw ETranslationFileError(path + ": cannot be read as PO: " + platform::SystemErrorText(errno));
 
   TranslationFile result;
   result.path = path;
   result.format = ExchangeFormat::Po;
-  const std::vector<int> messageLines = MessageLines(path);
+  const std::vector<int> messageLines = MessageLines(bytes);
   std::size_t index = 0;  // messages seen, obsolete ones and headers included
   bool anyMessage = false;
 
