@@ -138,7 +138,8 @@ TEST(CliStats, ItsTotalsAndChecksSayWhatTheyCount) {
             "Basque against Source: 2 strings, 3 errors, 3 warnings (each finding counted; 1 of the warnings: "
             "untranslated)");
   run = folders.Run({"stats", "Source", "Basque"});
-  EXPECT_EQ(Lines(run.standardOutput).at(3), "total                2           1             1       1         1   50.0 %");
+  EXPECT_EQ(Lines(run.standardOutput).at(3),
+            "total                2           1             1       1         1   50.0 %");
   EXPECT_PRED2(Holds, Lines(run.standardOutput).at(4), "errors, warnings: strings with at least one");
 }
 
