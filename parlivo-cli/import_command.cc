@@ -145,6 +145,7 @@ const CommandSpec& ImportCommand() {
       .options = kOptions,
       .minArguments = 2,
       .maxArguments = 2,
+      .writesResourceFiles = true,
       .run = RunImport,
   };
   return command;
