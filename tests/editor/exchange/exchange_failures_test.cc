@@ -135,7 +135,8 @@ TEST(ExchangeFailures, EntriesThatCannotBeMergedAreReportedAndTheRestMerges) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(Lines(run.standardOutput),
             (std::vector<std::string>{
-                "mixed.po:10: error: unknown-string: vltrcClass/zz is no string of German's resource files; not added",
+                "mixed.po:10: error: unknown-string: vltrcClass/zz is no string of German's or English's resource "
+                "files; not added",
                 "mixed.po:15: warning: fuzzy: vltrcClass/b: fuzzy translation left out (--fuzzy takes it)",
                 "mixed.po:19: warning: plural: vltrcClass/c: plural forms have no place in a resource file; left out",
                 "mixed.po:25: error: duplicate: vltrcClass/a: translated twice; the first translation is kept",
