@@ -41,7 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto isPlace = [lastLine](long line) { return line >= 1 && line <= lastLine; };
   try {
     const editor::exchange::TranslationFile file = editor::exchange::ReadPo(path);
-    for (const editor::exchange::ImportedString& string : file.strings) FUZZ_CHECK(isPlace(string.line));
+    // 0: no place told (the reader could not tell it), never a wrong one.
+    for (const editor::exchange::ImportedString& string : file.strings) {
+      FUZZ_CHECK(string.line == 0 || isPlace(string.line));
+    }
     FUZZ_CHECK(file.languageLine == 0 || isPlace(file.languageLine));
   } catch (const editor::exchange::ETranslationFileError& failure) {
     // "path:line: what", or "path: what" when no line is known.

@@ -72,7 +72,8 @@ class ToUtf8 {
     std::size_t toLeft = out.size();
     if (iconv(cd_, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1) ||
         iconv(cd_, nullptr, nullptr, &to, &toLeft) == static_cast<std::size_t>(-1)) {
-      throw ETranslationFileError(path_ + ":" + std::to_string(line) + ": a text is not valid " + charset_);
+      const std::string place = line > 0 ? ":" + std::to_string(line) : std::string();
+      throw ETranslationFileError(path_ + place + ": a text is not valid " + charset_);
     }
     out.resize(out.size() - toLeft);
     return out;
@@ -93,40 +94,59 @@ class ToUtf8 {
 //
 // Lines are counted as the library counts them in its own messages: a line ends at
 // LF only. A carriage return is blank space to it, so a bare one neither ends a
-// line nor separates anything but tokens.
+// line nor separates anything but tokens; and a backslash right before an LF joins
+// the two lines wherever it stands, in a string, a comment or a keyword.
 std::vector<int> MessageLines(std::string_view bytes) {
+  // The text as the library reads it, the joins taken out; `joins` holds where in
+  // it each one was, so that its line still counts.
+  std::string joined;
+  std::vector<std::size_t> joins;
+  joined.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (bytes[at] == '\\' && at + 1 < bytes.size() && bytes[at + 1] == '\n') {
+      joins.push_back(joined.size());
+      ++at;
+    } else {
+      joined += bytes[at];
+    }
+  }
   std::vector<int> lines;
   int context = 0;  // the msgctxt line since the last msgid, if any
+  int breaks = 0;   // the LFs passed in `joined`
+  std::size_t joinsPassed = 0;
+  auto lineAt = [&](std::size_t at) {
+    while (joinsPassed < joins.size() && joins[joinsPassed] <= at) ++joinsPassed;
+    return 1 + breaks + static_cast<int>(joinsPassed);
+  };
   const std::string_view blank = " \t\r\f\v";
   auto isWordByte = [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
   };
-  int number = 1;
-  for (std::size_t at = 0; at < bytes.size();) {
-    const char c = bytes[at];
+  for (std::size_t at = 0; at < joined.size();) {
+    const char c = joined[at];
     if (c == '\n') {
-      ++number;
+      ++breaks;
       ++at;
     } else if (blank.find(c) != std::string_view::npos) {
       ++at;
-    } else if (c == '#' && bytes.compare(at, 2, "#~") == 0 && bytes.compare(at, 3, "#~|") != 0) {
+    } else if (c == '#' && joined.compare(at, 2, "#~") == 0 && joined.compare(at, 3, "#~|") != 0) {
       at += 2;  // an obsolete message's words ("#~| msgid" is its previous text: a comment)
     } else if (c == '#') {
-      at = std::min(bytes.find('\n', at), bytes.size());
+      at = std::min(joined.find('\n', at), joined.size());
     } else if (c == '"') {
       // A string ends at its closing quote, or at the line's end, which the
       // library refuses.
-      for (++at; at < bytes.size() && bytes[at] != '"' && bytes[at] != '\n'; ++at) {
-        if (bytes[at] == '\\' && at + 1 < bytes.size() && bytes[at + 1] != '\n') ++at;
+      for (++at; at < joined.size() && joined[at] != '"' && joined[at] != '\n'; ++at) {
+        if (joined[at] == '\\' && at + 1 < joined.size() && joined[at + 1] != '\n') ++at;
       }
-      if (at < bytes.size() && bytes[at] == '"') ++at;
+      if (at < joined.size() && joined[at] == '"') ++at;
     } else if (isWordByte(c)) {
       const std::size_t start = at;
-      while (at < bytes.size() && isWordByte(bytes[at])) ++at;
-      const std::string_view word = bytes.substr(start, at - start);
-      if (word == "msgctxt") context = number;
+      while (at < joined.size() && isWordByte(joined[at])) ++at;
+      const std::string_view word = std::string_view(joined).substr(start, at - start);
+      if (word == "msgctxt") context = lineAt(start);
       if (word == "msgid") {
-        lines.push_back(context > 0 ? context : number);
+        lines.push_back(context > 0 ? context : lineAt(start));
         context = 0;
       }
     } else {
@@ -156,6 +176,16 @@ const char* HeaderOf(po_file_t file, const char* domain) {
   return nullptr;
 }
 
+// The messages of every domain, obsolete ones and headers included.
+std::size_t MessageCount(po_file_t file) {
+  std::size_t count = 0;
+  for (const char* const* domain = po_file_domains(file); *domain != nullptr; ++domain) {
+    PoIterator messages(po_message_iterator(file, *domain));
+    while (po_next_message(messages.get()) != nullptr) ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
 TranslationFile ReadPo(const std::string& path) {
@@ -169,13 +199,16 @@ TranslationFile ReadPo(const std::string& path) {
   TranslationFile result;
   result.path = path;
   result.format = ExchangeFormat::Po;
-  const std::vector<int> messageLines = MessageLines(bytes);
+  // Should the scan have cut the file otherwise than the library did (it knows
+  // no message's line then), no message gets a place rather than another's.
+  std::vector<int> messageLines = MessageLines(bytes);
+  if (messageLines.size() != MessageCount(file.get())) messageLines.assign(MessageCount(file.get()), 0);
   std::size_t index = 0;  // messages seen, obsolete ones and headers included
   bool anyMessage = false;
 
   for (const char* const* domain = po_file_domains(file.get()); *domain != nullptr; ++domain) {
     const char* header = HeaderOf(file.get(), *domain);
-    const int headerLine = messageLines.empty() ? 1 : messageLines.front();
+    const int headerLine = messageLines.empty() || messageLines.front() == 0 ? 1 : messageLines.front();
     if (header != nullptr && result.languageCode.empty() && result.languageName.empty()) {
       result.languageCode = HeaderField(header, "Language");
       result.languageName = HeaderField(header, "X-Parlivo-Translated");
@@ -187,7 +220,7 @@ TranslationFile ReadPo(const std::string& path) {
     PoIterator messages(po_message_iterator(file.get(), *domain));
     while (po_message_t message = po_next_message(messages.get())) {
       anyMessage = true;
-      const int line = index < messageLines.size() ? messageLines[index] : 0;
+      const int line = messageLines[index];
       ++index;
       const char* context = po_message_msgctxt(message);
       const char* msgid = po_message_msgid(message);

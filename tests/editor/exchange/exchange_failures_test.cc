@@ -79,7 +79,8 @@ TEST(ExchangeFailures, BrokenFilesFailWithWhatAndWhereAndTouchNothing) {
 }
 
 // A place is a line of the file as gettext counts them (an LF ends one; a bare CR
-// is blank space), never past its end, where gettext names the line after the last.
+// is blank space; a backslash before an LF joins two lines), never past its end,
+// where gettext names the line after the last.
 TEST(ExchangeFailures, APlaceIsALineOfTheFileAsGettextCountsThem) {
   LanguageFolders folders({"English", "German"});
   const auto before = LanguageBytes(folders, "German");
@@ -100,6 +101,10 @@ TEST(ExchangeFailures, APlaceIsALineOfTheFileAsGettextCountsThem) {
        std::string(kHeader) + "\nmsgctxt \"vltrcClass/yy\"\rmsgid \"Y\"\rmsgstr \"y\"\r\n\n" + unknown, 1,
        "cr-between-words.po:6: error: unknown-string: vltrcClass/yy"},
       {"crlf.po", crlf(std::string(kHeader) + "\n" + unknown), 1, "crlf.po:6: error: unknown-string: vltrcClass/zz"},
+      // A backslash before a line's end joins the lines, even within a keyword.
+      {"joined.po",
+       std::string(kHeader) + "\nmsgctxt \"vltrcClass/clsBand\"\nms\\\ngid \"Band\"\nmsgstr \"Ba\\\nnd\"\n\n" + unknown, 1,
+       "joined.po:12: error: unknown-string: vltrcClass/zz"},
       {"end-in-word.po", std::string(kHeader) + "\nmsgid \"a\"\nmsgstr \"b\"\nmsgid\n\n\n", 2,
        "parlivo-cli import: end-in-word.po:10: syntax error"},
       {"end-in-string.po", std::string(kHeader) + "\nmsgid \"open\n", 2,
