@@ -103,6 +103,36 @@ TEST(CliImportFiles, WhileAnEditorWorksOnTheFolderNothingIsWritten) {
   }
 }
 
+// A folder the user may not write in has no room for a lock file: an editor there
+// locks the table file itself, and the import finds that lock.
+TEST(CliImportFiles, WithoutRoomForALockFileTheTableFilesLockCounts) {
+  LanguageFolders folders({"English", "German"});
+  folders.Write("Parlivo.XML", "<table/>");
+  folders.Write("de.po", kPo);
+  // Root writes where nobody else may: under root the import runs as nobody.
+  std::vector<std::string> argv;
+  if (::geteuid() == 0) {
+    argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    for (const auto& entry : fs::recursive_directory_iterator(folders.Dir())) {
+      ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
+    }
+  }
+  argv.insert(argv.end(), {PARLIVO_CLI_PATH, "import", "German", "de.po"});
+  ASSERT_EQ(::chmod(folders.Dir().c_str(), 0555), 0);
+  testing_support::ProgramRun run;
+  {
+    HeldLock lock(folders.Path("Parlivo.XML"));
+    run = testing_support::RunProgram(argv, folders.Dir().string());
+  }
+  EXPECT_EQ(run.exitCode, 2) << run.standardOutput;
+  EXPECT_PRED2(Holds, run.standardError, "an editor is working on the language folders in");
+  EXPECT_EQ(Contents(folders.Path("German/vltrcClass.XML")), Contents(SamplesDir() / "German/vltrcClass.XML"));
+  run = testing_support::RunProgram(argv, folders.Dir().string());
+  ::chmod(folders.Dir().c_str(), 0755);
+  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_PRED2(Holds, Contents(folders.Path("German/vltrcClass.XML")), "Text=\"Bandage\"");
+}
+
 TEST(CliImportFiles, AResourceFileWithASecondNameKeepsIt) {
   LanguageFolders folders({"English", "German"});
   fs::create_hard_link(folders.Path("German/vltrcClass.XML"), folders.Path("checkout.XML"));
