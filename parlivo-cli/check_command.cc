@@ -29,12 +29,13 @@ int RunCheck(const Invocation& invocation) {
   }
   LanguagePair pair(invocation.DirPrefix(), invocation.arguments[0], invocation.arguments[1]);
   std::vector<Line> lines;
-  std::size_t errors = 0, warnings = 0;
+  std::size_t errors = 0, warnings = 0, untranslated = 0;
   for (const editor::checks::RowFindings& row : editor::checks::CheckTable(pair.Table())) {
     const LanguagePair::Place place = pair.PlaceOf(row.resFile, row.resId);
     for (const editor::checks::Finding& finding : row.findings) {
       if (!kinds.Has(finding.kind)) continue;
       (finding.severity == Severity::Error ? errors : warnings) += 1;
+      untranslated += finding.kind == editor::checks::CheckKind::Untranslated;
       lines.push_back({place.path, place.line, FindingLine(place.path, place.line, row.resId, finding)});
     }
   }
@@ -43,7 +44,15 @@ int RunCheck(const Invocation& invocation) {
   if (!invocation.Has("quiet")) {
     invocation.out << pair.Translated() << " against " << pair.Original() << ": " << pair.Table().RowCount()
                    << " strings, " << errors << (errors == 1 ? " error, " : " errors, ") << warnings
-                   << (warnings == 1 ? " warning\n" : " warnings\n");
+                   << (warnings == 1 ? " warning" : " warnings");
+    // stats counts strings, and leaves the untranslated ones out of its warnings:
+    // say what these are, so that the two totals can be told apart.
+    if (errors + warnings > 0) {
+      invocation.out << " (each finding counted";
+      if (untranslated > 0) invocation.out << "; " << untranslated << " of the warnings: untranslated";
+      invocation.out << ")";
+    }
+    invocation.out << "\n";
   }
   const bool failed = errors > 0 || (invocation.Has("strict") && warnings > 0);
   return failed ? 1 : 0;
@@ -74,8 +83,9 @@ const CommandSpec& CheckCommand() {
           "translation has no such string. Errors (the library would fail or show\n"
           "garbage): format, markup, and an accelerator doubled. Warnings (very likely\n"
           "wrong): accelerator, blanks, punctuation, untranslated, unchanged,\n"
-          "only-in-translation. A summary line follows. Exit status 1 when a finding is\n"
-          "an error, 0 otherwise.\n",
+          "only-in-translation. A summary line follows; it counts findings, so a string\n"
+          "with two findings counts twice (\"stats\" counts strings). Exit status 1 when\n"
+          "a finding is an error, 0 otherwise.\n",
       .options = kOptions,
       .minArguments = 2,
       .maxArguments = 2,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "editor/logic/editor_lock.h"
 #include "parlivo-cli/command.h"
 #include "platform/failures.h"
 #include "platform/files.h"
@@ -62,7 +63,8 @@ void PrintProgramHelp(std::ostream& out) {
     column.resize(std::max<std::size_t>(column.size() + 2, 12), ' ');
     out << column << command->summary << "\n";
   }
-  out << "\nExit status: 0 fine, 1 findings of severity error, 2 a usage or file failure.\n";
+  out << "\nExit status: 0 fine, 1 findings of severity error, 2 a usage or file failure, or an\n"
+      << "editor working on DIR for a command that writes resource files.\n";
 }
 
 // Reports a command line fault the git way and gives the usage status.
@@ -148,6 +150,13 @@ int RunCommand(const CommandSpec& command, const std::vector<std::string>& argum
     throw UsageError("unexpected argument '" + invocation.arguments[command.maxArguments] + "'");
   }
   invocation.dir = CheckedDir(invocation.dir);
+  // Held until the command ends. A dry run writes nothing and needs no lock.
+  editor::LanguageFoldersLock lock;
+  if (command.writesResourceFiles && !invocation.Has("dry-run") && !lock.Take(invocation.DirPrefix())) {
+    err << kProgramName << " " << command.name << ": an editor is working on the language folders in \""
+        << platform::AbsolutePath(invocation.dir) << "\": close it first (nothing was written)\n";
+    return kUsageStatus;
+  }
   return command.run(invocation);
 }
 

@@ -5,7 +5,8 @@
 //   parlivo-cli --help | help [<command>] | <command> --help
 //
 // Exit status: the sub-command's (0 fine, 1 findings of severity error); 2 for a
-// command line it cannot take and for a file it cannot read or write, with a
+// command line it cannot take, for a file it cannot read or write, and for a
+// command that would write resource files while an editor works on DIR, with a
 // message on standard error that names what was wrong.
 #pragma once
 

@@ -36,6 +36,11 @@ struct CommandSpec {
   std::span<const OptionSpec> options;
   std::size_t minArguments = 0;
   std::size_t maxArguments = 0;
+  // Whether it writes the language folders' resource files. Such a command takes the
+  // editors' lock on DIR (editor/logic/editor_lock.h) before it runs, unless given
+  // --dry-run, and holds it to its end: while an editor works on DIR it is refused
+  // with exit status 2, and no editor starts on DIR while it runs.
+  bool writesResourceFiles = false;
   // Runs the sub-command; returns the exit status (0 fine, 1 findings of severity
   // error). A usage fault is reported by throwing UsageError, a file fault by
   // throwing a platform::Exception: the frame turns both into exit status 2.

@@ -103,6 +103,7 @@ int RunImport(const Invocation& invocation) {
   editor::exchange::MergeOptions options;
   options.fuzzy = invocation.Has("fuzzy");
   options.dryRun = invocation.Has("dry-run");
+  if (checkable) options.original = original.name;
   editor::TResourceTable table;
   const editor::exchange::MergeResult result =
       editor::exchange::MergeTranslationFile(table, dir, language, file, options);
@@ -118,8 +119,10 @@ int RunImport(const Invocation& invocation) {
                    << original.name << "\" to check them against (--original LANG names one)\n";
   }
 
-  invocation.out << language << ": " << result.changed.size() << " strings changed, " << result.unchanged
-                 << " unchanged, " << result.untranslated << " untranslated in " << path;
+  invocation.out << language << ": " << result.changed.size() - static_cast<std::size_t>(result.added)
+                 << " strings changed, ";
+  if (result.added > 0) invocation.out << result.added << " added from " << original.name << ", ";
+  invocation.out << result.unchanged << " unchanged, " << result.untranslated << " untranslated in " << path;
   if (options.dryRun) invocation.out << " (dry run: nothing written)";
   else if (!result.written) invocation.out << " (no file written)";
   invocation.out << "\n";
@@ -138,13 +141,18 @@ const CommandSpec& ImportCommand() {
           "resource files of the language TRANSLATED by resource file and identifier, writing\n"
           "them as the editor's Save does. Strings FILE does not hold, and entries without a\n"
           "translation, stay as they are; fuzzy translations are left out unless --fuzzy.\n"
-          "An entry that names no string of TRANSLATED is reported, not added. A FILE that\n"
-          "is not valid XLIFF or PO, or is for another language, fails and nothing is written.\n"
+          "An entry for a string of the original language that TRANSLATED lacks yet (what\n"
+          "\"export\" marks \"Not in ... yet\") adds it to TRANSLATED's file of the same name,\n"
+          "where Save puts it; an entry that names a string of neither is reported, not\n"
+          "added. A FILE that is not valid XLIFF or PO, or is for another language, fails\n"
+          "and nothing is written. While an editor works on DIR, nothing is written either\n"
+          "(exit status 2); --dry-run goes on.\n"
           "The strings that changed are then checked against the original language as\n"
           "\"check\" checks them. Exit status 1 when an entry or a check gives an error.\n",
       .options = kOptions,
       .minArguments = 2,
       .maxArguments = 2,
+      .writesResourceFiles = true,
       .run = RunImport,
   };
   return command;

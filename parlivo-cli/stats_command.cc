@@ -51,6 +51,10 @@ int RunStats(const Invocation& invocation) {
       << std::setw(9) << "done" << "\n";
   for (const FileProgress& file : files) PrintRow(out, file.file, file.progress);
   PrintRow(out, "total", total);
+  // check counts findings: say what these columns count, so that the totals of the
+  // two can be told apart.
+  out << "errors, warnings: strings with at least one (warnings: untranslated strings aside);"
+         " check counts each finding\n";
   return 0;
 }
 
@@ -65,7 +69,8 @@ const CommandSpec& StatsCommand() {
           "Reads the languages ORIGINAL and TRANSLATED from their folders in DIR as the\n"
           "editor reads them and prints, per resource file and in total, how many strings\n"
           "there are, how many are translated and untranslated, how many have errors and\n"
-          "how many have warnings (untranslated strings aside), and the share translated.\n",
+          "how many have warnings (untranslated strings aside), and the share translated.\n"
+          "A string with several findings counts once (\"check\" counts each finding).\n",
       .options = {},
       .minArguments = 2,
       .maxArguments = 2,

@@ -260,6 +260,10 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
     return;
   }
   tempPath_ = temp.data();
+  // A file with more names than this one (hard links) is one file: a rename would
+  // give this name a new file and leave the others the old text. Its new text is
+  // gathered beside it all the same, made durable, then copied into it.
+  if (inPlaceFd_ >= 0 && existing.st_nlink > 1) return;
   if (inPlaceFd_ >= 0) {
     ::close(inPlaceFd_);
     inPlaceFd_ = -1;
@@ -304,7 +308,7 @@ void AtomicFileWriter::Write(std::string_view bytes) {
   // Start the disk on what has piled up; the flush in Commit waits for it all.
   // A failure here shows again in that flush, so it is not checked.
   constexpr std::size_t kFlushStep = 1 << 20;
-  if (inPlaceFd_ < 0 && written_ - flushStarted_ >= kFlushStep) {
+  if (!tempPath_.empty() && written_ - flushStarted_ >= kFlushStep) {
     ::sync_file_range(fd_, static_cast<off_t>(flushStarted_), static_cast<off_t>(written_ - flushStarted_),
                       SYNC_FILE_RANGE_WRITE);
     flushStarted_ = written_;
@@ -336,28 +340,66 @@ void AtomicFileWriter::Commit() {
   RemoveStaleTemporaries(target_);
 }
 
-// The gathered bytes over the file from its start, then the file cut to their
-// length: overwriting the old blocks first asks the disk for no room but the growth.
-void AtomicFileWriter::CommitInPlace() {
-  std::vector<char> block(1 << 20);
-  std::size_t copied = 0;
-  while (copied < written_) {
-    ssize_t got = ::pread(fd_, block.data(), std::min(block.size(), written_ - copied), static_cast<off_t>(copied));
+bool AtomicFileWriter::CopyIntoTarget(std::size_t from, std::size_t to) {
+  std::vector<char> block(std::min<std::size_t>(1 << 20, std::max<std::size_t>(to - from, 1)));
+  for (std::size_t copied = from; copied < to;) {
+    ssize_t got = ::pread(fd_, block.data(), std::min(block.size(), to - copied), static_cast<off_t>(copied));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) FailWrite();
+    if (got <= 0) return false;
     std::string_view piece(block.data(), static_cast<std::size_t>(got));
     for (std::size_t done = 0; done < piece.size();) {
       ssize_t put = ::pwrite(inPlaceFd_, piece.data() + done, piece.size() - done, static_cast<off_t>(copied + done));
       if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) FailWrite();
+      if (put <= 0) return false;
       done += static_cast<std::size_t>(put);
     }
     copied += piece.size();
   }
-  if (::ftruncate(inPlaceFd_, static_cast<off_t>(written_)) != 0 || ::fsync(inPlaceFd_) != 0) FailWrite();
+  return true;
+}
+
+// The gathered bytes over the file, without leaving it half written where the disk
+// can say no in time:
+//  1. The gathered copy is flushed first, where it is a file beside the target:
+//     it is whole on the disk before the target's first byte changes.
+//  2. The part beyond the old length goes first and is flushed: it is the only
+//     part that asks the disk for room (a full disk, a quota). When that fails,
+//     the file is cut back to its old length, its old text whole.
+//  3. The rest goes over the old blocks, which asks for no room, then the file is
+//     cut to the new length and flushed.
+// Should step 3 fail all the same (an I/O error, a file system that copies blocks
+// on writing), the file holds parts of both texts: the gathered copy beside it is
+// kept then, and the message names it.
+void AtomicFileWriter::CommitInPlace() {
+  if (!tempPath_.empty() && ::fsync(fd_) != 0) FailWrite();
+  struct stat info;
+  if (::fstat(inPlaceFd_, &info) != 0) FailWrite();
+  const std::size_t oldSize = static_cast<std::size_t>(info.st_size);
+  if (written_ > oldSize && (!CopyIntoTarget(oldSize, written_) || ::fdatasync(inPlaceFd_) != 0)) {
+    int errnum = errno;
+    [[maybe_unused]] int ignored = ::ftruncate(inPlaceFd_, static_cast<off_t>(oldSize));
+    errno = errnum;
+    FailWrite();
+  }
+  if (!CopyIntoTarget(0, std::min(oldSize, written_)) || ::ftruncate(inPlaceFd_, static_cast<off_t>(written_)) != 0 ||
+      ::fsync(inPlaceFd_) != 0) {
+    FailPartWritten();
+  }
   int target = std::exchange(inPlaceFd_, -1);
   ::close(std::exchange(fd_, -1));
-  if (::close(target) != 0) FailWrite();
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+  tempPath_.clear();
+  if (::close(target) != 0) FailPartWritten();
+}
+
+void AtomicFileWriter::FailPartWritten() {
+  std::string message =
+      std::string(kStreamWriteError) + ". \"" + AbsolutePath(path_) + "\" may hold parts of its old text";
+  if (!tempPath_.empty()) message += "; the whole new text is in \"" + AbsolutePath(tempPath_) + "\"";
+  tempPath_.clear();  // kept
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (inPlaceFd_ >= 0) ::close(std::exchange(inPlaceFd_, -1));
+  throw EWriteError(message);
 }
 
 }  // namespace platform

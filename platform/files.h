@@ -94,6 +94,13 @@ void WriteWholeFile(const std::string& path, std::string_view bytes);
 // file in a folder the user may not write in, where no temporary file can go, is
 // written in place instead: the bytes gather in a temporary file elsewhere (TMPDIR
 // or /tmp) and are copied over the file at the end, then flushed.
+// A target that has more names than one (hard links) is not renamed over either,
+// which would part it from its other names: the bytes gather in a temporary file
+// beside it, are flushed, and are then copied into it, its growth first and
+// flushed, so that a full disk fails before the old text is touched and leaves it
+// whole. Should the copy fail after that, the message says that the file may hold
+// parts of both texts and names the temporary file, which is kept, as the new
+// text's whole copy.
 // After a successful replace, temporary files of the target's that an earlier,
 // killed save left behind (older than this process) are removed.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
@@ -118,13 +125,17 @@ class AtomicFileWriter {
 
  private:
   [[noreturn]] void FailWrite();
+  [[noreturn]] void FailPartWritten();
   void CommitInPlace();
+  // Copies bytes [from, to) of the gathered copy to the same place in the target.
+  bool CopyIntoTarget(std::size_t from, std::size_t to);
 
   std::string path_;      // as the caller named it, for messages
   std::string target_;    // the file replaced, links followed
   std::string tempPath_;  // the temporary file beside the target, while it exists
   int fd_ = -1;           // where the pieces go: the temporary file beside the target or elsewhere
   int inPlaceFd_ = -1;    // the target itself, open for writing, when it is written in place
+                          // (no room for a temporary beside it, or more names than one)
   std::size_t written_ = 0;
   std::size_t flushStarted_ = 0;  // bytes handed to the disk so far
 };

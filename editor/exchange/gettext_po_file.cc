@@ -1,5 +1,6 @@
 #include "editor/exchange/gettext_po_file.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace editor::exchange {
@@ -23,17 +24,15 @@ void PoFileFree::operator()(po_file_t file) const {
 
 struct PoErrorSink {
   static void Record(int severity, const char* filename, std::size_t lineno, const char* text) {
-    if (active == nullptr || severity == PO_SEVERITY_WARNING || !active->first_.empty()) return;
-    std::string message;
+    if (active == nullptr || severity == PO_SEVERITY_WARNING || active->any_) return;
+    active->any_ = true;
     if (filename != nullptr) {
-      message = filename;
-      if (lineno != static_cast<std::size_t>(-1)) message += ":" + std::to_string(lineno);
-      message += ": ";
+      active->file_ = filename;
+      active->line_ = lineno;
     }
     std::string_view what = text != nullptr ? text : "unknown error";
     while (!what.empty() && (what.back() == '\n' || what.back() == ' ')) what.remove_suffix(1);
-    message += what;
-    active->first_ = message;
+    active->text_ = what;
   }
 
   // The library asks that a fatal error not return; it comes only after the
@@ -61,6 +60,13 @@ PoErrors::~PoErrors() {
 }
 
 po_xerror_handler_t PoErrors::Handler() const { return &kHandler; }
+
+std::string PoErrors::First(std::size_t lastLine) const {
+  if (file_.empty()) return text_;
+  std::string message = file_;
+  if (line_ != kNoLine) message += ":" + std::to_string(std::max<std::size_t>(1, std::min(line_, lastLine)));
+  return message + ": " + text_;
+}
 
 }  // namespace editor::exchange
 

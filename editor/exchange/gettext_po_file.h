@@ -34,13 +34,20 @@ class PoErrors {
   PoErrors& operator=(const PoErrors&) = delete;
 
   po_xerror_handler_t Handler() const;
-  bool Any() const { return !first_.empty(); }
+  bool Any() const { return any_; }
   // "file:line: message" of the first error (the library's own wording).
-  const std::string& First() const { return first_; }
+  std::string First() const { return First(kNoLine); }
+  // The same with the line no later than `lastLine`, the file's last: at an end
+  // it did not expect, the library names the line after it.
+  std::string First(std::size_t lastLine) const;
 
  private:
   friend struct PoErrorSink;
-  std::string first_;
+  static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
+  bool any_ = false;
+  std::string file_;  // empty when the library named none
+  std::size_t line_ = kNoLine;
+  std::string text_;
 };
 
 }  // namespace editor::exchange

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -11,7 +12,6 @@
 #include "editor/exchange/gettext_po_file.h"
 #include "editor/exchange/po_writer.h"
 #include "platform/files.h"
-#include "text/text_list.h"
 
 namespace editor::exchange {
 namespace {
@@ -72,7 +72,8 @@ class ToUtf8 {
     std::size_t toLeft = out.size();
     if (iconv(cd_, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1) ||
         iconv(cd_, nullptr, nullptr, &to, &toLeft) == static_cast<std::size_t>(-1)) {
-      throw ETranslationFileError(path_ + ":" + std::to_string(line) + ": a text is not valid " + charset_);
+      const std::string place = line > 0 ? ":" + std::to_string(line) : std::string();
+      throw ETranslationFileError(path_ + place + ": a text is not valid " + charset_);
     }
     out.resize(out.size() - toLeft);
     return out;
@@ -85,37 +86,80 @@ class ToUtf8 {
 };
 
 // The library tells no message's place in the file. Every message, obsolete ones
-// too, has exactly one msgid keyword line, in file order, so the n-th such line
-// belongs to the n-th message; the message starts at its msgctxt line when one
-// stands before it. Only keywords at a line's start count: continued strings
-// start with a quote, other comments with "#" and another character.
-std::vector<int> MessageLines(const std::string& path) {
-  std::vector<int> lines;
-  int number = 0;
-  int context = 0;  // the msgctxt line since the last msgid, if any
-  auto isKeyword = [](std::string_view line, std::string_view keyword) {
-    return line.starts_with(keyword) &&
-           (line.size() == keyword.size() || line[keyword.size()] == ' ' || line[keyword.size()] == '\t' ||
-            line[keyword.size()] == '"');
-  };
-  for (std::string_view line : text::LoadTextList(path)) {
-    ++number;
-    std::size_t pos = line.find_first_not_of(" \t");
-    if (pos == std::string_view::npos) continue;
-    line.remove_prefix(pos);
-    if (line.starts_with("#~")) {
-      line.remove_prefix(2);
-      pos = line.find_first_not_of(" \t");
-      if (pos == std::string_view::npos) continue;
-      line.remove_prefix(pos);
+// too, has exactly one msgid keyword, in file order, so the n-th one belongs to
+// the n-th message; the message starts at its msgctxt's line when one stands
+// before it. The file is cut into tokens as the library's reader cuts it: blank
+// space between them, strings in quotes, a "#" comment to the end of its line
+// unless it is "#~ " (an obsolete message's words follow), and keywords.
+//
+// Lines are counted as the library counts them in its own messages: a line ends at
+// LF only. A carriage return is blank space to it, so a bare one neither ends a
+// line nor separates anything but tokens; and a backslash right before an LF joins
+// the two lines wherever it stands, in a string, a comment or a keyword.
+std::vector<int> MessageLines(std::string_view bytes) {
+  // The text as the library reads it, the joins taken out; `joins` holds where in
+  // it each one was, so that its line still counts.
+  std::string joined;
+  std::vector<std::size_t> joins;
+  joined.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (bytes[at] == '\\' && at + 1 < bytes.size() && bytes[at + 1] == '\n') {
+      joins.push_back(joined.size());
+      ++at;
+    } else {
+      joined += bytes[at];
     }
-    if (isKeyword(line, "msgctxt")) context = number;
-    if (isKeyword(line, "msgid")) {
-      lines.push_back(context > 0 ? context : number);
-      context = 0;
+  }
+  std::vector<int> lines;
+  int context = 0;  // the msgctxt line since the last msgid, if any
+  int breaks = 0;   // the LFs passed in `joined`
+  std::size_t joinsPassed = 0;
+  auto lineAt = [&](std::size_t at) {
+    while (joinsPassed < joins.size() && joins[joinsPassed] <= at) ++joinsPassed;
+    return 1 + breaks + static_cast<int>(joinsPassed);
+  };
+  const std::string_view blank = " \t\r\f\v";
+  auto isWordByte = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  for (std::size_t at = 0; at < joined.size();) {
+    const char c = joined[at];
+    if (c == '\n') {
+      ++breaks;
+      ++at;
+    } else if (blank.find(c) != std::string_view::npos) {
+      ++at;
+    } else if (c == '#' && joined.compare(at, 2, "#~") == 0 && joined.compare(at, 3, "#~|") != 0) {
+      at += 2;  // an obsolete message's words ("#~| msgid" is its previous text: a comment)
+    } else if (c == '#') {
+      at = std::min(joined.find('\n', at), joined.size());
+    } else if (c == '"') {
+      // A string ends at its closing quote, or at the line's end, which the
+      // library refuses.
+      for (++at; at < joined.size() && joined[at] != '"' && joined[at] != '\n'; ++at) {
+        if (joined[at] == '\\' && at + 1 < joined.size() && joined[at + 1] != '\n') ++at;
+      }
+      if (at < joined.size() && joined[at] == '"') ++at;
+    } else if (isWordByte(c)) {
+      const std::size_t start = at;
+      while (at < joined.size() && isWordByte(joined[at])) ++at;
+      const std::string_view word = std::string_view(joined).substr(start, at - start);
+      if (word == "msgctxt") context = lineAt(start);
+      if (word == "msgid") {
+        lines.push_back(context > 0 ? context : lineAt(start));
+        context = 0;
+      }
+    } else {
+      ++at;
     }
   }
   return lines;
+}
+
+// The file's last line as the library counts them: 1 for an empty file.
+std::size_t LastLine(std::string_view bytes) {
+  const std::size_t breaks = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  return std::max<std::size_t>(1, breaks + (bytes.empty() || bytes.back() == '\n' ? 0 : 1));
 }
 
 // The domain's header entry (owned by the file), or null. Looked up among the
@@ -132,24 +176,39 @@ const char* HeaderOf(po_file_t file, const char* domain) {
   return nullptr;
 }
 
+// The messages of every domain, obsolete ones and headers included.
+std::size_t MessageCount(po_file_t file) {
+  std::size_t count = 0;
+  for (const char* const* domain = po_file_domains(file); *domain != nullptr; ++domain) {
+    PoIterator messages(po_message_iterator(file, *domain));
+    while (po_next_message(messages.get()) != nullptr) ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
 TranslationFile ReadPo(const std::string& path) {
+  // Read once for the places of the messages, which the library does not tell.
+  const std::string bytes = platform::ReadWholeFile(path);
   PoErrors errors;
   PoFile file(po_file_read(path.c_str(), errors.Handler()));
-  if (errors.Any()) throw ETranslationFileError(errors.First());
+  if (errors.Any()) throw ETranslationFileError(errors.First(LastLine(bytes)));
   if (!file) throw ETranslationFileError(path + ": cannot be read as PO: " + platform::SystemErrorText(errno));
 
   TranslationFile result;
   result.path = path;
   result.format = ExchangeFormat::Po;
-  const std::vector<int> messageLines = MessageLines(path);
+  // Should the scan have cut the file otherwise than the library did (it knows
+  // no message's line then), no message gets a place rather than another's.
+  std::vector<int> messageLines = MessageLines(bytes);
+  if (messageLines.size() != MessageCount(file.get())) messageLines.assign(MessageCount(file.get()), 0);
   std::size_t index = 0;  // messages seen, obsolete ones and headers included
   bool anyMessage = false;
 
   for (const char* const* domain = po_file_domains(file.get()); *domain != nullptr; ++domain) {
     const char* header = HeaderOf(file.get(), *domain);
-    const int headerLine = messageLines.empty() ? 1 : messageLines.front();
+    const int headerLine = messageLines.empty() || messageLines.front() == 0 ? 1 : messageLines.front();
     if (header != nullptr && result.languageCode.empty() && result.languageName.empty()) {
       result.languageCode = HeaderField(header, "Language");
       result.languageName = HeaderField(header, "X-Parlivo-Translated");
@@ -161,7 +220,7 @@ TranslationFile ReadPo(const std::string& path) {
     PoIterator messages(po_message_iterator(file.get(), *domain));
     while (po_message_t message = po_next_message(messages.get())) {
       anyMessage = true;
-      const int line = index < messageLines.size() ? messageLines[index] : 0;
+      const int line = messageLines[index];
       ++index;
       const char* context = po_message_msgctxt(message);
       const char* msgid = po_message_msgid(message);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -119,17 +120,21 @@ void RequireUntouchedSurvive(TResourceTable& table, std::string_view appDir, std
   }
 }
 
+using Key = std::pair<std::string, std::string>;  // resource file, identifier; UTF-8
+
 class Merger {
  public:
-  Merger(TResourceTable& table, std::string_view appDir, std::string_view language, const TranslationFile& file,
-         const MergeOptions& options)
-      : table_(table), appDir_(appDir), language_(language), file_(file), options_(options),
+  // `original` holds the original language's strings, or is null when none may be
+  // added.
+  Merger(TResourceTable& table, TResourceTable* original, std::string_view appDir, std::string_view language,
+         const TranslationFile& file, const MergeOptions& options)
+      : table_(table), original_(original), appDir_(appDir), language_(language), file_(file), options_(options),
         width_(table.FieldWidth(table.FieldIndex("Translated"))) {}
 
   void Merge(MergeResult& result) {
     for (const ImportedString& string : file_.strings) MergeOne(string, result);
   }
-  const std::set<std::pair<std::string, std::string>>& Changed() const { return changedKeys_; }
+  const std::set<Key>& Changed() const { return changedKeys_; }
 
  private:
   void Report(MergeResult& result, const ImportedString& string, Severity severity, std::string kind,
@@ -141,7 +146,7 @@ class Merger {
 
   // The key that the entry's reference leads to, when the referenced line's text
   // is the entry's source text.
-  std::optional<std::pair<std::string, std::string>> KeyByReference(const ImportedString& string) {
+  std::optional<Key> KeyByReference(const ImportedString& string) {
     if (string.referenceFile.empty() || string.referenceLine <= 0) return std::nullopt;
     const std::size_t slash = string.referenceFile.find('/');
     if (slash == std::string::npos) return std::nullopt;
@@ -162,24 +167,43 @@ class Merger {
   }
 
   // The key a bare identifier for a reference leads to (xliff2po writes a unit's id
-  // so when the unit names no source line): the one string of the language's four
-  // files with that identifier. An identifier that two files hold leads nowhere.
-  std::optional<std::pair<std::string, std::string>> KeyByIdentifier(const ImportedString& string) {
+  // so when the unit names no source line): the one string of the four files in
+  // `table` with that identifier. An identifier that two files hold leads nowhere.
+  static std::optional<Key> KeyByIdentifier(const ImportedString& string, TResourceTable& table) {
     const std::string& id = string.referenceFile;
     if (id.empty() || string.referenceLine > 0 || id.find_first_of("/\\:. ") != std::string::npos) {
       return std::nullopt;
     }
-    std::optional<std::pair<std::string, std::string>> found;
+    std::optional<Key> found;
     for (std::string_view file : ResourceFiles) {
-      if (!table_.FindRow(file, text::Utf8ToText(id))) continue;
+      if (!table.FindRow(file, text::Utf8ToText(id))) continue;
       if (found) return std::nullopt;
       found = std::make_pair(std::string(file), id);
     }
     return found;
   }
 
-  bool IsString(const std::pair<std::string, std::string>& key) {
-    return !key.first.empty() && table_.FindRow(text::Utf8ToText(key.first), text::Utf8ToText(key.second));
+  // Whether `table` holds the string; it is then the table's current row.
+  static bool Holds(TResourceTable& table, const Key& key) {
+    return !key.first.empty() && table.FindRow(text::Utf8ToText(key.first), text::Utf8ToText(key.second));
+  }
+  bool IsString(const Key& key) { return Holds(table_, key); }
+  bool IsOriginalString(const Key& key) { return original_ != nullptr && Holds(*original_, key); }
+
+  // The string the entry is for, and whether it is one the language lacks and the
+  // original holds: by the entry's key, else by its reference, first among the
+  // language's strings, then among the original's. When none is found, the key the
+  // entry names, or the one its reference leads to, for the messages.
+  std::pair<Key, bool> Place(const ImportedString& string) {
+    const Key named{string.resFile, string.resId};
+    if (IsString(named)) return {named, false};
+    std::optional<Key> referred = KeyByReference(string);
+    if (!referred) referred = KeyByIdentifier(string, table_);
+    if (referred && IsString(*referred)) return {*referred, false};
+    if (IsOriginalString(named)) return {named, true};
+    if (!referred && original_ != nullptr) referred = KeyByIdentifier(string, *original_);
+    if (referred && IsOriginalString(*referred)) return {*referred, true};
+    return {referred ? *referred : named, false};
   }
 
   void MergeOne(const ImportedString& string, MergeResult& result) {
@@ -187,14 +211,7 @@ class Merger {
       ++result.untranslated;
       return;
     }
-    std::pair<std::string, std::string> key{string.resFile, string.resId};
-    if (!IsString(key)) {
-      if (auto byReference = KeyByReference(string)) {
-        key = *byReference;
-      } else if (auto byIdentifier = KeyByIdentifier(string)) {
-        key = *byIdentifier;
-      }
-    }
+    const auto [key, adding] = Place(string);
     const std::string name = KeyName(key.first, key.second);
     if (string.plural) {
       Report(result, string, Severity::Warning, "plural",
@@ -205,18 +222,18 @@ class Merger {
       Report(result, string, Severity::Warning, "fuzzy", name + ": fuzzy translation left out (--fuzzy takes it)");
       return;
     }
-    if (!IsString(key)) {
+    if (!adding && !IsString(key)) {
+      const std::string languages = language_ + (original_ ? "'s or " + options_.original : std::string()) + "'s";
       Report(result, string, Severity::Error, "unknown-string",
              (key.first.empty() ? "\"" + string.source + "\" names no string" : name + " is no string") + " of " +
-                 language_ + "'s resource files; not added");
+                 languages + " resource files; not added");
       return;
     }
     if (!merged_.insert(key).second) {
       Report(result, string, Severity::Error, "duplicate", name + ": translated twice; the first translation is kept");
       return;
     }
-    const text::Text current = table_.FieldText("Translated");
-    if (DecodeReferences(text::TextToUtf8(current)) == string.target) {
+    if (!adding && DecodeReferences(text::TextToUtf8(table_.FieldText("Translated"))) == string.target) {
       ++result.unchanged;
       return;
     }
@@ -234,7 +251,19 @@ class Merger {
                  std::to_string(width_) + "; left out");
       return;
     }
-    table_.BeginEdit();
+    if (adding) {
+      // The key as the original's table holds it, cut as the field cuts it; the
+      // export writes the row in key order, where Save writes it.
+      Holds(*original_, key);
+      const text::Text file = original_->FieldText("ResFile");
+      const text::Text id = original_->FieldText("ResID");
+      table_.BeginInsert();
+      table_.SetFieldText("ResFile", file);
+      table_.SetFieldText("ResID", id);
+      ++result.added;
+    } else {
+      table_.BeginEdit();
+    }
     table_.SetFieldText("Translated", translation);
     table_.PostRow();
     result.changed.push_back(MergedString{key.first, key.second});
@@ -242,14 +271,15 @@ class Merger {
   }
 
   TResourceTable& table_;
+  TResourceTable* original_;
   std::string appDir_;
   std::string language_;
   const TranslationFile& file_;
   const MergeOptions& options_;
   std::size_t width_;
   std::map<std::string, std::map<int, StringLine>> linesOfFile_;
-  std::set<std::pair<std::string, std::string>> merged_;
-  std::set<std::pair<std::string, std::string>> changedKeys_;
+  std::set<Key> merged_;
+  std::set<Key> changedKeys_;
 };
 
 }  // namespace
@@ -262,8 +292,16 @@ MergeResult MergeTranslationFile(TResourceTable& table, std::string_view appDir,
   ImportLanguage(table, appDir, language, "Translated");
   const FileForm form = CurrentForm(appDir, language);
 
+  // The original's strings, which the file may add to the language's.
+  std::optional<TResourceTable> original;
+  if (!options.original.empty() && options.original != language) {
+    original.emplace();
+    original->CreateEmpty();
+    ImportLanguage(*original, appDir, options.original, "Original");
+  }
+
   MergeResult result;
-  Merger merger(table, appDir, language, file, options);
+  Merger merger(table, original ? &*original : nullptr, appDir, language, file, options);
   merger.Merge(result);
   if (!result.changed.empty()) RequireUntouchedSurvive(table, appDir, language, merger.Changed());
   if (!result.changed.empty() && !options.dryRun) {

@@ -4,8 +4,12 @@
 // does not hold stay as they are; a text that did not change (references decoded)
 // stays byte for byte as it was written.
 //
+// An entry whose string the language lacks but the original language holds (the
+// export offers such strings as "Not in German yet") adds the string to the
+// language's file of the same name, in the place Save gives it (key order).
+//
 // An entry is left out, with a finding, when
-//   its key is not among the language's strings          error   unknown-string
+//   its key is among neither language's strings         error   unknown-string
 //   an earlier entry already translated the same string  error   duplicate
 //   its translation does not fit the code page or field  error   code-page, too-long
 //   it is fuzzy and fuzzy entries are not asked for      warning fuzzy
@@ -17,6 +21,8 @@
 // if it names a line of a resource file ("English/vltrcClass.XML:12") whose text
 // is the entry's source text, or if it is a bare identifier ("clsBand", as xliff2po
 // writes a unit's id) that one of the language's four files holds and no other.
+// Only when neither leads to a string of the language are the original's strings
+// looked at, the same way.
 #pragma once
 
 #include <string>
@@ -32,6 +38,8 @@ namespace editor::exchange {
 struct MergeOptions {
   bool fuzzy = false;   // take fuzzy translations too
   bool dryRun = false;  // find and report everything, write nothing
+  // The original language, whose strings the file may add; empty: none is added.
+  std::string original;
 };
 
 struct MergedString {
@@ -41,7 +49,8 @@ struct MergedString {
 
 struct MergeResult {
   std::vector<Finding> findings;  // in file order
-  std::vector<MergedString> changed;
+  std::vector<MergedString> changed;  // the strings added among them
+  int added = 0;           // strings of the original the language did not have
   int unchanged = 0;       // translations equal to what the files hold
   int untranslated = 0;    // entries without a translation
   bool written = false;    // whether the resource files were written
@@ -53,7 +62,8 @@ struct MergeResult {
 // before the first file is written.
 //
 // Fails, with no file touched, when the file states another target language
-// (ETranslationFileError), the language's files cannot be read (EFOpenError), a
+// (ETranslationFileError), the language's or the original's files cannot be read
+// (EFOpenError), a
 // string the file does not change would not be written back as it stands (a
 // character the code page lacks, a text longer than its field: EConvertError "path:
 // line: ..."), or one of the files or their folder may not be written

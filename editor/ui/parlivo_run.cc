@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "editor/logic/editor_lock.h"
 #include "platform/abrupt_end.h"
 #include "platform/application_error.h"
 #include "platform/files.h"
@@ -11,11 +12,6 @@
 
 namespace editor {
 namespace {
-
-// The lock file beside the table file: ".Parlivo.XML.lock".
-std::string LockFilePath(const std::string& tableFile) {
-  return platform::FolderOf(tableFile) + "." + platform::FileNameOf(tableFile) + ".lock";
-}
 
 // Another editor works on this folder: say so, and leave every file to it.
 void ShowFolderInUse(platform::MessageBoxes& boxes, const std::string& tableFile, const std::string& module) {
@@ -35,7 +31,7 @@ int RunParlivo(platform::MessageBoxes& boxes, const std::function<int(TMainForm&
   const std::string tableFile = platform::WithExtension(platform::ProgramPath(), ".XML");
   // Taken before anything is read, so that a second editor reads nothing either.
   platform::FolderLock lock;
-  if (lock.Take(LockFilePath(tableFile), tableFile) == platform::FolderLock::Result::kHeldElsewhere) {
+  if (TakeEditorLock(lock, tableFile) == platform::FolderLock::Result::kHeldElsewhere) {
     ShowFolderInUse(boxes, tableFile, module);
     return 1;
   }

@@ -32,7 +32,8 @@ TEST(CliCheck, TheTranslationInProgressShowsItsMistakes) {
   for (const char* line : expected) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << run.standardOutput;
   }
-  EXPECT_EQ(lines.back(), "Spanish against English: 296 strings, 4 errors, 31 warnings");
+  EXPECT_EQ(lines.back(), "Spanish against English: 296 strings, 4 errors, 31 warnings (each finding counted; 27 of "
+                         "the warnings: untranslated)");
 }
 
 TEST(CliCheck, CleanLanguagesPassWithOnlyTheSummary) {
@@ -57,7 +58,7 @@ TEST(CliCheck, KindsCanBeChosenAndWarningsMadeToFail) {
   EXPECT_EQ(run.standardOutput,
             "Spanish/vltrcClass.XML:4: error: format: b: %s takes a string where %d of the original takes an integer "
             "(argument 0)\n"
-            "Spanish against Source: 2 strings, 1 error, 0 warnings\n");
+            "Spanish against Source: 2 strings, 1 error, 0 warnings (each finding counted)\n");
   run = folders.Run({"check", "--skip", "format,markup", "Source", "Spanish"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(Lines(run.standardOutput).back(), "Spanish against Source: 2 strings, 0 errors, 0 warnings");
@@ -119,8 +120,27 @@ TEST(CliStats, ProgressPerFileAndInTotal) {
             "vltrcDesgn          76          73             3       2         3   96.0 %\n"
             "vltrcExports        72          56            16       1         0   77.7 %\n"
             "vltrcInsp           76          68             8       0         0   89.4 %\n"
-            "total              296         269            27       4         4   90.8 %\n");
+            "total              296         269            27       4         4   90.8 %\n"
+            "errors, warnings: strings with at least one (warnings: untranslated strings aside); check counts each "
+            "finding\n");
   EXPECT_PRED2(Holds, folders.Run({"stats", "--help"}).standardOutput, "per resource file and in total");
+}
+
+// One string with two errors and two warnings: check counts its findings, stats the
+// string, and each says so.
+TEST(CliStats, ItsTotalsAndChecksSayWhatTheyCount) {
+  LanguageFolders folders({});
+  folders.WriteLanguage("Source", {{"a", "&amp;Page %d of %s"}, {"b", "Empty"}});
+  folders.WriteLanguage("Basque", {{"a", "Orria %s &amp; %d & "}, {"b", ""}});
+  auto run = folders.Run({"check", "Source", "Basque"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(Lines(run.standardOutput).back(),
+            "Basque against Source: 2 strings, 3 errors, 3 warnings (each finding counted; 1 of the warnings: "
+            "untranslated)");
+  run = folders.Run({"stats", "Source", "Basque"});
+  EXPECT_EQ(Lines(run.standardOutput).at(3),
+            "total                2           1             1       1         1   50.0 %");
+  EXPECT_PRED2(Holds, Lines(run.standardOutput).at(4), "errors, warnings: strings with at least one");
 }
 
 }  // namespace

@@ -60,9 +60,9 @@ constexpr uid_t kNobody = 65534;
 inline uid_t OrdinaryUser() { return ::geteuid() == 0 ? kNobody : ::geteuid(); }
 inline gid_t OrdinaryGroup() { return ::geteuid() == 0 ? kNobody : ::getegid(); }
 
-// `action` in a child process under OrdinaryUser(); returns what it returned, or the
-// message of what it raised, or a note on how the child failed.
-inline std::string AsOrdinaryUser(const std::function<std::string()>& action) {
+// `action` in a child process; returns what it returned, or the message of what it
+// raised, or a note on how the child failed.
+inline std::string InChild(const std::function<std::string()>& action) {
   int ends[2];
   if (::pipe(ends) != 0) return "(no pipe)";
   std::fflush(nullptr);  // nothing buffered is written twice
@@ -71,14 +71,10 @@ inline std::string AsOrdinaryUser(const std::function<std::string()>& action) {
   if (child == 0) {
     ::close(ends[0]);
     std::string result;
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-      result = "(cannot become nobody)";
-    } else {
-      try {
-        result = action();
-      } catch (const std::exception& failure) {
-        result = failure.what();
-      }
+    try {
+      result = action();
+    } catch (const std::exception& failure) {
+      result = failure.what();
     }
     for (std::size_t done = 0; done < result.size();) {
       ssize_t put = ::write(ends[1], result.data() + done, result.size() - done);
@@ -99,6 +95,16 @@ inline std::string AsOrdinaryUser(const std::function<std::string()>& action) {
   ::waitpid(child, &status, 0);
   if (!WIFEXITED(status)) return "(the child died) " + result;
   return result;
+}
+
+// `action` in a child process under OrdinaryUser(), as InChild runs it.
+inline std::string AsOrdinaryUser(const std::function<std::string()>& action) {
+  return InChild([&]() -> std::string {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+      return "(cannot become nobody)";
+    }
+    return action();
+  });
 }
 
 }  // namespace platform_tests

@@ -78,6 +78,49 @@ TEST(ExchangeFailures, BrokenFilesFailWithWhatAndWhereAndTouchNothing) {
   EXPECT_EQ(LanguageBytes(folders, "German"), before);
 }
 
+// A place is a line of the file as gettext counts them (an LF ends one; a bare CR
+// is blank space; a backslash before an LF joins two lines), never past its end,
+// where gettext names the line after the last.
+TEST(ExchangeFailures, APlaceIsALineOfTheFileAsGettextCountsThem) {
+  LanguageFolders folders({"English", "German"});
+  const auto before = LanguageBytes(folders, "German");
+  const std::string unknown = "msgctxt \"vltrcClass/zz\"\nmsgid \"Z\"\nmsgstr \"z\"\n";
+  auto crlf = [](std::string text) {
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.insert(at, "\r");
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::string content;
+    int status;
+    const char* line;  // the first of standard output (status 1) or standard error (status 2)
+  } cases[] = {
+      {"cr-in-string.po", std::string(kHeader) + "\"X-Note: a\r\r\r\rb\\n\"\n\n" + unknown, 1,
+       "cr-in-string.po:7: error: unknown-string: vltrcClass/zz"},
+      {"cr-between-words.po",
+       std::string(kHeader) + "\nmsgctxt \"vltrcClass/yy\"\rmsgid \"Y\"\rmsgstr \"y\"\r\n\n" + unknown, 1,
+       "cr-between-words.po:6: error: unknown-string: vltrcClass/yy"},
+      {"crlf.po", crlf(std::string(kHeader) + "\n" + unknown), 1, "crlf.po:6: error: unknown-string: vltrcClass/zz"},
+      // A backslash before a line's end joins the lines, even within a keyword.
+      {"joined.po",
+       std::string(kHeader) + "\nmsgctxt \"vltrcClass/clsBand\"\nms\\\ngid \"Band\"\nmsgstr \"Ba\\\nnd\"\n\n" + unknown, 1,
+       "joined.po:12: error: unknown-string: vltrcClass/zz"},
+      {"end-in-word.po", std::string(kHeader) + "\nmsgid \"a\"\nmsgstr \"b\"\nmsgid\n\n\n", 2,
+       "parlivo-cli import: end-in-word.po:10: syntax error"},
+      {"end-in-string.po", std::string(kHeader) + "\nmsgid \"open\n", 2,
+       "parlivo-cli import: end-in-string.po:6: end-of-line within string"},
+  };
+  for (const auto& c : cases) {
+    folders.Write(c.name, c.content);
+    const auto run = folders.Run({"import", "German", c.name});
+    EXPECT_EQ(run.exitCode, c.status) << c.name;
+    const std::vector<std::string> lines = Lines(c.status == 2 ? run.standardError : run.standardOutput);
+    ASSERT_FALSE(lines.empty()) << c.name;
+    EXPECT_TRUE(lines[0].starts_with(c.line)) << lines[0];
+    EXPECT_EQ(LanguageBytes(folders, "German"), before) << c.name;
+  }
+}
+
 TEST(ExchangeFailures, EntriesThatCannotBeMergedAreReportedAndTheRestMerges) {
   LanguageFolders folders({});
   folders.WriteLanguage("English", {{"a", "A"}, {"b", "B"}, {"c", "C"}, {"d", "D"}, {"e", "E"}, {"f", "F"}});
@@ -97,7 +140,8 @@ TEST(ExchangeFailures, EntriesThatCannotBeMergedAreReportedAndTheRestMerges) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(Lines(run.standardOutput),
             (std::vector<std::string>{
-                "mixed.po:10: error: unknown-string: vltrcClass/zz is no string of German's resource files; not added",
+                "mixed.po:10: error: unknown-string: vltrcClass/zz is no string of German's or English's resource "
+                "files; not added",
                 "mixed.po:15: warning: fuzzy: vltrcClass/b: fuzzy translation left out (--fuzzy takes it)",
                 "mixed.po:19: warning: plural: vltrcClass/c: plural forms have no place in a resource file; left out",
                 "mixed.po:25: error: duplicate: vltrcClass/a: translated twice; the first translation is kept",

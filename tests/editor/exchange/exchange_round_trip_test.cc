@@ -191,21 +191,115 @@ TEST(ExchangeRoundTrip, MissingAndEmptyTranslationsAreMarkedAndTranslatedOnlyStr
   EXPECT_PRED2(Holds, run.standardOutput, "<target state=\"new\" />\n        <note>Not in German/vltrcClass.XML yet</note>");
   EXPECT_PRED2(Holds, run.standardOutput, "source-language=\"en\" target-language=\"de\"");
 
-  // A translation of the missing string is reported, not added; the rest merges.
+  // A translation of the missing string adds it where Save puts it; the rest merges.
   folders.Write("filled.po",
                 OneChangePo("de", "vltrcClass/missing", "Missing", "Fehlt") +
                     "\nmsgctxt \"vltrcClass/empty\"\nmsgid \"Empty\"\nmsgstr \"Leer\"\n");
   run = folders.Run({"import", "German", "filled.po"});
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(Lines(run.standardOutput),
-            (std::vector<std::string>{
-                "filled.po:6: error: unknown-string: vltrcClass/missing is no string of German's resource files; "
-                "not added",
-                "German: 1 strings changed, 0 unchanged, 0 untranslated in filled.po"}));
+            std::vector<std::string>{"German: 1 strings changed, 1 added from English, 0 unchanged, 0 untranslated "
+                                     "in filled.po"});
   EXPECT_EQ(ReadFile(folders.Path("German/vltrcClass.XML")),
             "<?xml version=\"1.1\" encoding=\"utf-8\"?>\r\n<Resources CodePage=\"1252\">\r\n"
             "  <StrRes Name=\"both\" Text=\"Beide\"/>\r\n  <StrRes Name=\"empty\" Text=\"Leer\"/>\r\n"
-            "  <StrRes Name=\"extra\" Text=\"Nur Deutsch\"/>\r\n</Resources>\r\n");
+            "  <StrRes Name=\"extra\" Text=\"Nur Deutsch\"/>\r\n  <StrRes Name=\"missing\" Text=\"Fehlt\"/>\r\n"
+            "</Resources>\r\n");
+}
+
+// Strings the translation lacks go out marked as not there yet and come back, once
+// translated, into the file of their name where Save puts them: the sample files,
+// which are in Save's order, come back byte for byte.
+TEST(ExchangeRoundTrip, StringsTheTranslationLacksComeBackWhereSaveWritesThem) {
+  const struct {
+    const char* file;
+    const char* id;
+    const char* line;    // in the German sample
+    const char* plain;   // its text as PO and XLIFF carry it
+  } lacking[] = {
+      {"vltrcClass", "clsAuthorName", "  <StrRes Name=\"clsAuthorName\" Text=\"Name des Autors\"/>\r\n",
+       "Name des Autors"},  // the first of its file
+      {"vltrcDesgn", "dsgFindReplaceTitle",
+       "  <StrRes Name=\"dsgFindReplaceTitle\" Text=\"Suchen &amp; Ersetzen\"/>\r\n", "Suchen & Ersetzen"},
+      {"vltrcInsp", "insVAlignTop", "  <StrRes Name=\"insVAlignTop\" Text=\"Oben\"/>\r\n", "Oben"},  // the last
+  };
+  for (const char* format : kFormats) {
+    SCOPED_TRACE(format);
+    LanguageFolders folders({"English", "German"});
+    const auto sample = LanguageBytes(folders, "German");
+    for (const auto& l : lacking) {
+      std::string bytes = sample.at(l.file);
+      bytes.erase(bytes.find(l.line), std::string_view(l.line).size());
+      folders.Write(std::string("German/") + l.file + ".XML", bytes);
+    }
+    const std::string file = std::string("de.") + format;
+    auto run = folders.Run({"export", "English", "German", file});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_PRED2(Holds, run.standardOutput, "(0 untranslated, 3 missing in German)");
+
+    // Translated as a tool fills in an empty translation.
+    std::string exported = ReadFile(folders.Path(file));
+    for (const auto& l : lacking) {
+      std::size_t at = std::string(format) == "po"
+                           ? exported.find("msgctxt \"" + std::string(l.file) + "/" + l.id + "\"\n")
+                           : exported.find("<trans-unit id=\"" + std::string(l.id) + "\"",
+                                           exported.find("<file original=\"" + std::string(l.file) + ".XML\""));
+      ASSERT_NE(at, std::string::npos) << l.id;
+      const std::string empty = std::string(format) == "po" ? "msgstr \"\"\n" : "<target state=\"new\" />";
+      at = exported.find(empty, at);
+      ASSERT_NE(at, std::string::npos) << l.id;
+      exported.replace(at, empty.size(),
+                       std::string(format) == "po" ? "msgstr \"" + std::string(l.plain) + "\"\n"
+                                                   : "<target>" + XmlEscaped(l.plain) + "</target>");
+    }
+    folders.Write(file, exported);
+    if (std::string(format) == "po") {
+      EXPECT_EQ(RunTool(folders, {"msgfmt", "--check", "-o", "/dev/null", file}).exitCode, 0);
+    }
+    run = folders.Run({"import", "German", file});
+    EXPECT_EQ(run.exitCode, 0) << run.standardOutput << run.standardError;
+    EXPECT_PRED2(Holds, run.standardOutput, "German: 0 strings changed, 3 added from English, 293 unchanged");
+    EXPECT_EQ(LanguageBytes(folders, "German"), sample);
+  }
+}
+
+// An added string is checked as a changed one, at its new line; one is found by
+// its reference too, when a converter dropped its key; a key that neither language
+// holds is still reported; without the original's folder nothing is added.
+TEST(ExchangeRoundTrip, AnAddedStringIsCheckedAndOnlyTheOriginalsStringsAreAdded) {
+  LanguageFolders folders({});
+  folders.WriteLanguage("English", {{"a", "A"}, {"count", "%d files"}, {"size", "Size"}});
+  folders.WriteLanguage("German", {{"a", "a"}});
+  const std::string po = OneChangePo("de", "vltrcClass/count", "%d files", "%s Dateien") +
+                         "\nmsgctxt \"vltrcClass/zz\"\nmsgid \"Z\"\nmsgstr \"z\"\n"
+                         "\n#: English/vltrcClass.XML:5\nmsgid \"Size\"\nmsgstr \"Gr\xC3\xB6\xC3\x9F" "e\"\n";
+  folders.Write("de.po", po);
+  auto run = folders.Run({"import", "--dry-run", "German", "de.po"});
+  EXPECT_PRED2(Holds, run.standardOutput, "2 added from English, 0 unchanged, 0 untranslated in de.po (dry run");
+  EXPECT_EQ(ReadFile(folders.Path("German/vltrcClass.XML")).find("count"), std::string::npos);
+
+  run = folders.Run({"import", "German", "de.po"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(Lines(run.standardOutput),
+            (std::vector<std::string>{
+                "de.po:10: error: unknown-string: vltrcClass/zz is no string of German's or English's resource "
+                "files; not added",
+                "German/vltrcClass.XML:4: error: format: count: %s takes a string where %d of the original takes an "
+                "integer (argument 0)",
+                "German: 0 strings changed, 2 added from English, 0 unchanged, 0 untranslated in de.po"}));
+  EXPECT_EQ(PlainTexts(folders, "German"),
+            (std::map<Key, std::string>{{{"vltrcClass", "a"}, "a"},
+                                        {{"vltrcClass", "count"}, "%s Dateien"},
+                                        {{"vltrcClass", "size"}, "Gr\xC3\xB6\xC3\x9F" "e"}}));
+
+  // With no English folder to compare with, nothing can be added.
+  folders.WriteLanguage("German", {{"a", "a"}});
+  std::filesystem::rename(folders.Path("English"), folders.Path("Source"));
+  run = folders.Run({"import", "German", "de.po"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_PRED2(Holds, run.standardOutput, "de.po:6: error: unknown-string: vltrcClass/count is no string of "
+                                          "German's resource files; not added");
+  EXPECT_EQ(PlainTexts(folders, "German").count({"vltrcClass", "count"}), 0u);
 }
 
 TEST(ExchangeRoundTrip, AKeyNamesItsStringAndAReferenceOnlyWhenTheKeyIsGone) {
