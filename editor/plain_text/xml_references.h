@@ -7,10 +7,12 @@
 // the form that the line reader takes back unchanged: no double quote, no line break.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
-namespace editor::exchange {
+namespace editor::plain_text {
 
 // UTF-8 with references as written -> plain UTF-8. Decodes &amp; &lt; &gt; &quot;
 // &apos; and character references (&#N; &#xH;) to characters XML 1.0 allows;
@@ -18,9 +20,20 @@ namespace editor::exchange {
 // literally as written.
 std::string DecodeReferences(std::string_view written);
 
+// The reference DecodeReferences decodes at the start of `written` ("&amp;",
+// "&#65;", "&#x1F600;"): the character and the reference's length in bytes; none
+// when `written` starts with anything else.
+struct Reference {
+  char32_t c;
+  std::size_t length;
+};
+std::optional<Reference> ReadReference(std::string_view written);
+
 // Plain UTF-8 -> the form a resource file holds: & < > " as &amp; &lt; &gt; &quot;,
 // tab, LF and CR and the other C0 controls as &#xH;. Apostrophes and everything
 // else stay as they are.
 std::string EncodeReferences(std::string_view plain);
+// The same, appended to `written`.
+void AppendEncoded(std::string& written, std::string_view plain);
 
-}  // namespace editor::exchange
+}  // namespace editor::plain_text

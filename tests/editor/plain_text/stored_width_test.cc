@@ -1,0 +1,57 @@
+// The bytes a stored text takes against its field's width, in the code page the
+// table cuts in.
+#include "editor/plain_text/stored_width.h"
+
+#include <gtest/gtest.h>
+
+#include "text/code_page.h"
+
+namespace editor::plain_text {
+namespace {
+
+TEST(StoredWidth, CountsTheBytesOfTheCodePage) {
+  const struct {
+    const char* codePage;
+    const char* stored;
+    std::size_t bytes;
+  } cases[] = {
+      {"UTF-8", "&amp;Copy", 9},
+      {"UTF-8", "Gr\xC3\xB6\xC3\x9F" "e", 7},
+      {"UTF-8", "\xF0\x9F\x98\x80", 4},
+      {"CP1252", "Gr\xC3\xB6\xC3\x9F" "e", 5},
+      {"CP1252", "\xE4\xB8\xAD", 1},  // no such character there: "?"
+      {"CP936", "\xE4\xB8\xAD\xE6\x96\x87", 4},
+  };
+  for (const auto& c : cases) {
+    text::ScopedCodePage codePage(c.codePage);
+    EXPECT_EQ(StoredBytes(c.stored), c.bytes) << c.codePage << " " << c.stored;
+    EXPECT_EQ(UseOfWidth(c.stored, c.bytes).Fits(), true);
+    EXPECT_EQ(UseOfWidth(c.stored, c.bytes - 1).Fits(), false);
+  }
+}
+
+TEST(StoredWidth, TheFittingStartEndsBetweenCharactersAndCountsReferences) {
+  text::ScopedCodePage codePage("UTF-8");
+  const struct {
+    const char* plain;
+    std::size_t width;
+    std::size_t fitting;
+  } cases[] = {
+      {"abc", 10, 3},
+      {"abc", 2, 2},
+      {"&Copy", 4, 0},      // "&amp;" alone takes five
+      {"&Copy", 6, 2},
+      {"a\nb", 10, 1},      // "a&#13;&#10;" takes eleven
+      {"a\nb", 11, 2},
+      {"a\nb", 12, 3},
+      {"\xC3\xA4\xC3\xB6", 3, 2},
+      {"\xF0\x9F\x98\x80x", 3, 0},
+      {"", 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FittingPlainLength(c.plain, c.width, LineBreak::CrLf), c.fitting) << c.plain << " " << c.width;
+  }
+}
+
+}  // namespace
+}  // namespace editor::plain_text
