@@ -103,9 +103,15 @@ std::string_view StoredLineBreak(LineBreak form) {
 
 PlainText ToPlain(std::string_view stored) {
   PlainText result;
-  result.text.reserve(stored.size());
-  Read(stored, result.text, nullptr, &result.loose);
+  ToPlain(stored, result);
   return result;
+}
+
+void ToPlain(std::string_view stored, PlainText& into) {
+  into.text.clear();
+  into.loose.clear();
+  into.text.reserve(stored.size());
+  Read(stored, into.text, nullptr, &into.loose);
 }
 
 std::string ToStored(std::string_view plain, LineBreak breaks) {

@@ -39,6 +39,8 @@ struct PlainText {
 };
 
 PlainText ToPlain(std::string_view stored);
+// The same into `into`, reusing its room: for reading many.
+void ToPlain(std::string_view stored, PlainText& into);
 
 // The stored form of `plain`, line breaks as `breaks`.
 std::string ToStored(std::string_view plain, LineBreak breaks);
