@@ -114,6 +114,12 @@ void ToPlain(std::string_view stored, PlainText& into) {
   Read(stored, into.text, nullptr, &into.loose);
 }
 
+std::string_view PlainView(std::string_view stored, PlainText& scratch) {
+  if (std::none_of(stored.begin(), stored.end(), IsSpecial)) return stored;
+  ToPlain(stored, scratch);
+  return scratch.text;
+}
+
 std::string ToStored(std::string_view plain, LineBreak breaks) {
   std::string out;
   out.reserve(plain.size() + plain.size() / 8);
@@ -122,8 +128,11 @@ std::string ToStored(std::string_view plain, LineBreak breaks) {
 }
 
 std::string ToStored(std::string_view plain, std::string_view before, LineBreak breaks) {
-  std::string old;
-  std::vector<Piece> pieces;
+  // Room kept from call to call (a replace over many texts makes many).
+  thread_local std::string old;
+  thread_local std::vector<Piece> pieces;
+  old.clear();
+  pieces.clear();
   Read(before, old, &pieces, nullptr);
   const std::size_t shorter = std::min(old.size(), plain.size());
   const std::size_t same =

@@ -41,6 +41,10 @@ struct PlainText {
 PlainText ToPlain(std::string_view stored);
 // The same into `into`, reusing its room: for reading many.
 void ToPlain(std::string_view stored, PlainText& into);
+// The plain text of `stored` as a view: `stored` itself when it reads as it is
+// written (no reference, no raw blank other than " ", nothing loose), else
+// `scratch`'s text after reading into it.
+std::string_view PlainView(std::string_view stored, PlainText& scratch);
 
 // The stored form of `plain`, line breaks as `breaks`.
 std::string ToStored(std::string_view plain, LineBreak breaks);

@@ -7,6 +7,7 @@
 #include "editor/logic/suspended_views.h"
 #include "editor/table/resource_table.h"
 #include "editor/table/stored_text.h"
+#include "text/code_page.h"
 
 namespace editor::replace {
 
@@ -27,7 +28,7 @@ ApplyOutcome ApplyReplacements(TResourceTable& table, std::span<const Change> ch
   {
     SuspendedViews suspended(table);
     for (const Change& change : changes) {
-      if (change.refusal) {
+      if (!change.refusal.empty()) {
         ++outcome.refused;
         continue;
       }
@@ -35,7 +36,8 @@ ApplyOutcome ApplyReplacements(TResourceTable& table, std::span<const Change> ch
         ++outcome.missing;
         continue;
       }
-      if (table.Rows().Get(change.row, *translated) != std::optional<std::string_view>(change.before)) {
+      const FieldValue now = table.Rows().Get(change.row, *translated);
+      if (!now || StoredHash(*now) != change.beforeHash) {
         ++outcome.changedMeanwhile;
         continue;
       }
@@ -54,7 +56,7 @@ ApplyOutcome ApplyReplacements(TResourceTable& table, std::span<const Change> ch
         }
       }
       table.BeginEdit();
-      table.SetFieldText(field, StoredToText(change.after));
+      table.SetFieldText(field, text::CodePageIsUtf8() ? change.after : StoredToText(change.after));
       table.PostRow();
       ++outcome.applied;
       if (!first) first = change.row;

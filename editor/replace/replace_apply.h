@@ -21,14 +21,14 @@ namespace editor::replace {
 struct ApplyOutcome {
   std::size_t applied = 0;
   std::size_t refused = 0;          // a change with a refusal
-  std::size_t changedMeanwhile = 0; // the row's text is no longer the preview's `before`
+  std::size_t changedMeanwhile = 0; // the row's text is no longer the one the preview read
   std::size_t missing = 0;          // the row is gone
   bool revealed = false;            // the filter was lifted to reach a hidden row
 };
 
 // Posts a pending edit first (as a step of its own), then applies `changes` inside
 // one bulk step of `session` (none: no history). A change applies only where the
-// row's Translated text is still the preview's `before`. A row the filter hides is
+// row's Translated text is still the one the preview read. A row the filter hides is
 // reached through `reveal` (the window lifts its filters; none: the table's filter
 // is switched off), called once. Views are suspended meanwhile; afterwards the
 // first row changed is current. Table failures propagate; what was applied before

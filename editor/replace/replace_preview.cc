@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <iterator>
 
 #include "editor/checks/in_parallel.h"
@@ -48,8 +49,8 @@ checks::Findings Broken(const checks::Findings& before, checks::Findings after) 
   return after;
 }
 
-// Why `after` cannot be stored in a field of `width` as it is; none when it can.
-std::optional<std::string> Refusal(const std::string& after, std::size_t width) {
+// Why `after` cannot be stored in a field of `width` as it is; empty when it can.
+std::string Refusal(const std::string& after, std::size_t width) {
   if (!text::CodePageIsUtf8() && TextToStored(StoredToText(after)) != after) {
     return "the code page " + text::CodePage() + " has not every character of the new text";
   }
@@ -57,7 +58,7 @@ std::optional<std::string> Refusal(const std::string& after, std::size_t width) 
   if (!use.Fits()) {
     return "the new text takes " + std::to_string(use.bytes) + " bytes of a field of " + std::to_string(width);
   }
-  return std::nullopt;
+  return {};
 }
 
 class PreviewBuilder {
@@ -70,25 +71,25 @@ class PreviewBuilder {
   void Visit(RowId row, bool inView) {
     const FieldValue original = rows_.Get(row, fields_.original);
     if (original) {
-      plain_text::ToPlain(*original, plain_);
-      search_.FindAll(plain_.text, matches_);
+      search_.FindAll(plain_text::PlainView(*original, plain_), matches_);
       if (!matches_.empty()) {
-        preview_.inOriginal.push_back({row, inView, Key(row, fields_.file), Key(row, fields_.id), matches_});
+        preview_.inOriginal.push_back({row, inView, matches_});
       }
     }
     const FieldValue translated = rows_.Get(row, fields_.translated);
     if (!translated) return;
-    plain_text::ToPlain(*translated, plain_);
-    const std::size_t count = search_.ReplaceAll(plain_.text, replacement_, replaced_);
+    const std::size_t count = search_.ReplaceAll(plain_text::PlainView(*translated, plain_), replacement_, replaced_);
     if (count == 0) return;
     std::string after = plain_text::ToStored(
         replaced_, *translated, plain_text::LineBreakFor(original.value_or(std::string_view()), *translated));
     if (after == *translated) return;  // "a" replaced by "a": nothing changes
-    checker_.Check(original, translated, findingsBefore_);
-    checker_.Check(original, std::string_view(after), findingsAfter_);
-    Change change{row, inView, Key(row, fields_.file), Key(row, fields_.id), std::string(*translated), std::move(after),
-                  count, {}, {}};
-    if (findingsAfter_ != findingsBefore_) change.broken = Broken(findingsBefore_, findingsAfter_);
+    Change change{row, inView, static_cast<std::uint32_t>(count), StoredHash(*translated), std::move(after), {}, {}};
+    // Only a text with findings can have new ones.
+    checker_.Check(original, std::string_view(change.after), findingsAfter_);
+    if (!findingsAfter_.empty()) {
+      checker_.Check(original, translated, findingsBefore_);
+      if (findingsAfter_ != findingsBefore_) change.broken = Broken(findingsBefore_, findingsAfter_);
+    }
     change.refusal = Refusal(change.after, width_);
     preview_.changes.push_back(std::move(change));
   }
@@ -96,8 +97,6 @@ class PreviewBuilder {
   Preview Take() { return std::move(preview_); }
 
  private:
-  std::string Key(RowId row, std::size_t field) const { return std::string(rows_.Get(row, field).value_or("")); }
-
   const RowStore& rows_;
   std::size_t width_;
   Fields fields_;
@@ -112,6 +111,20 @@ class PreviewBuilder {
 };
 
 }  // namespace
+
+RowTexts TextsOf(const TResourceTable& table, RowId row) {
+  RowTexts texts;
+  const std::optional<Fields> fields = table.IsOpen() ? FieldsOf(table) : std::nullopt;
+  if (!fields || !table.Rows().IsLive(row)) return texts;
+  const RowStore& rows = table.Rows();
+  texts.resFile = rows.Get(row, fields->file).value_or("");
+  texts.resId = rows.Get(row, fields->id).value_or("");
+  texts.original = rows.Get(row, fields->original).value_or("");
+  texts.translated = rows.Get(row, fields->translated).value_or("");
+  return texts;
+}
+
+std::uint64_t StoredHash(std::string_view stored) { return std::hash<std::string_view>()(stored); }
 
 Preview PreviewReplace(const TResourceTable& table, const TextSearch& search, std::string_view replacement,
                        Scope scope) {
@@ -151,6 +164,13 @@ Preview PreviewReplace(const TResourceTable& table, const TextSearch& search, st
   });
   Preview preview;
   if (stretches == 1) return std::move(parts[0]);
+  std::size_t changes = 0, hits = 0;
+  for (const Preview& part : parts) {
+    changes += part.changes.size();
+    hits += part.inOriginal.size();
+  }
+  preview.changes.reserve(changes);
+  preview.inOriginal.reserve(hits);
   for (Preview& part : parts) {
     std::move(part.changes.begin(), part.changes.end(), std::back_inserter(preview.changes));
     std::move(part.inOriginal.begin(), part.inOriginal.end(), std::back_inserter(preview.inOriginal));

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,31 +29,41 @@ enum class Scope {
   AllRows,     // those, then the rows the filter hides, in the order they were added
 };
 
+// A change holds what only the preview knows; the row's key and texts are read
+// from the table when shown (TextsOf), so that a preview of a million changes
+// stays small.
 struct Change {
   RowId row;
-  bool inView = true;        // the row was in the view when the preview was made
-  std::string resFile;       // the row's key, UTF-8 as stored
-  std::string resId;
-  std::string before;        // the Translated text as stored now (UTF-8)
-  std::string after;         // and as the replacement stores it
-  std::size_t replacements;  // matches replaced in it
-  checks::Findings broken;   // findings of `after` that `before` did not have
-  std::optional<std::string> refusal;  // why it cannot be stored as it is; none: it can
+  bool inView = true;            // the row was in the view when the preview was made
+  std::uint32_t replacements;    // matches replaced in it
+  std::uint64_t beforeHash;      // StoredHash of the Translated text the preview read
+  std::string after;             // the Translated text as the replacement stores it (UTF-8)
+  checks::Findings broken;       // findings of `after` that the text did not have
+  std::string refusal;           // why it cannot be stored as it is; empty: it can
 };
 
 struct OriginalHit {
   RowId row;
   bool inView = true;
-  std::string resFile, resId;
   std::vector<Match> matches;  // in the plain form of the Original
 };
+
+// A row's texts as stored (UTF-8; empty for null), valid until the table changes.
+struct RowTexts {
+  std::string_view resFile, resId, original, translated;
+};
+RowTexts TextsOf(const TResourceTable& table, RowId row);
+
+// What tells a text from the one a preview read.
+std::uint64_t StoredHash(std::string_view stored);
 
 struct Preview {
   std::vector<Change> changes;
   std::vector<OriginalHit> inOriginal;
 };
 
-// Reads the table only. A table without the four resource fields gives an empty
+// Reads the table only, rows as posted (the window posts a pending edit first).
+// A table without the four resource fields gives an empty
 // preview; a null Translated text is not searched. EPatternError propagates.
 Preview PreviewReplace(const TResourceTable& table, const TextSearch& search, std::string_view replacement,
                        Scope scope);

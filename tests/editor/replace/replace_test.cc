@@ -30,7 +30,7 @@ class ReplaceTest : public ::testing::Test {
 
   const Change* ChangeOf(const Preview& preview, const std::string& id) {
     auto found = std::find_if(preview.changes.begin(), preview.changes.end(),
-                              [&](const Change& change) { return change.resId == id; });
+                              [&](const Change& change) { return TextsOf(table, change.row).resId == id; });
     return found == preview.changes.end() ? nullptr : &*found;
   }
 
@@ -61,9 +61,12 @@ TEST_F(ReplaceTest, ThePreviewShowsEveryChangeInPlainTextStoredAsSaveWritesIt) {
     EXPECT_EQ(change->after, e.after) << e.id;
     EXPECT_EQ(change->replacements, 1u);
     EXPECT_TRUE(change->broken.empty()) << e.id;
-    EXPECT_FALSE(change->refusal) << e.id;
+    EXPECT_EQ(change->refusal, "") << e.id;
   }
-  EXPECT_EQ(ChangeOf(preview, "open")->before, "Datei &amp;&#246;ffnen");
+  const RowTexts texts = TextsOf(table, ChangeOf(preview, "open")->row);
+  EXPECT_EQ(texts.translated, "Datei &amp;&#246;ffnen");
+  EXPECT_EQ(texts.original, "&amp;Open file");
+  EXPECT_EQ(texts.resFile, "f");
   // Nothing changed yet.
   EXPECT_EQ(Translated("f", "open"), "Datei &amp;&#246;ffnen");
 }
@@ -71,7 +74,7 @@ TEST_F(ReplaceTest, ThePreviewShowsEveryChangeInPlainTextStoredAsSaveWritesIt) {
 TEST_F(ReplaceTest, TheOriginalIsSearchedReadOnly) {
   const Preview preview = PreviewReplace(table, TextSearch({"file", false, false}), "x", Scope::AllRows);
   std::vector<std::string> ids;
-  for (const OriginalHit& hit : preview.inOriginal) ids.push_back(hit.resId);
+  for (const OriginalHit& hit : preview.inOriginal) ids.push_back(std::string(TextsOf(table, hit.row).resId));
   EXPECT_EQ(ids, (std::vector<std::string>{"exists", "open", "save", "empty", "files"}));  // the view's order
   EXPECT_EQ(preview.inOriginal[1].matches, (std::vector<Match>{{6, 10}}));  // in "&Open file"
   EXPECT_TRUE(preview.changes.empty());
@@ -110,7 +113,7 @@ TEST_F(ReplaceTest, RowsInViewOrAllRows) {
   const TextSearch search({"datei", false, false});
   Preview preview = PreviewReplace(table, search, "Akte", Scope::RowsInView);
   ASSERT_EQ(preview.changes.size(), 1u);
-  EXPECT_EQ(preview.changes[0].resId, "files");
+  EXPECT_EQ(TextsOf(table, preview.changes[0].row).resId, "files");
   preview = PreviewReplace(table, search, "Akte", Scope::AllRows);
   ASSERT_EQ(preview.changes.size(), 5u);
   EXPECT_TRUE(preview.changes[0].inView);
