@@ -45,7 +45,7 @@ void Read(std::string_view stored, std::string& plain, std::vector<Piece>* piece
       plain.append(stored, storedBegin, pos - storedBegin);
       add(storedBegin, plainBegin, Kind::Literal);
     } else if (c == '&') {
-      const auto reference = ReadReference(stored.substr(pos));
+      const auto reference = ReadReference(stored.substr(pos), XmlVersion::Xml11);
       if (!reference) {
         ++pos;
         plain += '&';
@@ -55,7 +55,7 @@ void Read(std::string_view stored, std::string& plain, std::vector<Piece>* piece
       pos += reference->length;
       if (reference->c == U'\r' || reference->c == U'\n') {
         if (reference->c == U'\r') {
-          const auto next = ReadReference(stored.substr(pos));
+          const auto next = ReadReference(stored.substr(pos), XmlVersion::Xml11);
           if (next && next->c == U'\n') pos += next->length;
         }
         plain += '\n';
@@ -88,6 +88,24 @@ void AppendStored(std::string& out, std::string_view plain, LineBreak breaks) {
     start = pos + 1;
   }
   AppendEncoded(out, plain.substr(start));
+}
+
+bool EndsWithCarriageReturn(std::string_view stored) {
+  const std::size_t amp = stored.rfind('&');
+  if (amp == std::string_view::npos) return false;
+  const auto reference = ReadReference(stored.substr(amp), XmlVersion::Xml11);
+  return reference && reference->length == stored.size() - amp && reference->c == U'\r';
+}
+
+// Appends `right` to `out`; where a carriage return at the end of `out` would meet
+// a line feed at the start of `right` and read as one CR LF line break, the first
+// becomes a CR LF of its own, so that the two line breaks stay two.
+void Join(std::string& out, std::string_view right) {
+  if (!right.empty() && right[0] == '&' && EndsWithCarriageReturn(out)) {
+    const auto reference = ReadReference(right, XmlVersion::Xml11);
+    if (reference && reference->c == U'\n') out += "&#10;";
+  }
+  out.append(right);
 }
 
 }  // namespace
@@ -175,22 +193,36 @@ std::string ToStored(std::string_view plain, std::string_view before, LineBreak 
     }
     break;
   }
+  // A typed CR whose LF would be the kept end's first line break: one line break,
+  // written anew.
+  const std::size_t middleEnd = plain.size() - (old.size() - endPlain);
+  if (middleEnd > keptPlain && plain[middleEnd - 1] == '\r' && endPlain < old.size() && old[endPlain] == '\n') {
+    for (const Piece& piece : pieces) {
+      if (piece.plainBegin != endPlain) continue;
+      endPlain = piece.plainEnd;
+      endStored = piece.storedEnd;
+      break;
+    }
+  }
   const std::size_t endLength = old.size() - endPlain;
+  thread_local std::string middle;
+  middle.clear();
+  AppendStored(middle, plain.substr(keptPlain, plain.size() - endLength - keptPlain), breaks);
   std::string out;
   out.reserve(before.size() + plain.size());
   out.append(before.substr(0, keptStored));
-  AppendStored(out, plain.substr(keptPlain, plain.size() - endLength - keptPlain), breaks);
-  out.append(before.substr(endStored));
+  Join(out, middle);
+  Join(out, before.substr(endStored));
   return out;
 }
 
 std::optional<LineBreak> LineBreakOf(std::string_view stored) {
   for (std::size_t pos = stored.find('&'); pos != std::string_view::npos; pos = stored.find('&', pos + 1)) {
-    const auto reference = ReadReference(stored.substr(pos));
+    const auto reference = ReadReference(stored.substr(pos), XmlVersion::Xml11);
     if (!reference) continue;
     if (reference->c == U'\n') return LineBreak::Lf;
     if (reference->c != U'\r') continue;
-    const auto next = ReadReference(stored.substr(pos + reference->length));
+    const auto next = ReadReference(stored.substr(pos + reference->length), XmlVersion::Xml11);
     return next && next->c == U'\n' ? LineBreak::CrLf : LineBreak::Cr;
   }
   return std::nullopt;

@@ -3,8 +3,8 @@
 // ("&Copy", a real line break), and back.
 //
 // Plain text is UTF-8 with every line break as "\n". Reading decodes the
-// references XML knows (xml_references.h: &amp; &lt; &gt; &quot; &apos;, &#N;,
-// &#xH;); "&#13;&#10;", "&#10;" and a lone "&#13;" are line breaks; a raw tab, CR
+// references XML 1.1 knows (xml_references.h: &amp; &lt; &gt; &quot; &apos;, &#N;,
+// &#xH;, control characters included); "&#13;&#10;", "&#10;" and a lone "&#13;" are line breaks; a raw tab, CR
 // or LF is the blank an XML parser makes of it. What is not well-formed (a stray
 // "&", an unknown "&nbsp;", a raw "<" or '"') reads as the characters written and
 // is noted as loose.

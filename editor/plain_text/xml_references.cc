@@ -8,16 +8,16 @@
 namespace editor::plain_text {
 namespace {
 
-bool IsXmlChar(std::uint32_t c) {
+bool IsXmlChar(std::uint32_t c, XmlVersion version) {
   if (c == 0x9 || c == 0xA || c == 0xD) return true;
-  if (c < 0x20) return false;
+  if (c < 0x20) return version == XmlVersion::Xml11 && c != 0;
   if (c >= 0xD800 && c <= 0xDFFF) return false;
   if (c == 0xFFFE || c == 0xFFFF) return false;
   return c <= 0x10FFFF;
 }
 
 // The code point of a character reference's digits, if they form one XML allows.
-std::optional<std::uint32_t> CharacterReference(std::string_view digits) {
+std::optional<std::uint32_t> CharacterReference(std::string_view digits, XmlVersion version) {
   int base = 10;
   if (!digits.empty() && (digits[0] == 'x')) {
     base = 16;
@@ -34,7 +34,7 @@ std::optional<std::uint32_t> CharacterReference(std::string_view digits) {
     value = value * base + v;
     if (value > 0x10FFFF) return std::nullopt;
   }
-  if (!IsXmlChar(value)) return std::nullopt;
+  if (!IsXmlChar(value, version)) return std::nullopt;
   return value;
 }
 
@@ -49,14 +49,14 @@ std::optional<char> NamedReference(std::string_view name) {
 
 }  // namespace
 
-std::optional<Reference> ReadReference(std::string_view written) {
+std::optional<Reference> ReadReference(std::string_view written, XmlVersion version) {
   if (written.empty() || written[0] != '&') return std::nullopt;
   const std::size_t semi = written.find(';', 1);
   // References are short; a far semicolon belongs to some later text.
   if (semi == std::string_view::npos || semi > 12) return std::nullopt;
   const std::string_view body = written.substr(1, semi - 1);
   if (!body.empty() && body[0] == '#') {
-    if (auto c = CharacterReference(body.substr(1))) return Reference{*c, semi + 1};
+    if (auto c = CharacterReference(body.substr(1), version)) return Reference{*c, semi + 1};
   } else if (auto c = NamedReference(body)) {
     return Reference{static_cast<char32_t>(*c), semi + 1};
   }

@@ -20,14 +20,16 @@ namespace editor::plain_text {
 // literally as written.
 std::string DecodeReferences(std::string_view written);
 
-// The reference DecodeReferences decodes at the start of `written` ("&amp;",
-// "&#65;", "&#x1F600;"): the character and the reference's length in bytes; none
-// when `written` starts with anything else.
+// The reference at the start of `written` ("&amp;", "&#65;", "&#x1F600;"): the
+// character and the reference's length in bytes; none when `written` starts with
+// anything else. DecodeReferences reads XML 1.0's references; the resource files
+// are XML 1.1, which also refers to the control characters U+0001-U+001F.
+enum class XmlVersion { Xml10, Xml11 };
 struct Reference {
   char32_t c;
   std::size_t length;
 };
-std::optional<Reference> ReadReference(std::string_view written);
+std::optional<Reference> ReadReference(std::string_view written, XmlVersion version = XmlVersion::Xml10);
 
 // Plain UTF-8 -> the form a resource file holds: & < > " as &amp; &lt; &gt; &quot;,
 // tab, LF and CR and the other C0 controls as &#xH;. Apostrophes and everything

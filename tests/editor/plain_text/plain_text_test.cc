@@ -26,6 +26,7 @@ TEST(PlainText, ReadsEveryReferenceAndLineBreakAsTheTranslatorSeesIt) {
       {"one&#10;two&#13;three", "one\ntwo\nthree"},  // LF alone, CR alone
       {"&#13;&#13;&#10;", "\n\n"},                    // CR, then CR LF
       {"col&#9;tab", "col\ttab"},
+      {"&#x1;&#31;", "\x01\x1F"},                    // XML 1.1 refers to control characters
       {"raw\ttab\r\nand\nlf", "raw tab and lf"},       // what the XML parser makes of raw ones
       {"100% > 99", "100% > 99"},
       {"", ""},
@@ -124,6 +125,9 @@ TEST(PlainText, AnEditKeepsTheSpellingsOfWhatItDidNotTouch) {
       // Multi-byte characters that share their first bytes.
       {"\xC3\xA4x", "\xC3\xB6x", "\xC3\xB6x"},
       {"x\xC3\xA4", "x\xC3\xB6", "x\xC3\xB6"},
+      // A kept CR and a line feed brought next to it stay two line breaks.
+      {"a&#13;x&#10;b", "a\n\nb", "a&#13;&#10;&#10;b"},
+      {"&#10;", "y\n\n", "y&#13;&#10;&#10;"},
       // A repeated text: the common start and end overlap.
       {"aa&#10;aa", "aa\naa\naa", "aa&#10;aa&#13;&#10;aa"},
   };
@@ -131,6 +135,8 @@ TEST(PlainText, AnEditKeepsTheSpellingsOfWhatItDidNotTouch) {
     EXPECT_EQ(ToStored(c.plain, c.before, LineBreak::CrLf), c.after) << c.before << " -> " << c.plain;
     EXPECT_EQ(ToPlain(ToStored(c.plain, c.before, LineBreak::CrLf)).text, c.plain) << c.before;
   }
+  // A CR LF pasted before the kept LF is one line break.
+  EXPECT_EQ(ToStored("x\r\n", "&#10;", LineBreak::CrLf), "x&#13;&#10;");
 }
 
 TEST(PlainText, ALineBreakTypedFollowsTheTranslationThenTheOriginal) {
@@ -142,6 +148,63 @@ TEST(PlainText, ALineBreakTypedFollowsTheTranslationThenTheOriginal) {
   EXPECT_EQ(LineBreakFor("a&#10;b", "x&#13;y"), LineBreak::Cr);
   EXPECT_EQ(LineBreakFor("a&#10;b", "xy"), LineBreak::Lf);
   EXPECT_EQ(LineBreakFor("ab", "xy"), LineBreak::CrLf);
+}
+
+}  // namespace
+}  // namespace editor::plain_text
+
+namespace editor::plain_text {
+namespace {
+
+// Seeded random stored texts made of every kind of piece, and random edits of
+// their plain text: a well-formed text comes back byte for byte, and whatever the
+// edit, the stored form reads back as exactly the plain text typed.
+TEST(PlainText, RandomTextsAndEditsKeepTheirOracles) {
+  const char* wellFormed[] = {"a", "Z", " ", "\xC3\xA4", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "&amp;", "&lt;", "&gt;",
+                              "&quot;", "&apos;", "&#65;", "&#x26;", "&#169;", "&#x1F600;", "&#13;&#10;", "&#10;",
+                              "&#13;", "&#xD;&#xA;", "&#9;", "\t", ">", "%s", "'"};
+  const char* loose[] = {"&", "<", "\"", "&nbsp;", "&#0;", "\x01"};
+  const char* typed[] = {"x", "&", "<", ">", "\"", "\n", "\r\n", "\t", "\xC3\xB6", "\xF0\x9F\x98\x81", " "};
+  std::uint64_t state = 24;
+  auto next = [&](std::size_t below) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::size_t>((state >> 33) % below);
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string stored;
+    bool isWellFormed = true;
+    for (std::size_t n = next(12); n > 0; --n) {
+      if (next(10) == 0) {
+        stored += loose[next(std::size(loose))];
+        isWellFormed = false;
+      } else {
+        stored += wellFormed[next(std::size(wellFormed))];
+      }
+    }
+    const LineBreak breaks = static_cast<LineBreak>(next(3));
+    const std::string plain = ToPlain(stored).text;
+    if (isWellFormed) {
+      EXPECT_EQ(ToStored(plain, stored, breaks), stored);
+    }
+    // An edit: a stretch of the plain text (between characters) replaced by typed text.
+    std::vector<std::size_t> boundaries = {0};
+    for (std::size_t i = 1; i <= plain.size(); ++i) {
+      if (i == plain.size() || (plain[i] & 0xC0) != 0x80) boundaries.push_back(i);
+    }
+    const std::size_t from = boundaries[next(boundaries.size())];
+    const std::size_t to = std::max(from, boundaries[next(boundaries.size())]);
+    std::string edited = plain.substr(0, from);
+    for (std::size_t n = next(4); n > 0; --n) edited += typed[next(std::size(typed))];
+    edited += plain.substr(to);
+    const std::string written = ToStored(edited, stored, breaks);
+    std::string expected = edited;  // line breaks read back as "\n"
+    for (std::size_t at; (at = expected.find("\r\n")) != std::string::npos;) expected.replace(at, 2, "\n");
+    for (char& c : expected) c = c == '\r' ? '\n' : c;
+    const PlainText back = ToPlain(written);
+    EXPECT_EQ(back.text, expected) << stored << " edited to " << edited << " written " << written;
+    EXPECT_TRUE(back.loose.empty()) << written;
+    EXPECT_EQ(written.find('"'), std::string::npos) << written;
+  }
 }
 
 }  // namespace
