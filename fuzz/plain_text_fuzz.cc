@@ -4,7 +4,7 @@
 // Input: the stored text, then after a NUL a pattern, then after another NUL the
 // plain text typed over the stored one.
 // Checked: no crash or hang; a stored form written from plain text reads back as
-// that plain text (line breaks as "\n") with nothing loose and no double quote;
+// that plain text (line breaks as "\n", NULs left out) with nothing loose and no double quote;
 // words and matches lie within the text, in order; a pattern that fails does so
 // with EPatternError.
 #include <algorithm>
@@ -20,6 +20,7 @@ namespace {
 std::string Normalised(std::string_view plain) {
   std::string out;
   for (std::size_t i = 0; i < plain.size(); ++i) {
+    if (plain[i] == '\0') continue;  // left out
     if (plain[i] == '\r') {
       out += '\n';
       if (i + 1 < plain.size() && plain[i + 1] == '\n') ++i;

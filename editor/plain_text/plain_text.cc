@@ -81,9 +81,9 @@ void AppendStored(std::string& out, std::string_view plain, LineBreak breaks) {
   const std::string_view lineBreak = StoredLineBreak(breaks);
   std::size_t start = 0;
   for (std::size_t pos = 0; pos < plain.size(); ++pos) {
-    if (plain[pos] != '\n' && plain[pos] != '\r') continue;
+    if (plain[pos] != '\n' && plain[pos] != '\r' && plain[pos] != '\0') continue;
     AppendEncoded(out, plain.substr(start, pos - start));
-    out += lineBreak;
+    if (plain[pos] != '\0') out += lineBreak;  // a NUL no stored text can hold: left out
     if (plain[pos] == '\r' && pos + 1 < plain.size() && plain[pos + 1] == '\n') ++pos;
     start = pos + 1;
   }

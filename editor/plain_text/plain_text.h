@@ -11,7 +11,8 @@
 //
 // Writing puts "&" "<" ">" '"' and control characters into references as
 // xml_references' EncodeReferences does, and each line break into the form asked
-// for. Given the text as stored before, the untouched start and end keep the
+// for; a NUL, which no stored text can hold (the table ends a text at it), is left
+// out. Given the text as stored before, the untouched start and end keep the
 // spellings they had ("&#x26;", "&apos;", a raw ">", "&#10;" among "&#13;&#10;"),
 // so that an edit changes only what was edited; loose characters are never kept:
 // any write mends them. A well-formed stored text read and written back unchanged

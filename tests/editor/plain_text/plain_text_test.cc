@@ -64,7 +64,7 @@ TEST(PlainText, TextsThatAreNoWellFormedStoredFormReadAsWrittenAndAreMendedOnWri
 
 TEST(PlainText, TypedTextIsStoredInTheFormSaveWrites) {
   const struct {
-    const char* plain;
+    std::string_view plain;
     LineBreak breaks;
     const char* stored;
   } cases[] = {
@@ -76,12 +76,13 @@ TEST(PlainText, TypedTextIsStoredInTheFormSaveWrites) {
       {"pasted\r\nCR LF\rCR", LineBreak::CrLf, "pasted&#13;&#10;CR LF&#13;&#10;CR"},
       {"\n\n", LineBreak::Lf, "&#10;&#10;"},
       {"tab\there", LineBreak::CrLf, "tab&#x9;here"},
+      {std::string_view("nul\0\0left out", 13), LineBreak::CrLf, "nulleft out"},
       {"\xF0\x9F\x98\x80\xE4\xB8\xAD", LineBreak::CrLf, "\xF0\x9F\x98\x80\xE4\xB8\xAD"},
       {"", LineBreak::CrLf, ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ToStored(c.plain, c.breaks), c.stored) << c.plain;
-    if (std::string(c.plain).find('\r') == std::string::npos) {
+    if (c.plain.find_first_of(std::string_view("\r\0", 2)) == std::string_view::npos) {
       EXPECT_EQ(ToPlain(c.stored).text, c.plain);
     }
   }
