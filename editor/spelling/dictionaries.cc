@@ -25,8 +25,14 @@ std::vector<std::string> DictionaryNamesFor(std::string_view language) {
     const char* language;
     std::vector<std::string> names;
   } kLanguages[] = {
-      {"german", {"de_DE"}},           {"french", {"fr", "fr_FR"}},  {"spanish", {"es", "es_ES"}},
-      {"russian", {"ru_RU"}},          {"english", {"en_US", "en_GB"}},
+      {"german", {"de_DE"}},         {"french", {"fr", "fr_FR"}},      {"spanish", {"es", "es_ES"}},
+      {"russian", {"ru_RU"}},        {"english", {"en_US", "en_GB"}},  {"italian", {"it_IT"}},
+      {"portuguese", {"pt_PT", "pt_BR"}}, {"brazilian", {"pt_BR"}},    {"dutch", {"nl", "nl_NL"}},
+      {"polish", {"pl_PL"}},         {"czech", {"cs_CZ"}},             {"slovak", {"sk_SK"}},
+      {"swedish", {"sv_SE"}},        {"danish", {"da_DK"}},            {"norwegian", {"nb_NO"}},
+      {"ukrainian", {"uk_UA"}},      {"hungarian", {"hu_HU"}},         {"turkish", {"tr_TR"}},
+      {"greek", {"el_GR"}},          {"romanian", {"ro_RO"}},          {"bulgarian", {"bg_BG"}},
+      {"croatian", {"hr_HR"}},       {"slovenian", {"sl_SI"}},         {"catalan", {"ca", "ca_ES"}},
   };
   const std::string key = Lower(language);
   for (const auto& known : kLanguages) {

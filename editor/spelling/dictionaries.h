@@ -19,7 +19,8 @@ struct DictionaryFiles {
 
 // The dictionary names a language folder's name stands for, in the order tried:
 // German -> de_DE; French -> fr, fr_FR; Spanish -> es, es_ES; Russian -> ru_RU;
-// English -> en_US, en_GB. Letter case of the folder's name does not matter; a name
+// English -> en_US, en_GB; Italian, Portuguese, Dutch, Polish and the other
+// languages Debian has hunspell dictionaries for likewise. Letter case of the folder's name does not matter; a name
 // that is no language known here is tried as a dictionary name itself ("pt_BR").
 std::vector<std::string> DictionaryNamesFor(std::string_view language);
 
