@@ -9,6 +9,7 @@
 #include "editor/journal/journal_session.h"
 #include "editor/replace/replace_apply.h"
 #include "editor/replace/replace_preview.h"
+#include "text/code_page.h"
 
 namespace editor::replace {
 namespace {
@@ -101,10 +102,21 @@ TEST_F(ReplaceTest, AReplacementThatBreaksACheckOrCannotBeStoredIsFlagged) {
   preview = PreviewReplace(table, TextSearch({"Nichts", false, true}), std::string(260, 'n'), Scope::AllRows);
   ASSERT_EQ(preview.changes.size(), 1u);
   EXPECT_EQ(preview.changes[0].refusal, "the new text takes 260 bytes of a field of 250");
-  const ApplyOutcome outcome = ApplyReplacements(table, preview.changes);
+  ApplyOutcome outcome = ApplyReplacements(table, preview.changes);
   EXPECT_EQ(outcome.applied, 0u);
   EXPECT_EQ(outcome.refused, 1u);
   EXPECT_EQ(Translated("g", "nofile"), "Nichts");
+
+  // Under a code page without the character, the text would come out as "?".
+  text::ScopedCodePage codePage("CP1252");
+  preview = PreviewReplace(table, TextSearch({"Nichts", false, true}), "\xE4\xB8\xAD", Scope::AllRows);
+  ASSERT_EQ(preview.changes.size(), 1u);
+  EXPECT_EQ(preview.changes[0].refusal, "the code page CP1252 has not every character of the new text");
+  preview = PreviewReplace(table, TextSearch({"Nichts", false, true}), "Gr\xC3\xBC\xC3\x9F" "e", Scope::AllRows);
+  EXPECT_EQ(preview.changes[0].refusal, "");
+  outcome = ApplyReplacements(table, preview.changes);
+  EXPECT_EQ(outcome.applied, 1u);
+  EXPECT_EQ(Translated("g", "nofile"), "Gr\xFC\xDF" "e");  // as Text in the code page
 }
 
 TEST_F(ReplaceTest, RowsInViewOrAllRows) {
@@ -154,6 +166,15 @@ TEST_F(ReplaceTest, AllChangesAreOneStepThatUndoTakesBackWhole) {
   EXPECT_EQ(Translated("g", "nofile"), "Nichts da");
   session.Redo({});
   EXPECT_EQ(Translated("g", "files"), "Akteen");
+}
+
+TEST_F(ReplaceTest, ChangesReachTheirRowsWhenTheOrderIsByTheTextTheyChange) {
+  table.SetIndexFieldNames("Translated;ResFile;ResId");
+  const Preview preview = PreviewReplace(table, TextSearch({"Datei", false, true}), "Ablage", Scope::RowsInView);
+  ASSERT_EQ(preview.changes.size(), 5u);
+  EXPECT_EQ(ApplyReplacements(table, preview.changes).applied, 5u);
+  for (const char* id : {"open", "save", "delete", "exists"}) EXPECT_NE(Translated("f", id).find("Ablage"), std::string::npos);
+  EXPECT_EQ(Translated("g", "files"), "Ablageen");
 }
 
 TEST_F(ReplaceTest, ARowChangedOrRemovedSinceThePreviewIsLeftAlone) {
