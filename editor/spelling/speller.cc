@@ -75,18 +75,24 @@ bool Speller::Knows(std::string_view word) {
 bool Speller::KnowsAsIs(const std::string& dictionaryBytes) { return hunspell_->spell(dictionaryBytes); }
 
 std::vector<std::string> Speller::Suggest(std::string_view word, std::size_t most) {
-  std::vector<std::string> suggestions;
-  if (!ToDictionary(word, scratch_)) return suggestions;
-  for (const std::string& suggestion : hunspell_->suggest(scratch_)) {
-    if (suggestions.size() == most) break;
-    suggestions.push_back(encoding_.empty() ? suggestion : text::EncodeUtf8(text::ToUtf16(suggestion, encoding_)));
+  auto remembered = suggested_.find(std::string(word));
+  if (remembered == suggested_.end()) {
+    std::vector<std::string> suggestions;
+    if (ToDictionary(word, scratch_)) {
+      for (const std::string& suggestion : hunspell_->suggest(scratch_)) {
+        suggestions.push_back(encoding_.empty() ? suggestion : text::EncodeUtf8(text::ToUtf16(suggestion, encoding_)));
+      }
+    }
+    remembered = suggested_.emplace(std::string(word), std::move(suggestions)).first;
   }
-  return suggestions;
+  const std::vector<std::string>& all = remembered->second;
+  return {all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(most, all.size()))};
 }
 
 void Speller::Accept(std::string_view word) {
   accepted_.emplace(word);
   known_.erase(std::string(word));
+  suggested_.clear();  // the new word may be one
   // The dictionary takes it too, so that its case forms ("Parlivo", "PARLIVO") and
   // suggestions follow.
   if (ToDictionary(word, scratch_)) hunspell_->add(scratch_);

@@ -39,7 +39,8 @@ class Speller {
   const std::string& Encoding() const { return encoding_; }
 
   bool Knows(std::string_view word);
-  // The dictionary's suggestions, best first, at most `most`.
+  // The dictionary's suggestions, best first, at most `most` (remembered per word:
+  // hunspell takes milliseconds for each).
   std::vector<std::string> Suggest(std::string_view word, std::size_t most = 8);
 
   // A word known from now on, for this run only.
@@ -69,6 +70,7 @@ class Speller {
   std::vector<std::string> personalTrouble_;
   std::unordered_set<std::string> accepted_;
   std::unordered_map<std::string, bool> known_;
+  std::unordered_map<std::string, std::vector<std::string>> suggested_;
   std::string scratch_;
 };
 
