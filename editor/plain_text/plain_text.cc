@@ -216,6 +216,25 @@ std::string ToStored(std::string_view plain, std::string_view before, LineBreak 
   return out;
 }
 
+std::size_t PlainLengthOfStoredStart(std::string_view stored, std::size_t storedLength) {
+  std::string plain;
+  std::vector<Piece> pieces;
+  Read(stored, plain, &pieces, nullptr);
+  std::size_t length = 0;
+  for (const Piece& piece : pieces) {
+    if (piece.storedEnd <= storedLength) {
+      length = piece.plainEnd;
+      continue;
+    }
+    if (piece.kind == Kind::Literal && piece.storedBegin < storedLength) {
+      length = piece.plainBegin + (storedLength - piece.storedBegin);
+      while (length > piece.plainBegin && IsContinuation(plain[length])) --length;
+    }
+    break;
+  }
+  return length;
+}
+
 std::optional<LineBreak> LineBreakOf(std::string_view stored) {
   for (std::size_t pos = stored.find('&'); pos != std::string_view::npos; pos = stored.find('&', pos + 1)) {
     const auto reference = ReadReference(stored.substr(pos), XmlVersion::Xml11);

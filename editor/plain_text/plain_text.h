@@ -53,6 +53,10 @@ std::string ToStored(std::string_view plain, LineBreak breaks);
 // their spellings.
 std::string ToStored(std::string_view plain, std::string_view before, LineBreak breaks);
 
+// How much of ToPlain(stored).text the first `storedLength` bytes of `stored`
+// hold whole: a reference cut in two holds nothing of its character.
+std::size_t PlainLengthOfStoredStart(std::string_view stored, std::size_t storedLength);
+
 // The form of the first line break of a stored text; none when it has none.
 std::optional<LineBreak> LineBreakOf(std::string_view stored);
 // The form a line break typed into a translation takes: the translation's own,

@@ -1,5 +1,8 @@
 #include "editor/plain_text/stored_width.h"
 
+#include "editor/plain_text/plain_text.h"
+
+#include <algorithm>
 #include <string>
 
 #include "text/code_page.h"
@@ -17,20 +20,16 @@ std::size_t StoredBytes(std::string_view stored) {
   return text::Utf8ToText(stored).size();
 }
 
-std::size_t FittingPlainLength(std::string_view plain, std::size_t width, LineBreak breaks) {
-  std::size_t used = 0;
-  std::size_t pos = 0;
-  std::string piece;
-  while (pos < plain.size()) {
-    std::size_t end = pos + 1;
-    while (end < plain.size() && IsContinuation(plain[end])) ++end;
-    if (plain[pos] == '\r' && end < plain.size() && plain[end] == '\n') ++end;  // one line break
-    piece = ToStored(plain.substr(pos, end - pos), breaks);
-    used += StoredBytes(piece);
-    if (used > width) break;
-    pos = end;
+std::size_t FittingPlainLength(std::string_view stored, std::size_t width) {
+  if (StoredBytes(stored) <= width) return ToPlain(stored).text.size();
+  // The bytes of `stored` that the cut in the code page keeps: whole characters.
+  std::size_t kept = std::min(width, stored.size());
+  if (text::CodePageIsUtf8()) {
+    while (kept > 0 && IsContinuation(stored[kept])) --kept;
+  } else {
+    kept = text::TextToUtf8(text::CutToWidth(text::Utf8ToText(stored), width)).size();
   }
-  return pos;
+  return PlainLengthOfStoredStart(stored, kept);
 }
 
 }  // namespace editor::plain_text

@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "editor/plain_text/plain_text.h"
-
 namespace editor::plain_text {
 
 // The bytes `stored` (standard UTF-8, as the table holds it) takes in the code
@@ -22,9 +20,9 @@ struct WidthUse {
 };
 inline WidthUse UseOfWidth(std::string_view stored, std::size_t width) { return {StoredBytes(stored), width}; }
 
-// The length in bytes of the longest start of `plain`, ending between characters,
-// whose stored form (line breaks as `breaks`) takes at most `width` bytes: where
-// the part the table would cut off begins.
-std::size_t FittingPlainLength(std::string_view plain, std::size_t width, LineBreak breaks);
+// Where the part of a stored text that the table would cut off at `width` bytes
+// begins, in its plain text (ToPlain(stored).text): the length in bytes of the
+// plain start the first `width` bytes hold whole.
+std::size_t FittingPlainLength(std::string_view stored, std::size_t width);
 
 }  // namespace editor::plain_text

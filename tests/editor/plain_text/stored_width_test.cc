@@ -30,26 +30,30 @@ TEST(StoredWidth, CountsTheBytesOfTheCodePage) {
   }
 }
 
-TEST(StoredWidth, TheFittingStartEndsBetweenCharactersAndCountsReferences) {
-  text::ScopedCodePage codePage("UTF-8");
+TEST(StoredWidth, TheFittingStartEndsBetweenCharactersAndHoldsReferencesWhole) {
   const struct {
-    const char* plain;
+    const char* codePage;
+    const char* stored;
     std::size_t width;
     std::size_t fitting;
   } cases[] = {
-      {"abc", 10, 3},
-      {"abc", 2, 2},
-      {"&Copy", 4, 0},      // "&amp;" alone takes five
-      {"&Copy", 6, 2},
-      {"a\nb", 10, 1},      // "a&#13;&#10;" takes eleven
-      {"a\nb", 11, 2},
-      {"a\nb", 12, 3},
-      {"\xC3\xA4\xC3\xB6", 3, 2},
-      {"\xF0\x9F\x98\x80x", 3, 0},
-      {"", 0, 0},
+      {"UTF-8", "abc", 10, 3},
+      {"UTF-8", "abc", 2, 2},
+      {"UTF-8", "&amp;Copy", 4, 0},      // the reference cut in two holds nothing
+      {"UTF-8", "&amp;Copy", 6, 2},
+      {"UTF-8", "a&#13;&#10;b", 10, 1},  // the line break takes ten bytes
+      {"UTF-8", "a&#13;&#10;b", 11, 2},
+      {"UTF-8", "a&#13;&#10;b", 12, 3},
+      {"UTF-8", "a&#13;b", 5, 1},        // a lone CR cut in two
+      {"UTF-8", "\xC3\xA4\xC3\xB6", 3, 2},
+      {"UTF-8", "\xF0\x9F\x98\x80x", 3, 0},
+      {"UTF-8", "", 0, 0},
+      {"CP1252", "\xC3\xA4\xC3\xB6\xC3\xBC", 2, 4},  // one byte a character there
+      {"CP936", "\xE4\xB8\xAD\xE6\x96\x87", 3, 3},  // two bytes a character
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FittingPlainLength(c.plain, c.width, LineBreak::CrLf), c.fitting) << c.plain << " " << c.width;
+    text::ScopedCodePage codePage(c.codePage);
+    EXPECT_EQ(FittingPlainLength(c.stored, c.width), c.fitting) << c.stored << " " << c.width;
   }
 }
 
