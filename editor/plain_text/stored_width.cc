@@ -1,10 +1,9 @@
 #include "editor/plain_text/stored_width.h"
 
-#include "editor/plain_text/plain_text.h"
-
 #include <algorithm>
 #include <string>
 
+#include "editor/plain_text/plain_text.h"
 #include "text/code_page.h"
 #include "text/utf8.h"
 
@@ -27,7 +26,17 @@ std::size_t FittingPlainLength(std::string_view stored, std::size_t width) {
   if (text::CodePageIsUtf8()) {
     while (kept > 0 && IsContinuation(stored[kept])) --kept;
   } else {
-    kept = text::TextToUtf8(text::CutToWidth(text::Utf8ToText(stored), width)).size();
+    // Character by character: each takes its bytes in the code page ("?" for one
+    // it lacks).
+    std::size_t used = 0;
+    kept = 0;
+    while (kept < stored.size()) {
+      std::size_t end = kept + 1;
+      while (end < stored.size() && IsContinuation(stored[end])) ++end;
+      used += text::Utf8ToText(stored.substr(kept, end - kept)).size();
+      if (used > width) break;
+      kept = end;
+    }
   }
   return PlainLengthOfStoredStart(stored, kept);
 }

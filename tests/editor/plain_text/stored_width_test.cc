@@ -50,6 +50,7 @@ TEST(StoredWidth, TheFittingStartEndsBetweenCharactersAndHoldsReferencesWhole) {
       {"UTF-8", "", 0, 0},
       {"CP1252", "\xC3\xA4\xC3\xB6\xC3\xBC", 2, 4},  // one byte a character there
       {"CP936", "\xE4\xB8\xAD\xE6\x96\x87", 3, 3},  // two bytes a character
+      {"CP1252", "\xE4\xB8\xAD\xC3\xA4x", 2, 5},   // "?" for the one it lacks
   };
   for (const auto& c : cases) {
     text::ScopedCodePage codePage(c.codePage);
