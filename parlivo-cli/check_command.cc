@@ -114,7 +114,7 @@ const CommandSpec& CheckCommand() {
           "language's hunspell dictionary does not know are listed as information\n"
           "(kind spelling), leaving out Format items, accelerators, identifiers and the\n"
           "words of the original. German, French, Spanish, Russian and English folders\n"
-          "use de_DE, fr, es, ru_RU and en_US, looked for in DICPATH and\n"
+          "use de_DE, fr, es_ES, ru_RU and en_US, looked for in DICPATH and\n"
           "/usr/share/hunspell; DIR/<language>/words.txt holds the translator's own\n"
           "words, one a line.\n",
       .options = kOptions,
