@@ -32,7 +32,8 @@ struct ApplyOutcome {
 // reached through `reveal` (the window lifts its filters; none: the table's filter
 // is switched off), called once. Views are suspended meanwhile; afterwards the
 // first row changed is current. Table failures propagate; what was applied before
-// one stays applied and recorded.
+// one stays applied and recorded. Without a session, a caller that keeps the bulk
+// step itself (the window's history wiring) posts a pending edit before opening it.
 ApplyOutcome ApplyReplacements(TResourceTable& table, std::span<const Change> changes,
                                journal::JournalSession* session = nullptr,
                                const std::function<void()>& reveal = {});
