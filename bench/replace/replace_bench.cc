@@ -110,9 +110,11 @@ int main(int argc, char** argv) {
   });
   std::printf("%zu rows, %zu changed; floor (a walk replacing in the stored texts) %.3f s\n", count, changed, floor);
 
-  auto report = [&](const char* what, double seconds) {
+  auto report = [&](const char* what, double seconds, bool goal = true) {
     std::printf("%-52s %7.3f s  %5.2fx the floor%s\n", what, seconds, seconds / floor,
-                seconds <= 2 * floor ? "  (goal 2x: met)" : "  (goal 2x: MISSED)");
+                !goal                  ? "  (with the history's own recording: no goal)"
+                : seconds <= 2 * floor ? "  (goal 2x: met)"
+                                       : "  (goal 2x: MISSED)");
   };
   for (const bool regex : {false, true}) {
     const editor::replace::TextSearch search({regex ? " #(\\d+)" : " #", regex, true});
@@ -137,6 +139,6 @@ int main(int argc, char** argv) {
     const auto preview = editor::replace::PreviewReplace(table, search, " Nr. ", editor::replace::Scope::RowsInView);
     editor::replace::ApplyReplacements(table, preview.changes, &session);
   });
-  report("replace-all, text, one undoable journalled step", journalled);
+  report("replace-all, text, one undoable journalled step", journalled, false);
   std::filesystem::remove_all(folder);
 }
