@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "editor/checks/table_checks.h"
+#include "editor/spelling/speller.h"
+#include "editor/spelling/table_spelling.h"
 #include "parlivo-cli/command.h"
 #include "parlivo-cli/finding_lines.h"
 #include "parlivo-cli/language_pair.h"
@@ -21,11 +23,34 @@ struct Line {
   bool operator<(const Line& other) const { return std::tie(path, line) < std::tie(other.path, other.line); }
 };
 
+// The spelling findings' lines; the number of them. A language without a
+// dictionary is said once on standard error, as is a personal word list that
+// cannot be read.
+std::size_t CheckSpelling(const Invocation& invocation, LanguagePair& pair, std::vector<Line>& lines) {
+  const auto speller = editor::spelling::Speller::ForLanguage(pair.Translated(), invocation.DirPrefix());
+  if (!speller) {
+    invocation.err << "parlivo-cli check: no spelling dictionary for " << pair.Translated() << ": its spelling is not checked\n";
+    return 0;
+  }
+  for (const std::string& trouble : speller->PersonalTrouble()) {
+    invocation.err << "parlivo-cli check: " << trouble << "\n";
+  }
+  std::size_t count = 0;
+  for (const editor::checks::RowFindings& row : editor::spelling::CheckTableSpelling(pair.Table(), *speller)) {
+    const LanguagePair::Place place = pair.PlaceOf(row.resFile, row.resId);
+    for (const editor::checks::Finding& finding : row.findings) {
+      lines.push_back({place.path, place.line, FindingLine(place.path, place.line, row.resId, finding)});
+      ++count;
+    }
+  }
+  return count;
+}
+
 int RunCheck(const Invocation& invocation) {
   KindSet kinds = invocation.Has("only") ? ParseKindList(invocation.Value("only")) : AllKinds();
   if (invocation.Has("skip")) {
     const KindSet skipped = ParseKindList(invocation.Value("skip"));
-    for (int kind = 0; kind < 8; ++kind) kinds.kinds[kind] = kinds.kinds[kind] && !skipped.kinds[kind];
+    for (int kind = 0; kind < editor::checks::kCheckKindCount; ++kind) kinds.kinds[kind] = kinds.kinds[kind] && !skipped.kinds[kind];
   }
   LanguagePair pair(invocation.DirPrefix(), invocation.arguments[0], invocation.arguments[1]);
   std::vector<Line> lines;
@@ -38,6 +63,11 @@ int RunCheck(const Invocation& invocation) {
       untranslated += finding.kind == editor::checks::CheckKind::Untranslated;
       lines.push_back({place.path, place.line, FindingLine(place.path, place.line, row.resId, finding)});
     }
+  }
+  std::size_t unknownWords = 0;
+  const bool spelling = invocation.Has("spelling") || (invocation.Has("only") && kinds.Has(editor::checks::CheckKind::Spelling));
+  if (spelling && kinds.Has(editor::checks::CheckKind::Spelling)) {
+    unknownWords = CheckSpelling(invocation, pair, lines);
   }
   std::stable_sort(lines.begin(), lines.end());
   for (const Line& line : lines) invocation.out << line.text << "\n";
@@ -52,6 +82,7 @@ int RunCheck(const Invocation& invocation) {
       if (untranslated > 0) invocation.out << "; " << untranslated << " of the warnings: untranslated";
       invocation.out << ")";
     }
+    if (spelling) invocation.out << ", " << unknownWords << (unknownWords == 1 ? " unknown word" : " unknown words");
     invocation.out << "\n";
   }
   const bool failed = errors > 0 || (invocation.Has("strict") && warnings > 0);
@@ -63,6 +94,7 @@ constexpr OptionSpec kOptions[] = {
     {"skip", "KINDS", "leave out these kinds of findings (comma-separated)"},
     {"strict", "", "exit with status 1 on warnings too"},
     {"quiet", "", "leave out the summary line"},
+    {"spelling", "", "also check the spelling of the translation (findings of severity info)"},
 };
 
 }  // namespace
@@ -85,7 +117,15 @@ const CommandSpec& CheckCommand() {
           "wrong): accelerator, blanks, punctuation, untranslated, unchanged,\n"
           "only-in-translation. A summary line follows; it counts findings, so a string\n"
           "with two findings counts twice (\"stats\" counts strings). Exit status 1 when\n"
-          "a finding is an error, 0 otherwise.\n",
+          "a finding is an error, 0 otherwise.\n"
+          "\n"
+          "With --spelling (or --only spelling), the words of each translation that the\n"
+          "language's hunspell dictionary does not know are listed as information\n"
+          "(kind spelling), leaving out Format items, accelerators, identifiers and the\n"
+          "words of the original. German, French, Spanish, Russian and English folders\n"
+          "use de_DE, fr, es_ES, ru_RU and en_US, looked for in DICPATH and\n"
+          "/usr/share/hunspell; DIR/<language>/words.txt holds the translator's own\n"
+          "words, one a line.\n",
       .options = kOptions,
       .minArguments = 2,
       .maxArguments = 2,

@@ -8,8 +8,9 @@
 
 namespace editor::checks {
 
-// error: the library would fail or show garbage; warning: very likely wrong.
-enum class Severity { Warning, Error };
+// error: the library would fail or show garbage; warning: very likely wrong;
+// information: worth a look (a word the dictionary does not know).
+enum class Severity { Warning, Error, Information };
 
 enum class CheckKind {
   Format,             // Delphi Format specifiers differ
@@ -20,7 +21,9 @@ enum class CheckKind {
   Untranslated,       // the original has a text, the translation none
   Unchanged,          // the translation is the original as it stands
   OnlyInTranslation,  // the original language has no such string
+  Spelling,           // a word the language's dictionary does not know (editor/spelling)
 };
+inline constexpr int kCheckKindCount = static_cast<int>(CheckKind::Spelling) + 1;
 
 struct Finding {
   CheckKind kind;
@@ -33,9 +36,9 @@ struct Finding {
 using Findings = std::vector<Finding>;
 
 // "format", "accelerator", "markup", "blanks", "punctuation", "untranslated",
-// "unchanged", "only-in-translation": the kind as messages and options name it.
+// "unchanged", "only-in-translation", "spelling": the kind as messages and options name it.
 std::string_view KindName(CheckKind kind);
-// "error" or "warning".
+// "error", "warning" or "info".
 std::string_view SeverityName(Severity severity);
 
 }  // namespace editor::checks

@@ -39,11 +39,15 @@ std::string_view KindName(CheckKind kind) {
       return "unchanged";
     case CheckKind::OnlyInTranslation:
       return "only-in-translation";
+    case CheckKind::Spelling:
+      return "spelling";
   }
   return "";
 }
 
-std::string_view SeverityName(Severity severity) { return severity == Severity::Error ? "error" : "warning"; }
+std::string_view SeverityName(Severity severity) {
+  return severity == Severity::Error ? "error" : severity == Severity::Warning ? "warning" : "info";
+}
 
 Findings CheckTranslation(StoredText original, StoredText translated) {
   Findings findings;

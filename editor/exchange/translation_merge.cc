@@ -10,7 +10,7 @@
 
 #include "editor/exchange/exchange_failures.h"
 #include "editor/exchange/language_codes.h"
-#include "editor/exchange/xml_references.h"
+#include "editor/plain_text/xml_references.h"
 #include "editor/logic/catalogues.h"
 #include "editor/logic/resource_export.h"
 #include "editor/logic/resource_import.h"
@@ -21,6 +21,9 @@
 #include "text/utf8.h"
 
 namespace editor::exchange {
+
+using plain_text::DecodeReferences;
+using plain_text::EncodeReferences;
 namespace {
 
 bool SameName(std::string_view a, std::string_view b) {

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "editor/exchange/xml_references.h"
+#include "editor/plain_text/xml_references.h"
 #include "editor/logic/catalogues.h"
 #include "editor/logic/resource_import.h"
 #include "editor/logic/resource_string_lines.h"
@@ -12,6 +12,8 @@
 #include "text/utf8.h"
 
 namespace editor::exchange {
+
+using plain_text::DecodeReferences;
 
 std::string ReferencePath(std::string_view language, std::string_view resFile) {
   return std::string(language) + "/" + std::string(resFile) + ".XML";

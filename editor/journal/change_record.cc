@@ -76,7 +76,7 @@ class Reader {
   std::size_t at_ = 0;
 };
 
-bool ValidStepKind(std::uint8_t k) { return k >= 1 && k <= 4; }
+bool ValidStepKind(std::uint8_t k) { return k >= 1 && k <= 5; }
 bool ValidChangeKind(std::uint8_t k) { return k >= 1 && k <= 3; }
 
 }  // namespace
@@ -274,6 +274,7 @@ std::string Describe(StepKind kind, std::size_t count, const RowChange* first) {
   if (kind == StepKind::CopyIntoBlanks) {
     return "copy of originals into " + std::to_string(count) + (count == 1 ? " blank" : " blanks");
   }
+  if (kind == StepKind::Replacement) return "replacement in " + std::to_string(count) + (count == 1 ? " text" : " texts");
   if (count != 1 || !first) return std::to_string(count) + " changes";
   const char* what = first->kind == RowChange::Kind::Edit       ? "edit of "
                      : first->kind == RowChange::Kind::Deletion ? "deletion of "

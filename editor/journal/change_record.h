@@ -49,7 +49,7 @@ struct RowChange {
   bool operator==(const RowChange&) const = default;
 };
 
-enum class StepKind : std::uint8_t { Edit = 1, Deletion = 2, CopyIntoBlanks = 3, Changes = 4 };
+enum class StepKind : std::uint8_t { Edit = 1, Deletion = 2, CopyIntoBlanks = 3, Changes = 4, Replacement = 5 };
 
 struct Step {
   StepKind kind = StepKind::Edit;
@@ -115,7 +115,8 @@ class StepReader {
 };
 
 // What a step did, for the status bar: "edit of vltrcClass/clsTitle",
-// "deletion of vltrcInsp/insTitle", "copy of originals into 12 blanks".
+// "deletion of vltrcInsp/insTitle", "copy of originals into 12 blanks",
+// "replacement in 12 texts".
 std::string DescribeStep(const Step& step);
 std::string DescribeStep(const StepReader& step);
 

@@ -328,6 +328,16 @@ bool TResourceTable::FindRow(std::string_view file, std::string_view id) {
   return true;
 }
 
+bool TResourceTable::MoveToRow(RowId row) {
+  RequireOpen();
+  PostFirst();
+  if (!view_.Contains(row)) return false;
+  SetCurrent(row);
+  atEnd_ = atStart_ = false;
+  MoveAndTell();
+  return true;
+}
+
 // ---- Editing ------------------------------------------------------------------------
 
 void TResourceTable::BeginEdit() {

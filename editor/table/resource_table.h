@@ -109,6 +109,9 @@ class TResourceTable {
   // when found. Never raises for the search itself: a search that cannot be made
   // reports false.
   bool FindRow(std::string_view file, std::string_view id);
+  // Posts first, then makes `row` current when the view holds it, raising
+  // AfterScroll as FindRow does; false, and nothing moves, when it does not.
+  bool MoveToRow(RowId row);
 
   // ---- Bulk work (resource_table_bulk.cc) -------------------------------------------
   // One string of a resource file, as Text: the identifier and the text.

@@ -1,10 +1,10 @@
 // Resource file texts to plain text and back: what translators see of the
 // references, and the form a changed text is written in.
-#include "editor/exchange/xml_references.h"
+#include "editor/plain_text/xml_references.h"
 
 #include <gtest/gtest.h>
 
-namespace editor::exchange {
+namespace editor::plain_text {
 namespace {
 
 TEST(XmlReferences, DecodeTakesTheReferencesXmlKnowsAndLeavesTheRestAsWritten) {
@@ -50,4 +50,4 @@ TEST(XmlReferences, EncodeWritesWhatTheLineReaderTakesBackUnchanged) {
 }
 
 }  // namespace
-}  // namespace editor::exchange
+}  // namespace editor::plain_text

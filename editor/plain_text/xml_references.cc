@@ -1,23 +1,23 @@
-#include "editor/exchange/xml_references.h"
+#include "editor/plain_text/xml_references.h"
 
 #include <cstdint>
 #include <optional>
 
 #include "text/utf8.h"
 
-namespace editor::exchange {
+namespace editor::plain_text {
 namespace {
 
-bool IsXmlChar(std::uint32_t c) {
+bool IsXmlChar(std::uint32_t c, XmlVersion version) {
   if (c == 0x9 || c == 0xA || c == 0xD) return true;
-  if (c < 0x20) return false;
+  if (c < 0x20) return version == XmlVersion::Xml11 && c != 0;
   if (c >= 0xD800 && c <= 0xDFFF) return false;
   if (c == 0xFFFE || c == 0xFFFF) return false;
   return c <= 0x10FFFF;
 }
 
 // The code point of a character reference's digits, if they form one XML allows.
-std::optional<std::uint32_t> CharacterReference(std::string_view digits) {
+std::optional<std::uint32_t> CharacterReference(std::string_view digits, XmlVersion version) {
   int base = 10;
   if (!digits.empty() && (digits[0] == 'x')) {
     base = 16;
@@ -34,7 +34,7 @@ std::optional<std::uint32_t> CharacterReference(std::string_view digits) {
     value = value * base + v;
     if (value > 0x10FFFF) return std::nullopt;
   }
-  if (!IsXmlChar(value)) return std::nullopt;
+  if (!IsXmlChar(value, version)) return std::nullopt;
   return value;
 }
 
@@ -49,6 +49,20 @@ std::optional<char> NamedReference(std::string_view name) {
 
 }  // namespace
 
+std::optional<Reference> ReadReference(std::string_view written, XmlVersion version) {
+  if (written.empty() || written[0] != '&') return std::nullopt;
+  const std::size_t semi = written.find(';', 1);
+  // References are short; a far semicolon belongs to some later text.
+  if (semi == std::string_view::npos || semi > 12) return std::nullopt;
+  const std::string_view body = written.substr(1, semi - 1);
+  if (!body.empty() && body[0] == '#') {
+    if (auto c = CharacterReference(body.substr(1), version)) return Reference{*c, semi + 1};
+  } else if (auto c = NamedReference(body)) {
+    return Reference{static_cast<char32_t>(*c), semi + 1};
+  }
+  return std::nullopt;
+}
+
 std::string DecodeReferences(std::string_view written) {
   std::string plain;
   plain.reserve(written.size());
@@ -57,35 +71,27 @@ std::string DecodeReferences(std::string_view written) {
     const std::size_t amp = written.find('&', pos);
     if (amp == std::string_view::npos) break;
     plain.append(written, pos, amp - pos);
-    pos = amp + 1;
-    const std::size_t semi = written.find(';', amp + 1);
-    // References are short; a far semicolon belongs to some later text.
-    if (semi == std::string_view::npos || semi - amp > 12) {
+    if (auto reference = ReadReference(written.substr(amp))) {
+      text::AppendUtf8(plain, reference->c);
+      pos = amp + reference->length;
+    } else {
       plain += '&';
-      continue;
+      pos = amp + 1;
     }
-    const std::string_view body = written.substr(amp + 1, semi - amp - 1);
-    if (!body.empty() && body[0] == '#') {
-      if (auto c = CharacterReference(body.substr(1))) {
-        text::AppendUtf8(plain, *c);
-        pos = semi + 1;
-        continue;
-      }
-    } else if (auto c = NamedReference(body)) {
-      plain += *c;
-      pos = semi + 1;
-      continue;
-    }
-    plain += '&';
   }
   plain.append(written.substr(pos));
   return plain;
 }
 
 std::string EncodeReferences(std::string_view plain) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string written;
   written.reserve(plain.size() + plain.size() / 8);
+  AppendEncoded(written, plain);
+  return written;
+}
+
+void AppendEncoded(std::string& written, std::string_view plain) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
   for (char ch : plain) {
     const auto byte = static_cast<unsigned char>(ch);
     switch (ch) {
@@ -104,7 +110,6 @@ std::string EncodeReferences(std::string_view plain) {
         }
     }
   }
-  return written;
 }
 
-}  // namespace editor::exchange
+}  // namespace editor::plain_text

@@ -1,0 +1,28 @@
+// How much of a field's width a stored text takes. The working table cuts an
+// assigned text at its field's width in bytes of the process's code page (not of
+// the UTF-8 it holds), so that is what is counted here.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace editor::plain_text {
+
+// The bytes `stored` (standard UTF-8, as the table holds it) takes in the code
+// page: its UTF-8 length under a UTF-8 code page; a character the code page lacks
+// counts as the "?" that stands for it.
+std::size_t StoredBytes(std::string_view stored);
+
+struct WidthUse {
+  std::size_t bytes = 0;
+  std::size_t width = 0;
+  bool Fits() const { return bytes <= width; }
+};
+inline WidthUse UseOfWidth(std::string_view stored, std::size_t width) { return {StoredBytes(stored), width}; }
+
+// Where the part of a stored text that the table would cut off at `width` bytes
+// begins, in its plain text (ToPlain(stored).text): the length in bytes of the
+// plain start the first `width` bytes hold whole.
+std::size_t FittingPlainLength(std::string_view stored, std::size_t width);
+
+}  // namespace editor::plain_text

@@ -1,0 +1,71 @@
+// Search and replace over the working table's Translated texts, as a preview of
+// every change before anything changes.
+//
+// Texts are searched and replaced in their plain form (plain_text.h: "&Copy", real
+// line breaks) and the results stored in the form Save writes, keeping the
+// spellings of what the replacement did not touch. The Original is searched too,
+// read-only, so that the translator sees where the source says it. A change that
+// brings a finding the translation did not have (a lost accelerator, a broken
+// Format item, markup) carries it; one that cannot be stored as it is (beyond the
+// field's width, a character the code page lacks) carries the reason and is not
+// applied.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/checks/finding.h"
+#include "editor/replace/text_search.h"
+#include "editor/table/resource_table.h"
+
+namespace editor::replace {
+
+enum class Scope {
+  RowsInView,  // the rows the filter shows, in the view's order
+  AllRows,     // those, then the rows the filter hides, in the order they were added
+};
+
+// A change holds what only the preview knows; the row's key and texts are read
+// from the table when shown (TextsOf), so that a preview of a million changes
+// stays small.
+struct Change {
+  RowId row;
+  bool inView = true;            // the row was in the view when the preview was made
+  std::uint32_t replacements;    // matches replaced in it
+  std::uint64_t beforeHash;      // StoredHash of the Translated text the preview read
+  std::string after;             // the Translated text as the replacement stores it (UTF-8)
+  checks::Findings broken;       // findings of `after` that the text did not have
+  std::string refusal;           // why it cannot be stored as it is; empty: it can
+};
+
+struct OriginalHit {
+  RowId row;
+  bool inView = true;
+  std::vector<Match> matches;  // in the plain form of the Original
+};
+
+// A row's texts as stored (UTF-8; empty for null), valid until the table changes.
+struct RowTexts {
+  std::string_view resFile, resId, original, translated;
+};
+RowTexts TextsOf(const TResourceTable& table, RowId row);
+
+// What tells a text from the one a preview read.
+std::uint64_t StoredHash(std::string_view stored);
+
+struct Preview {
+  std::vector<Change> changes;
+  std::vector<OriginalHit> inOriginal;
+};
+
+// Reads the table only, rows as posted (the window posts a pending edit first).
+// A table without the four resource fields gives an empty
+// preview; a null Translated text is not searched. EPatternError propagates.
+Preview PreviewReplace(const TResourceTable& table, const TextSearch& search, std::string_view replacement,
+                       Scope scope);
+
+}  // namespace editor::replace
