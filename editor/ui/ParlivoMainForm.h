@@ -26,6 +26,8 @@ namespace editor {
 
 class ChangeHistoryWiring;
 class FilterHeader;
+class LayoutWiring;
+class ReplaceWiring;
 class ResourceGrid;
 class ResourceGridModel;
 class ReviewUi;
@@ -72,6 +74,10 @@ class TMainForm : public QMainWindow {
   std::string SettingsFilePath() const;
   // The translation checks' panel, marks, menu item and keys.
   ReviewUi& Review() { return *review_; }
+  // Search and replace (Ctrl+H).
+  ReplaceWiring& Replace() { return *replace_; }
+  // The window's layout between runs.
+  LayoutWiring& Layout() { return *layout_; }
 
   // The widgets, for the handlers' wiring and for tests that drive the window.
   QWidget* pnlHead = nullptr;
@@ -123,6 +129,8 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<ResourceGridModel> model_;
   std::unique_ptr<ReviewUi> review_;
   std::unique_ptr<ChangeHistoryWiring> history_;
+  std::unique_ptr<ReplaceWiring> replace_;
+  std::unique_ptr<LayoutWiring> layout_;
   FindHistory findHistory_;  // the find dialog's remembered texts, for the whole run
   ColumnLanguages columnLanguages_;  // which language Original and Translated hold
   bool shutDown_ = false;
