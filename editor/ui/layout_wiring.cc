@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScreen>
+#include <algorithm>
 #include <iostream>
 #include <numeric>
 
@@ -15,6 +16,8 @@
 
 namespace editor {
 namespace {
+
+constexpr int kNarrowest = 20, kWidest = 20000;  // a restored column's width, in pixels
 
 // Original and Translated, which take the room a wider window gives.
 const std::vector<std::size_t> kStretching = {ResourceGridModel::kTranslatedColumn - 1,
@@ -69,7 +72,10 @@ void LayoutWiring::Restore() {
     form_.resize(placed.width, placed.height);
   }
   if (read_.columnWidths.size() == static_cast<std::size_t>(ResourceGridModel::kColumnCount)) {
-    SetColumnWidths(read_.columnWidths);
+    // A column narrowed to nothing could not be found again to widen it.
+    std::vector<int> widths = read_.columnWidths;
+    for (int& width : widths) width = std::clamp(width, kNarrowest, kWidest);
+    SetColumnWidths(widths);
   }
   // The widths are those of the normal window; a maximised one stretches them as it shows.
   laidForWidth_ = form_.width();
