@@ -105,6 +105,12 @@ EntryView ReplaceSession::Entry(std::size_t index) const {
   return entry;
 }
 
+std::optional<RowId> ReplaceSession::RowOf(std::size_t index) const {
+  if (index < preview_.changes.size()) return preview_.changes[index].row;
+  if (index < EntryCount()) return preview_.inOriginal[index - preview_.changes.size()].row;
+  return std::nullopt;
+}
+
 ApplyOutcome ReplaceSession::Applied(const std::function<ApplyOutcome()>& apply) {
   ApplyOutcome outcome;
   try {

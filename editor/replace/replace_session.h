@@ -59,6 +59,8 @@ class ReplaceSession {
   std::size_t ChangeCount() const { return preview_.changes.size(); }
   // Entry `index` as the table now holds its row (empty for an index out of range).
   EntryView Entry(std::size_t index) const;
+  // The row of entry `index`; none out of range.
+  std::optional<RowId> RowOf(std::size_t index) const;
 
   // Applies the change of entry `index`, or every change that can be applied, then
   // makes the preview again; Note() says what was done and what was skipped.

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,8 +25,12 @@ std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 }  // namespace
 
 ReplaceDialog::ReplaceDialog(const TResourceTable& table, std::function<void()> postPending,
-                             replace::ApplyChanges apply, QWidget* parent)
-    : QDialog(parent), session_(table), postPending_(std::move(postPending)), apply_(std::move(apply)) {
+                             replace::ApplyChanges apply, std::function<void(RowId)> show, QWidget* parent)
+    : QDialog(parent),
+      session_(table),
+      postPending_(std::move(postPending)),
+      apply_(std::move(apply)),
+      show_(std::move(show)) {
   setWindowTitle(QString::fromUtf8("替换字符"));
   setModal(false);
   auto* layout = new QGridLayout(this);
@@ -100,13 +105,30 @@ ReplaceDialog::ReplaceDialog(const TResourceTable& table, std::function<void()> 
   connect(replaceButton, &QPushButton::clicked, this, [this] { RunHandler([this] { ReplaceSelected(); }); });
   connect(replaceAllButton, &QPushButton::clicked, this, [this] { RunHandler([this] { ReplaceAll(); }); });
   connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+  auto showEntry = [this](const QModelIndex& index) {
+    const std::optional<RowId> row = index.isValid() ? session_.RowOf(static_cast<std::size_t>(index.row())) : std::nullopt;
+    if (row) RunHandler([&] { show_(*row); });
+  };
+  connect(previewList, &QAbstractItemView::doubleClicked, this, showEntry);
+  previewList->installEventFilter(this);  // Enter in the list shows, and does not preview
   for (QLineEdit* edit : {findEdit, replaceEdit}) connect(edit, &QLineEdit::textEdited, this, [this] { FieldsChanged(); });
   for (QCheckBox* box : {regexBox, matchCaseBox}) connect(box, &QCheckBox::toggled, this, [this] { FieldsChanged(); });
   connect(scopeGroup, &QButtonGroup::idToggled, this, [this] { FieldsChanged(); });
   ShowSession(-1);
 }
 
-ReplaceDialog::~ReplaceDialog() { previewList->setModel(nullptr); }
+ReplaceDialog::~ReplaceDialog() {
+  previewList->removeEventFilter(this);
+  previewList->setModel(nullptr);
+}
+
+bool ReplaceDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != previewList || event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() != Qt::NoModifier) return false;
+  emit previewList->doubleClicked(previewList->currentIndex());
+  return true;
+}
 
 void ReplaceDialog::Open() {
   show();

@@ -4,7 +4,8 @@
 // after with what changes marked, what the change brings or why it cannot be made),
 // followed by the rows whose Original has the text, read-only. "预览&P" (also Enter)
 // makes the preview, "替换&R" applies the selected change, "全部替换&A" every change,
-// "关闭" (also Esc) hides the dialog. It stays open beside the grid, which can be
+// "关闭" (also Esc) hides the dialog; a double click on an entry, or Enter in the
+// list, shows its row in the grid. It stays open beside the grid, which can be
 // edited meanwhile: a row changed since the preview is skipped and the note says so.
 // The logic is editor/replace's ReplaceSession; this only shows it.
 #pragma once
@@ -30,9 +31,10 @@ class ReplaceDialog : public QDialog {
 
  public:
   // `postPending` hands a pending cell edit to the table before a preview;
-  // `apply` puts changes into the table as one step.
+  // `apply` puts changes into the table as one step; `show` makes a row current
+  // in the grid.
   ReplaceDialog(const TResourceTable& table, std::function<void()> postPending, replace::ApplyChanges apply,
-                QWidget* parent = nullptr);
+                std::function<void(RowId)> show, QWidget* parent = nullptr);
   ~ReplaceDialog() override;
 
   // Shows the dialog and gives its find text the focus, all of it selected.
@@ -62,10 +64,12 @@ class ReplaceDialog : public QDialog {
   // entry to make current.
   void ShowSession(int select);
   void FieldsChanged();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   replace::ReplaceSession session_;
   std::function<void()> postPending_;
   replace::ApplyChanges apply_;
+  std::function<void(RowId)> show_;
   std::unique_ptr<QAbstractTableModel> model_;
 };
 

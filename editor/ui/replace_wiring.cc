@@ -23,9 +23,20 @@ void ReplaceWiring::OpenDialog() {
   if (!dialog_) {
     dialog_ = std::make_unique<ReplaceDialog>(
         form_.Table(), [this] { form_.DBGrid->PostPendingEdit(); },
-        [this](std::span<const replace::Change> changes) { return Apply(changes); }, &form_);
+        [this](std::span<const replace::Change> changes) { return Apply(changes); },
+        [this](RowId row) { ShowRow(row); }, &form_);
   }
   dialog_->Open();
+}
+
+void ReplaceWiring::ShowRow(RowId row) {
+  TResourceTable& table = form_.Table();
+  if (!table.Rows().IsLive(row)) return;
+  form_.DBGrid->PostPendingEdit();
+  if (!table.MoveToRow(row) && form_.History()) {
+    form_.History()->Reveal();  // hidden by a filter: lifted, as an undo lifts it
+    table.MoveToRow(row);
+  }
 }
 
 replace::ApplyOutcome ReplaceWiring::Apply(std::span<const replace::Change> changes) {

@@ -34,6 +34,7 @@ class ReplaceWiring : public QObject {
 
  private:
   replace::ApplyOutcome Apply(std::span<const replace::Change> changes);
+  void ShowRow(RowId row);
 
   TMainForm& form_;
   QShortcut* shortcut_ = nullptr;

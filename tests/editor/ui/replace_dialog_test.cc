@@ -165,6 +165,12 @@ TEST_F(ReplaceDialogTest, ReplaceOneMakesTheSelectedChangeAndSelectsTheNext) {
   EXPECT_EQ(TranslatedOf("vltrcClass", "clsBand"), "带区");
   EXPECT_EQ(dialog->previewList->currentIndex().row(), 1);
   EXPECT_EQ(Entry(dialog, 1, Column::kResId), third);
+  // Enter on an entry shows its row in the grid, and makes no preview.
+  testing_support::ClickCell(dialog->previewList, 2, Column::kResId);
+  Key(Qt::Key_Return);
+  const int current = form_->DBGrid->currentIndex().row();
+  EXPECT_EQ(form_->DBGrid->model()->index(current, 1).data().toString().toStdString(), Entry(dialog, 2, Column::kResId));
+  EXPECT_EQ(Entries(dialog), entries - 1);
   ClickGrid(0);
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(TranslatedOf("vltrcClass", second.c_str()), "子带区");
