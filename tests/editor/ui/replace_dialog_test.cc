@@ -250,6 +250,17 @@ TEST_F(ReplaceDialogTest, MatchesInTheOriginalAreListedReadOnlyAndTheScopeIsHeld
   EXPECT_EQ(form_->DBGrid->model()->rowCount(), 296);
 }
 
+TEST_F(ReplaceDialogTest, CtrlHOpensTheDialogFromTheHeadBarsBoxesToo) {
+  Click(form_->cmbTranslated->lineEdit());
+  ASSERT_TRUE(QApplication::focusWidget() == form_->cmbTranslated ||
+              QApplication::focusWidget() == form_->cmbTranslated->lineEdit());
+  ReplaceDialog* dialog = OpenDialog();
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(form_->cmbTranslated->currentText(), QStringLiteral("Chinese"));  // nothing typed into the box
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(dialog->isVisible());
+}
+
 TEST_F(ReplaceDialogTest, AnEditTypedMeanwhileIsPostedOrSkippedAndSaid) {
   // Ctrl+H in an open cell editor: what was typed stays and the preview posts it.
   ClickGrid(1);
