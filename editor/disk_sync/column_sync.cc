@@ -1,6 +1,10 @@
 #include "editor/disk_sync/column_sync.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "editor/logic/catalogues.h"
+#include "editor/table/parallel_stretches.h"
 #include "editor/table/resource_table.h"
 
 namespace editor::disk_sync {
@@ -15,23 +19,57 @@ ColumnSync RecordColumn(const TResourceTable& table, std::string_view appDir, st
   const RowStore& rows = table.Rows();
   const std::size_t fileField = table.FieldIndex("ResFile"), idField = table.FieldIndex("ResID");
   const std::size_t textField = table.FieldIndex(column);
-  // Rows of one file lie together in the store as an import adds them: the last
-  // file's entry is kept at hand.
-  std::string_view lastName;
-  FileSync* last = nullptr;
-  for (RowId row = 0; row < rows.SlotCount(); ++row) {
-    if (!rows.IsLive(row)) continue;
-    // A text not there is recorded as an empty one: Save writes it so.
-    const std::string_view text = rows.Get(row, textField).value_or("");
-    const std::string_view file = rows.Get(row, fileField).value_or("");
-    if (!last || file != lastName) {
-      auto found = sync.files.find(file);
-      if (found == sync.files.end()) found = sync.files.emplace(std::string(file), FileSync{}).first;
-      last = &found->second;
-      lastName = found->first;
+  // The hashes are made on several threads, each stretch of rows grouping its own by
+  // file (rows of one file lie together as an import adds them), then gathered here.
+  struct Group {
+    std::string_view file;
+    std::vector<std::uint64_t> hashes;
+  };
+  const std::size_t pieces = StretchesFor(rows.SlotCount());
+  std::vector<std::vector<Group>> groups(pieces);
+  ForStretches(rows.SlotCount(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    std::vector<Group>& mine = groups[piece];
+    std::unordered_map<std::string_view, std::size_t> where;  // for tables of many files
+    std::size_t last = 0;
+    for (std::size_t slot = begin; slot < end; ++slot) {
+      const auto row = static_cast<RowId>(slot);
+      if (!rows.IsLive(row)) continue;
+      const std::string_view file = rows.Get(row, fileField).value_or("");
+      if (mine.empty() || mine[last].file != file) {
+        auto [at, added] = where.emplace(file, mine.size());
+        if (added) mine.push_back(Group{file, {}});
+        last = at->second;
+      }
+      Group* group = &mine[last];
+      // A text not there is recorded as an empty one: Save writes it so.
+      group->hashes.push_back(
+          StringHash(rows.Get(row, idField).value_or(""), rows.Get(row, textField).value_or("")));
     }
-    last->strings.Insert(StringHash(rows.Get(row, idField).value_or(""), text));
+  });
+  // Each file's set is filled on a thread of its own.
+  std::vector<std::pair<HashSet*, std::vector<const Group*>>> files;
+  std::unordered_map<const HashSet*, std::size_t> fileAt;
+  for (const std::vector<Group>& piece : groups) {
+    for (const Group& group : piece) {
+      auto found = sync.files.find(group.file);
+      if (found == sync.files.end()) found = sync.files.emplace(std::string(group.file), FileSync{}).first;
+      HashSet* strings = &found->second.strings;
+      auto [at, added] = fileAt.emplace(strings, files.size());
+      if (added) files.push_back({strings, {}});
+      files[at->second].second.push_back(&group);
+    }
   }
+  ForStretches(files.size(), std::min<std::size_t>(files.size(), 8), [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t f = begin; f < end; ++f) {
+      HashSet& strings = *files[f].first;
+      std::size_t count = strings.Size();
+      for (const Group* group : files[f].second) count += group->hashes.size();
+      strings.Reserve(count);
+      for (const Group* group : files[f].second) {
+        for (std::uint64_t hash : group->hashes) strings.Insert(hash);
+      }
+    }
+  });
   return sync;
 }
 

@@ -124,12 +124,22 @@ FileStamp StampOf(const std::string& path, bool withChecksum) {
 
 std::string SyncRecordPath(std::string_view tableFilePath) { return std::string(tableFilePath) + ".sync"; }
 
-std::string EncodeSyncRecord(const SyncRecord& record) {
+std::string EncodeSyncColumn(const std::optional<ColumnSync>& column) {
+  std::string out;
+  PutColumn(out, column);
+  return out;
+}
+
+std::string AssembleSyncRecord(std::string_view original, std::string_view translated) {
   std::string out(kMagic);
-  PutColumn(out, record.original);
-  PutColumn(out, record.translated);
+  out.append(original);
+  out.append(translated);
   PutNumber<std::uint32_t>(out, journal::Crc32c(out));
   return out;
+}
+
+std::string EncodeSyncRecord(const SyncRecord& record) {
+  return AssembleSyncRecord(EncodeSyncColumn(record.original), EncodeSyncColumn(record.translated));
 }
 
 std::optional<SyncRecord> DecodeSyncRecord(std::string_view bytes) {
@@ -162,7 +172,9 @@ std::optional<SyncRecord> ReadSyncRecord(const std::string& path, std::string& t
 }
 
 void WriteSyncRecord(const std::string& path, const SyncRecord& record) {
-  platform::ReplaceFileAtomically(path, EncodeSyncRecord(record));
+  WriteSyncRecord(path, EncodeSyncRecord(record));
 }
+
+void WriteSyncRecord(const std::string& path, std::string_view bytes) { platform::ReplaceFileAtomically(path, bytes); }
 
 }  // namespace editor::disk_sync

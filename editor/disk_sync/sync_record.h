@@ -61,6 +61,11 @@ FileStamp StampOf(const std::string& path, bool withChecksum = true);
 
 std::string SyncRecordPath(std::string_view tableFilePath);
 std::string EncodeSyncRecord(const SyncRecord& record);
+// The same in parts, for a writer that keeps the bytes of a column that did not
+// change: EncodeSyncRecord(r) is AssembleSyncRecord(EncodeSyncColumn(r.original),
+// EncodeSyncColumn(r.translated)).
+std::string EncodeSyncColumn(const std::optional<ColumnSync>& column);
+std::string AssembleSyncRecord(std::string_view originalBytes, std::string_view translatedBytes);
 // None for bytes that are not a whole, undamaged record.
 std::optional<SyncRecord> DecodeSyncRecord(std::string_view bytes);
 
@@ -71,5 +76,6 @@ std::optional<SyncRecord> ReadSyncRecord(const std::string& path, std::string& t
 // Replaces the record at `path` atomically (platform::ReplaceFileAtomically's
 // failures).
 void WriteSyncRecord(const std::string& path, const SyncRecord& record);
+void WriteSyncRecord(const std::string& path, std::string_view bytes);
 
 }  // namespace editor::disk_sync

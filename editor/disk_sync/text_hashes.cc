@@ -1,21 +1,34 @@
 #include "editor/disk_sync/text_hashes.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace editor::disk_sync {
 namespace {
 
-constexpr std::uint64_t kOffset = 14695981039346656037ull;
-constexpr std::uint64_t kPrime = 1099511628211ull;
+constexpr std::uint64_t kSeed = 0x243F6A8885A308D3ull;
+constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
 
-std::uint64_t Fold(std::uint64_t hash, std::string_view bytes) {
-  for (unsigned char byte : bytes) hash = (hash ^ byte) * kPrime;
-  return hash;
+std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
+  hash = (hash ^ word) * kMultiplier;
+  return hash ^ (hash >> 29);
 }
 
-std::uint64_t FoldLength(std::uint64_t hash, std::size_t length) {
-  for (int shift = 0; shift < 32; shift += 8) hash = (hash ^ ((length >> shift) & 0xFF)) * kPrime;
-  return hash;
+// Eight bytes at a time, read as a little-endian word on every machine.
+std::uint64_t Fold(std::uint64_t hash, std::string_view bytes) {
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    hash = Mix(hash, word);
+  }
+  std::uint64_t tail = 0;
+  for (std::size_t i = 0; at + i < bytes.size(); ++i) {
+    tail |= std::uint64_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+  }
+  return Mix(hash, tail);
 }
 
 // The slot a hash starts probing at: FNV's low bits are weak, so they are mixed.
@@ -29,8 +42,11 @@ std::size_t Home(std::uint64_t hash, std::size_t mask) {
 }  // namespace
 
 std::uint64_t StringHash(std::string_view id, std::string_view text) {
-  // The identifier's length first, so that ("ab", "c") and ("a", "bc") differ.
-  return Fold(Fold(FoldLength(kOffset, id.size()), id), text);
+  // The lengths first, so that ("ab", "c") and ("a", "bc") differ.
+  std::uint64_t hash = Mix(Mix(kSeed, id.size()), text.size());
+  hash = Fold(Fold(hash, id), text);
+  hash ^= hash >> 33;
+  return hash * 0xC4CEB9FE1A85EC53ull;
 }
 
 void HashSet::Reserve(std::size_t count) {

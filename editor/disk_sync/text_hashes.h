@@ -3,8 +3,8 @@
 //
 // A string's hash covers its identifier and its text (both in the table's stored
 // form, standard UTF-8 cut to the field widths); the file is the set's own. The hash
-// is FNV-1a over a fixed layout, so it is the same in every run and on every
-// machine: sets are kept on the disk.
+// is made of the lengths and the bytes read as little-endian words, so it is the
+// same in every run and on every machine: sets are kept on the disk.
 #pragma once
 
 #include <cstdint>

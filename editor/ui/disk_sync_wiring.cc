@@ -3,7 +3,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <exception>
+#include <future>
+#include <system_error>
 #include <optional>
 
 #include "editor/disk_sync/column_sync.h"
@@ -31,14 +34,30 @@ DiskSyncWiring::DiskSyncWiring(TMainForm& form, platform::MessageBoxes& boxes)
   if (!trouble.empty()) Note(trouble);
   try {
     unsaved_ = std::make_unique<disk_sync::UnsavedRows>(form_.Table(), "Translated");
-    unsaved_->SetChangeHandler([this] { ShowUnsaved(); });
+    unsaved_->SetChangeHandler([this] {
+      // Counting again costs a pass over the table: once, after the work at hand.
+      if (unsaved_->Stale()) {
+        if (!recountPending_) {
+          recountPending_ = true;
+          QTimer::singleShot(0, this, [this] {
+            recountPending_ = false;
+            if (unsaved_->Stale()) unsaved_->Recount();
+          });
+        }
+        return;
+      }
+      ShowUnsaved();
+    });
   } catch (const std::exception&) {
     // A table file without the fields: nothing to follow (its first use says so).
   }
   Follow();
 }
 
-DiskSyncWiring::~DiskSyncWiring() = default;
+DiskSyncWiring::~DiskSyncWiring() {
+  if (storePending_) Store();
+  if (writing_.valid()) writing_.wait();
+}
 
 void DiskSyncWiring::Note(const std::string& note) {
   const QString before = form_.StatusNote->text();
@@ -55,8 +74,9 @@ void DiskSyncWiring::ShowUnsaved() {
   const std::size_t count = Unsaved();
   const std::string language = record_.translated ? record_.translated->language : std::string();
   StatusUnsaved->setText(count == 0 ? QStringLiteral("Saved") : ToQString(std::to_string(count) + " not saved"));
-  const std::string tip = count == 0 ? "Every change is written to " + language + "'s files"
-                                     : Changes(count) + " not yet written to " + language + "'s files: Save writes them";
+  const std::string tip = language.empty() ? "Translated holds no language's files yet"
+                          : count == 0      ? "Every change is written to " + language + "'s files"
+                                            : Changes(count) + " not yet written to " + language + "'s files: Save writes them";
   StatusUnsaved->setToolTip(ToQString(tip));
   form_.btnSave->setToolTip(ToQString(tip));
   QFont font = form_.btnSave->font();
@@ -64,12 +84,41 @@ void DiskSyncWiring::ShowUnsaved() {
   form_.btnSave->setFont(font);
 }
 
+void DiskSyncWiring::StoreSoon() {
+  if (storePending_) return;
+  storePending_ = true;
+  // Both imports of a first start, or an import and a Save in one handler, are one write.
+  QTimer::singleShot(0, this, [this] {
+    if (storePending_) Store();
+  });
+}
+
+void DiskSyncWiring::WaitForWrite() {
+  if (!writing_.valid()) return;
+  const std::string trouble = writing_.get();
+  // The next start then takes what it finds for the synced texts; the work goes on.
+  if (!trouble.empty()) Note(trouble + ": changes on disk may go unnoticed at the next start");
+}
+
 void DiskSyncWiring::Store() {
+  storePending_ = false;
+  WaitForWrite();  // records land in the order they were made
+  // The record is encoded (its hashes sorted) and written on another thread, from a
+  // copy: the table and the record go on changing meanwhile.
+  auto write = [path = path_, record = record_]() -> std::string {
+    try {
+      disk_sync::WriteSyncRecord(path, record);
+      return {};
+    } catch (const std::exception& failure) {
+      return failure.what();
+    }
+  };
   try {
-    disk_sync::WriteSyncRecord(path_, record_);
-  } catch (const std::exception& failure) {
-    // The next start then takes what it finds for the synced texts; the work goes on.
-    Note(std::string(failure.what()) + ": changes on disk may go unnoticed at the next start");
+    writing_ = std::async(std::launch::async, std::move(write));
+  } catch (const std::system_error&) {
+    std::promise<std::string> done;
+    done.set_value(write());  // no thread to be had: written here
+    writing_ = done.get_future();
   }
 }
 
@@ -113,6 +162,7 @@ bool DiskSyncWiring::ConfirmLanguageChange(std::string_view column, std::string_
   const bool translated = column == "Translated";
   std::size_t count = 0;
   try {
+    if (translated && unsaved_ && unsaved_->Stale()) unsaved_->Recount();
     count = translated ? Unsaved() : disk_sync::CountDiffering(form_.Table(), column, *sync);
   } catch (const std::exception&) {
     return true;  // a table without the column: the import says what is wrong
@@ -150,13 +200,17 @@ bool DiskSyncWiring::ConfirmLanguageChange(std::string_view column, std::string_
 }
 
 void DiskSyncWiring::Imported(std::string_view column, std::string_view language) {
+  bool recorded = true;
   try {
     record_.Column(column) = disk_sync::RecordColumn(form_.Table(), form_.AppDir(), language, column);
   } catch (const std::exception&) {
     record_.Column(column).reset();
+    recorded = false;
   }
-  Store();
-  Follow();
+  StoreSoon();
+  if (column != "Translated" || !unsaved_) return;
+  // The record was made from the column's texts: none differs.
+  unsaved_->FollowMadeFromTable(recorded ? &*record_.translated : nullptr);
 }
 
 void DiskSyncWiring::Saved(std::string_view language) {

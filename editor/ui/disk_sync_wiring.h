@@ -15,7 +15,9 @@
 
 #include <QObject>
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,7 +59,12 @@ class DiskSyncWiring : public QObject {
   QLabel* StatusUnsaved = nullptr;
 
  private:
+  // Writes the record (on another thread, after the write before it); StoreSoon
+  // once the handler at hand is done (and at the latest when the window goes).
   void Store();
+  void StoreSoon();
+  // Waits for the write under way, and tells its failure.
+  void WaitForWrite();
   void Follow();
   void ShowUnsaved();
   void Note(const std::string& note);
@@ -66,6 +73,9 @@ class DiskSyncWiring : public QObject {
   platform::MessageBoxes& boxes_;
   std::string path_;
   disk_sync::SyncRecord record_;
+  std::future<std::string> writing_;  // the record being written: its failure, empty when none
+  bool storePending_ = false;
+  bool recountPending_ = false;
   std::unique_ptr<disk_sync::UnsavedRows> unsaved_;  // none when the table lacks a field
 };
 
