@@ -34,6 +34,7 @@ class Reader {
   explicit Reader(std::string_view bytes) : bytes_(bytes) {}
   bool Broken() const { return broken_; }
   bool AtEnd() const { return at_ == bytes_.size(); }
+  std::size_t Remaining() const { return bytes_.size() - at_; }
   template <typename Number>
   Number Get() {
     if (!Has(sizeof(Number))) return 0;
@@ -92,7 +93,7 @@ std::optional<ColumnSync> GetColumn(Reader& in) {
     file.stamp.checksum = in.Get<std::uint32_t>();
     const auto count = in.Get<std::uint32_t>();
     // A count the bytes cannot hold is a damaged record, not a reason to reserve.
-    file.strings.Reserve(std::min<std::size_t>(count, 1u << 20));
+    file.strings.Reserve(std::min<std::size_t>(count, in.Remaining() / 8));
     for (std::uint32_t i = 0; i < count && !in.Broken(); ++i) file.strings.Insert(in.Get<std::uint64_t>());
   }
   return column;

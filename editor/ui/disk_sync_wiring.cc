@@ -171,7 +171,8 @@ bool DiskSyncWiring::ConfirmLanguageChange(std::string_view column, std::string_
   const std::string taking = chosen == held ? "taking in " + std::string(held) + "'s files again"
                                             : "taking in " + std::string(chosen);
   platform::MessageBoxRequest request;
-  request.title = platform::ApplicationTitle(platform::FileNameOf(form_.AppDir() + "/Parlivo"));
+  // The program's title, as the table file takes the program's name.
+  request.title = platform::ApplicationTitle(platform::FileNameOf(form_.TableFilePath()));
   request.icon = platform::MessageIcon::Question;
   if (translated) {
     request.text = "Translated holds " + Changes(count) + " not yet saved to " + std::string(held) +

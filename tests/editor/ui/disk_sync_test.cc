@@ -300,6 +300,8 @@ TEST_P(LanguageSwitch, AsksBeforeUnsavedEditsAreDropped) {
   testing_support::PickEntry(form_->cmbTranslated, QString::fromUtf8(c.chosen));
   ASSERT_EQ(boxes_.shown.size(), 1u);
   EXPECT_EQ(boxes_.shown[0].buttons, platform::MessageButtons::SaveDiscardCancel);
+  EXPECT_EQ(boxes_.shown[0].title, "Parlivo");
+  EXPECT_EQ(boxes_.shown[0].icon, platform::MessageIcon::Question);
   const std::string taking =
       std::string(c.chosen) == "Chinese" ? "taking in Chinese's files again" : "taking in " + std::string(c.chosen);
   EXPECT_EQ(boxes_.shown[0].text,
