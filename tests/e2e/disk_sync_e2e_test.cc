@@ -19,14 +19,14 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using e2e::ChildProcess;
+using e2e::kParlivoExitTimeout;
+using e2e::kParlivoTitle;
 using e2e::XSession;
 using std::chrono::milliseconds;
+namespace fs = std::filesystem;
 
-constexpr const char* kMainTitle = "^Vellumtide Resource Tanslating$";
 constexpr const char* kBoxTitle = "^Parlivo$";  // the editor's message boxes
-constexpr milliseconds kExitTimeout(90000);
 // Where things are in the main window's client area, as it opens.
 constexpr int kHeadY = 14, kSaveX = 689, kTranslatedArrowX = 554;
 constexpr int kResFileX = 58, kTranslatedX = 576, kFirstRowY = 85;
@@ -77,14 +77,14 @@ class DiskSyncE2E : public ::testing::Test {
   void Start() {
     parlivo_ = e2e::StartParlivo(*x_, (Program() / "Parlivo").string(), Program().string(),
                                  (root_ / "logs/parlivo.log").string());
-    window_ = x_->WaitForWindow(kMainTitle, milliseconds(60000));
+    window_ = x_->WaitForWindow(kParlivoTitle, milliseconds(60000));
     ASSERT_FALSE(window_.empty()) << "the main window did not show";
     ASSERT_TRUE(x_->WaitForManaged(window_));
     x_->Xdotool({"windowactivate", "--sync", window_});
     ASSERT_TRUE(x_->WaitForActive(window_));
   }
   void Close() {
-    const std::optional<int> exit = e2e::CloseParlivo(*x_, *parlivo_, window_, kMainTitle, kExitTimeout);
+    const std::optional<int> exit = e2e::CloseParlivo(*x_, *parlivo_, window_, kParlivoTitle, kParlivoExitTimeout);
     ASSERT_TRUE(exit.has_value()) << "Parlivo did not end after Alt+F4";
     EXPECT_EQ(*exit, 0);
   }

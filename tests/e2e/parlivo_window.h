@@ -12,6 +12,11 @@
 
 namespace e2e {
 
+// The main window's title, as a pattern of XSession::WaitForWindow.
+inline constexpr const char* kParlivoTitle = "^Vellumtide Resource Tanslating$";
+// How long a close may take on a loaded machine with a sanitized build.
+inline constexpr std::chrono::milliseconds kParlivoExitTimeout(90000);
+
 // Starts `program` in `folder` on `x`'s screen under the C.UTF-8 locale, its output
 // going to `logPath`.
 std::unique_ptr<ChildProcess> StartParlivo(const XSession& x, const std::string& program, const std::string& folder,
