@@ -51,7 +51,9 @@ DiskSyncWiring::DiskSyncWiring(TMainForm& form, platform::MessageBoxes& boxes)
   } catch (const std::exception&) {
     // A table file without the fields: nothing to follow (its first use says so).
   }
-  Follow();
+  // The count follows the record once the start took in the folders (the imports of
+  // a first start, the merge of a later one).
+  ShowUnsaved();
 }
 
 DiskSyncWiring::~DiskSyncWiring() {
