@@ -323,6 +323,19 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"SameCancelled", "Chinese", platform::MessageResult::Cancel, "Chinese", "edited", false}),
     [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
+TEST_F(DiskSyncTest, ASaveThatFailsBeforeASwitchTakesNothingInAndLosesNothing) {
+  Start();
+  Edit("clsBand", "edited");
+  fs::remove(folder_.Path("Chinese/vltrcInsp.XML"));
+  fs::create_directory(folder_.Path("Chinese/vltrcInsp.XML"));  // no file can be written there
+  boxes_.answers.push_back(platform::MessageResult::Save);
+  testing_support::PickEntry(form_->cmbTranslated, QStringLiteral("German"));
+  ASSERT_EQ(ApplicationBoxes().shown.size(), 1u);  // why the Save failed
+  EXPECT_EQ(form_->cmbTranslated->currentText().toStdString(), "Chinese");
+  EXPECT_EQ(Text("clsBand"), "edited");
+  EXPECT_EQ(UnsavedPanel(), "1 not saved");
+}
+
 TEST_F(DiskSyncTest, NothingUnsavedAsksNothing) {
   Start();
   testing_support::PickEntry(form_->cmbTranslated, QStringLiteral("German"));
