@@ -22,6 +22,7 @@
 #include "editor/logic/suspended_views.h"
 #include "editor/ui/change_history_wiring.h"
 #include "editor/ui/custom_filter_dialog.h"
+#include "editor/ui/disk_sync_wiring.h"
 #include "editor/ui/filter_header.h"
 #include "editor/ui/parlivo_application.h"
 #include "editor/ui/find_dialog.h"
@@ -288,12 +289,23 @@ void TMainForm::StartUp() {
     if (auto language = history_->RecoveredLanguage(column)) columnLanguages_.Assume(column, *language);
   }
 
+  diskSync_ = std::make_unique<DiskSyncWiring>(*this, boxes_);
   if (tblResource.AtEnd()) {
+    // A default language whose folder is missing shows the missing-file box, and the
+    // window comes up with that column empty.
     Select(cmbOriginal, cmbOriginal->findText(QStringLiteral("English")));
-    cmbLanguageChange(cmbOriginal);
+    RunHandler([this] { cmbLanguageChange(cmbOriginal); });
     Select(cmbTranslated, cmbTranslated->findText(QStringLiteral("Chinese")));
-    cmbLanguageChange(cmbTranslated);
+    RunHandler([this] { cmbLanguageChange(cmbTranslated); });
+  } else {
+    diskSync_->MergeChangedLanguages(columnLanguages_.Held("Original"), columnLanguages_.Held("Translated"));
   }
+}
+
+void TMainForm::ShowHeldLanguage(QComboBox* combo, const char* column) {
+  const QString held = ToQString(columnLanguages_.Held(column));
+  Select(combo, held.isEmpty() ? -1 : combo->findText(held, Qt::MatchFixedString));
+  if (combo->currentIndex() < 0 && !held.isEmpty()) combo->setEditText(held);
 }
 
 void TMainForm::ShutDown() {
@@ -370,19 +382,39 @@ void TMainForm::SaveSettings() {
 void TMainForm::cmbLanguageChange(QComboBox* sender) {
   const char* column = sender == cmbOriginal ? "Original" : "Translated";
   const text::Text language = FromQString(sender->currentText());
+  // Changes not yet written to the files are not dropped without a word; a cancel
+  // (or a save that fails) puts the box back on the language the column holds.
+  bool confirmed = false;
+  try {
+    confirmed = !diskSync_ || diskSync_->ConfirmLanguageChange(column, columnLanguages_.Held(column), language,
+                                                               [this] { SaveTranslated(); });
+  } catch (...) {
+    ShowHeldLanguage(sender, column);
+    throw;
+  }
+  if (!confirmed) {
+    ShowHeldLanguage(sender, column);
+    return;
+  }
   // Another language than the column holds empties the column first; the same merges.
   const ImportOptions options = columnLanguages_.OptionsFor(column, language);
   ImportReport report;
   struct Noted {
     TMainForm& form;
+    QComboBox* sender;
     const char* column;
     const text::Text& language;
     const ImportReport& report;
+    bool finished = false;
     ~Noted() {
       form.columnLanguages_.Imported(column, language, report);
       form.StatusNote->setText(ToQString(report.StatusText()));
+      const bool reached = report.columnEmptied || report.filesMerged > 0;
+      if (reached && form.diskSync_) form.diskSync_->Imported(column, language);
+      // After a failure the box names the language the column really holds.
+      if (!finished) form.ShowHeldLanguage(sender, column);
     }
-  } noted{*this, column, language, report};
+  } noted{*this, sender, column, language, report};
   auto import = [&] {
     WithHourglass([&] { ImportLanguage(tblResource, FAppDir, language, column, options, report); });
   };
@@ -391,15 +423,32 @@ void TMainForm::cmbLanguageChange(QComboBox* sender) {
   } else {
     import();
   }
+  noted.finished = true;
 }
 
 void TMainForm::btnSaveClick() {
   miSortTranslated->setChecked(false);
-  const text::Text language = FromQString(cmbTranslated->currentText());
+  DBGrid->PostPendingEdit();
+  SaveTranslated();
+}
+
+void TMainForm::SaveTranslated() {
+  // The files written are those of the language the column holds, whatever the box
+  // shows, so one language's texts never land in another's files.
+  const text::Text language = columnLanguages_.Held("Translated");
+  if (language.empty()) {
+    platform::MessageBoxRequest refusal;
+    refusal.text = "Translated holds no language's texts yet: choose a language in \"Translated:\" first";
+    refusal.title = platform::ApplicationTitle(platform::FileNameOf(programPath_));
+    refusal.icon = platform::MessageIcon::Error;
+    boxes_.Show(refusal);
+    return;
+  }
   const text::Text codePage = text::ValueOfName(FLanguages, language);
   const bool withBom = !chkNoBOM->isChecked();
   DBGrid->PostPendingEdit();
   WithHourglass([&] { ExportLanguage(tblResource, FAppDir, language, codePage, withBom); });
+  if (diskSync_) diskSync_->Saved(language);
 }
 
 void TMainForm::cmbFileChange() {

@@ -25,6 +25,7 @@ class QPushButton;
 namespace editor {
 
 class ChangeHistoryWiring;
+class DiskSyncWiring;
 class FilterHeader;
 class ResourceGrid;
 class ResourceGridModel;
@@ -72,6 +73,9 @@ class TMainForm : public QMainWindow {
   std::string SettingsFilePath() const;
   // The translation checks' panel, marks, menu item and keys.
   ReviewUi& Review() { return *review_; }
+  // The record of what the table last took in from or wrote to the language
+  // folders; there once the table is open.
+  DiskSyncWiring* DiskSync() { return diskSync_.get(); }
 
   // The widgets, for the handlers' wiring and for tests that drive the window.
   QWidget* pnlHead = nullptr;
@@ -107,6 +111,10 @@ class TMainForm : public QMainWindow {
   void WireHandlers();
   void StartUp();
   void ShowPendingStatus();
+  // Exports Translated to the files of the language it holds.
+  void SaveTranslated();
+  // Shows in `combo` the language `column` holds.
+  void ShowHeldLanguage(QComboBox* combo, const char* column);
   void ShowStatus(int number, int count);
   // Selects `index` in a combo box (no selection and no text for -1); selections
   // made by the program raise no change handler.
@@ -123,6 +131,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<ResourceGridModel> model_;
   std::unique_ptr<ReviewUi> review_;
   std::unique_ptr<ChangeHistoryWiring> history_;
+  std::unique_ptr<DiskSyncWiring> diskSync_;
   FindHistory findHistory_;  // the find dialog's remembered texts, for the whole run
   ColumnLanguages columnLanguages_;  // which language Original and Translated hold
   bool shutDown_ = false;
