@@ -26,6 +26,9 @@ namespace editor {
 
 class ChangeHistoryWiring;
 class FilterHeader;
+class FilterRowFollower;
+class InlineCompletion;
+class LanguageBox;
 class ResourceGrid;
 class ResourceGridModel;
 class ReviewUi;
@@ -120,11 +123,16 @@ class TMainForm : public QMainWindow {
   std::string FAppDir;
   text::TextList FLanguages;
   TResourceTable tblResource;
+  std::unique_ptr<FilterRowFollower> filterFollower_;  // the filter row shows what the table applies
   std::unique_ptr<ResourceGridModel> model_;
   std::unique_ptr<ReviewUi> review_;
   std::unique_ptr<ChangeHistoryWiring> history_;
   FindHistory findHistory_;  // the find dialog's remembered texts, for the whole run
   ColumnLanguages columnLanguages_;  // which language Original and Translated hold
+  // The head bar's typing: children of their boxes, gone before the boxes are.
+  InlineCompletion* fileCompletion_ = nullptr;
+  LanguageBox* originalBox_ = nullptr;
+  LanguageBox* translatedBox_ = nullptr;
   bool shutDown_ = false;
   // The status of the last move made while the views were suspended, not yet shown.
   struct PendingStatus {
