@@ -1,0 +1,145 @@
+// A language name typed into the real Translated box on a virtual X screen: typing
+// only completes (the first letter of "French" completes to "Farsi", which has no
+// folder here, and nothing is read or shown for it); the name is imported once Enter
+// accepts it, and "Save" then writes the French files. What lands on disk is checked
+// against the editor's logic taking the same steps on a copy of the folders.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "child_process.h"
+#include "editor/logic/catalogues.h"
+#include "editor/logic/resource_export.h"
+#include "editor/logic/resource_import.h"
+#include "editor/table/resource_table.h"
+#include "text/code_page.h"
+#include "x_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::ChildProcess;
+using e2e::XSession;
+using std::chrono::milliseconds;
+
+constexpr const char* kMainTitle = "^Vellumtide Resource Tanslating$";
+constexpr const char* kBoxTitle = "^Parlivo$";  // the application's message boxes
+constexpr int kTranslatedBoxX = 480, kSaveX = 689, kHeadY = 14;
+
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct TypedName {
+  const char* name;
+  const char* keys;      // pressed after typing "French"
+  const char* imported;  // the language Translated holds at Save
+  const char* codePage;
+};
+
+void PrintTo(const TypedName& c, std::ostream* out) { *out << c.name; }
+
+std::atomic<int> runs{0};
+
+class LanguageBoxE2E : public ::testing::TestWithParam<TypedName> {
+ protected:
+  void SetUp() override {
+    if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
+    text::SetCodePage("UTF-8");
+    root_ = fs::path(::testing::TempDir()) /
+            ("language_box_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(runs++));
+    fs::remove_all(root_);
+    for (const char* folder : {"program", "reference", "logs"}) fs::create_directories(root_ / folder);
+    for (const char* language : {"English", "Chinese", "French"}) {
+      fs::copy(fs::path(PK_SOURCE_DIR) / "samples" / language, root_ / "program" / language,
+               fs::copy_options::recursive);
+      fs::copy(fs::path(PK_SOURCE_DIR) / "samples" / language, root_ / "reference" / language,
+               fs::copy_options::recursive);
+    }
+    fs::create_symlink(PARLIVO_PATH, root_ / "program/Parlivo");
+    x_ = std::make_unique<XSession>((root_ / "logs").string());
+  }
+  void TearDown() override {
+    if (HasFailure() && fs::exists(root_ / "logs/parlivo.log")) {
+      std::cerr << "Parlivo's output:\n" << Contents(root_ / "logs/parlivo.log") << "\n";
+    }
+    parlivo_.reset();
+    x_.reset();
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  fs::path root_;
+  std::unique_ptr<XSession> x_;
+  std::unique_ptr<ChildProcess> parlivo_;
+};
+
+TEST_P(LanguageBoxE2E, ANameIsImportedOnlyOnceAccepted) {
+  const TypedName& c = GetParam();
+  parlivo_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{(root_ / "program/Parlivo").string()},
+      std::vector<std::string>{x_->DisplayVariable(), "QT_QPA_PLATFORM=xcb", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                               "LSAN_OPTIONS=suppressions=" + std::string(PK_E2E_DIR) +
+                                   "/lsan.supp:print_suppressions=0"},
+      (root_ / "program").string(), (root_ / "logs/parlivo.log").string());
+  const std::string window = x_->WaitForWindow(kMainTitle, milliseconds(60000));
+  ASSERT_FALSE(window.empty()) << "the main window did not show";
+  ASSERT_TRUE(x_->WaitForManaged(window));
+  x_->Xdotool({"windowactivate", "--sync", window});
+  ASSERT_TRUE(x_->WaitForActive(window));
+
+  x_->Click(window, kTranslatedBoxX, kHeadY);
+  x_->Key("ctrl+a");
+  x_->Type("French");
+  // Typing reads nothing: no missing-file box for the "Farsi" that "F" completes to.
+  EXPECT_TRUE(x_->WaitForWindow(kBoxTitle, milliseconds(2000)).empty()) << "typing imported a language";
+  x_->Key(c.keys);
+  x_->Click(window, kSaveX, kHeadY);
+  EXPECT_TRUE(x_->WaitForWindow(kBoxTitle, milliseconds(1000)).empty()) << "a message box showed";
+
+  std::optional<int> exit;
+  for (auto waited = milliseconds(0); !exit && waited < milliseconds(90000); waited += milliseconds(15000)) {
+    x_->Xdotool({"windowactivate", "--sync", window});
+    if (!x_->WaitForWindow(kMainTitle, milliseconds(1)).empty()) x_->Key("alt+F4");
+    exit = parlivo_->Wait(milliseconds(15000));
+  }
+  ASSERT_TRUE(exit.has_value()) << "Parlivo did not end after Alt+F4";
+  EXPECT_EQ(*exit, 0);
+
+  // The reference: the first start's two imports, the accepted one, Save, the close.
+  const std::string reference = (root_ / "reference").string() + "/";
+  editor::TResourceTable table;
+  table.CreateEmpty();
+  editor::ImportLanguage(table, reference, "English", "Original");
+  editor::ImportLanguage(table, reference, "Chinese", "Translated");
+  if (std::string(c.imported) != "Chinese") {
+    editor::ImportReport report;
+    editor::ImportLanguage(table, reference, c.imported, "Translated", editor::ImportOptions{true}, report);
+  }
+  editor::ExportLanguage(table, reference, c.imported, c.codePage, false);
+  table.SetFiltered(false);
+  table.SaveToXml(reference + "Parlivo.XML");
+
+  auto expectSame = [&](const std::string& relative) {
+    EXPECT_TRUE(Contents(root_ / "program" / relative) == Contents(root_ / "reference" / relative)) << relative;
+  };
+  expectSame("Parlivo.XML");
+  for (const char* language : {"Chinese", "French"}) {
+    for (std::string_view file : editor::ResourceFiles) expectSame(std::string(language) + "/" + std::string(file) + ".XML");
+  }
+  EXPECT_EQ(Contents(root_ / "program/Parlivo.INI"),
+            "Original=English\r\nTranslated=" + std::string(c.imported) + "\r\n");
+  for (const char* never : {"Farsi", "F"}) EXPECT_FALSE(fs::exists(root_ / "program" / never)) << never;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LanguageBoxE2E,
+                         ::testing::Values(TypedName{"EnterImports", "Return", "French", "1252"},
+                                           TypedName{"EscapeImportsNothing", "Escape", "Chinese", "936"}),
+                         [](const ::testing::TestParamInfo<TypedName>& info) { return std::string(info.param.name); });
+
+}  // namespace
