@@ -57,7 +57,7 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, int left, int width) {
   combo->setInsertPolicy(QComboBox::NoInsert);
   combo->setMaxVisibleItems(8);
   combo->setGeometry(left, 2, width, 25);
-  // Completion is done by the window itself, before the change handler runs.
+  // Completion is the window's own (inline_completion.h), before any handler runs.
   combo->setCompleter(nullptr);
   return combo;
 }

@@ -174,8 +174,9 @@ bool ResourceGrid::TextCutOff(const QModelIndex& index) const {
 
 QWidget* ResourceGrid::OpenEditor() const {
   if (state() != QAbstractItemView::EditingState) return nullptr;
-  for (auto* editor : viewport()->findChildren<TranslatedEditor*>(QString(), Qt::FindDirectChildrenOnly)) {
-    if (!editor->isHidden()) return editor;  // a closed editor is hidden until it is deleted
+  for (QLineEdit* line : viewport()->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
+    // A closed editor is hidden until it is deleted.
+    if (dynamic_cast<TranslatedEditor*>(line) && !line->isHidden()) return line;
   }
   QWidget* editor = indexWidget(currentIndex());
   if (!editor) editor = QApplication::focusWidget();
