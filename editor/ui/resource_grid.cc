@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 
 #include "editor/logic/field_fit.h"
@@ -207,7 +208,14 @@ void ResourceGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHi
     refused_ = nullptr;
     // Enter or Tab are answered; the focus going elsewhere just leaves the editor
     // open with its text, and what needs the edit next says why.
-    if (hint != QAbstractItemDelegate::NoHint) RefuseOpenEditor(editor);
+    if (hint != QAbstractItemDelegate::NoHint) {
+      RefuseOpenEditor(editor);
+    } else if (!editor->isActiveWindow()) {
+      // The window lost the activation (to the refusal's box, another program): the
+      // delegate hands the focus to the grid once this returns; it goes back to the
+      // editor, for when the window is active again.
+      QTimer::singleShot(0, editor, [editor] { editor->setFocus(); });
+    }
     return;
   }
   QTableView::closeEditor(editor, hint);

@@ -1,8 +1,10 @@
-// A language name typed into the real Translated box on a virtual X screen: typing
-// only completes (the first letter of "French" completes to "Farsi", which has no
-// folder here, and nothing is read or shown for it); the name is imported once Enter
-// accepts it, and "Save" then writes the French files. What lands on disk is checked
-// against the editor's logic taking the same steps on a copy of the folders.
+// What the user types where the editor takes it at its word, on a virtual X screen:
+// a language name typed into the real Translated box only completes (the first letter
+// of "French" completes to "Farsi", which has no folder here, and nothing is read or
+// shown for it) and is imported once Enter accepts it, "Save" then writing the French
+// files; a translation longer than its field is refused in a real message box and
+// stays in its cell until it fits. What lands on disk is checked against the editor's
+// logic taking the same steps on a copy of the folders.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,6 +31,7 @@ using std::chrono::milliseconds;
 constexpr const char* kMainTitle = "^Vellumtide Resource Tanslating$";
 constexpr const char* kBoxTitle = "^Parlivo$";  // the application's message boxes
 constexpr int kTranslatedBoxX = 480, kSaveX = 689, kHeadY = 14;
+constexpr int kTranslatedX = 576, kFirstRowY = 85;  // the first row's Translated cell
 
 std::string Contents(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -46,7 +49,7 @@ void PrintTo(const TypedName& c, std::ostream* out) { *out << c.name; }
 
 std::atomic<int> runs{0};
 
-class LanguageBoxE2E : public ::testing::TestWithParam<TypedName> {
+class TypedInputE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
@@ -74,64 +77,85 @@ class LanguageBoxE2E : public ::testing::TestWithParam<TypedName> {
     fs::remove_all(root_, ignored);
   }
 
+  // Starts Parlivo and waits for its window to show and take the focus.
+  void Start() {
+    parlivo_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{(root_ / "program/Parlivo").string()},
+        std::vector<std::string>{x_->DisplayVariable(), "QT_QPA_PLATFORM=xcb", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                                 "LSAN_OPTIONS=suppressions=" + std::string(PK_E2E_DIR) +
+                                     "/lsan.supp:print_suppressions=0"},
+        (root_ / "program").string(), (root_ / "logs/parlivo.log").string());
+    window_ = x_->WaitForWindow(kMainTitle, milliseconds(60000));
+    ASSERT_FALSE(window_.empty()) << "the main window did not show";
+    ASSERT_TRUE(x_->WaitForManaged(window_));
+    x_->Xdotool({"windowactivate", "--sync", window_});
+    ASSERT_TRUE(x_->WaitForActive(window_));
+  }
+  // Alt+F4, pressed again while the window is there, until the program ends with 0.
+  void Close() {
+    std::optional<int> exit;
+    for (auto waited = milliseconds(0); !exit && waited < milliseconds(90000); waited += milliseconds(15000)) {
+      x_->Xdotool({"windowactivate", "--sync", window_});
+      if (!x_->WaitForWindow(kMainTitle, milliseconds(1)).empty()) x_->Key("alt+F4");
+      exit = parlivo_->Wait(milliseconds(15000));
+    }
+    ASSERT_TRUE(exit.has_value()) << "Parlivo did not end after Alt+F4";
+    EXPECT_EQ(*exit, 0);
+  }
+  // The reference table after the first start's two imports.
+  std::string StartReference(editor::TResourceTable& table) {
+    const std::string reference = (root_ / "reference").string() + "/";
+    table.CreateEmpty();
+    editor::ImportLanguage(table, reference, "English", "Original");
+    editor::ImportLanguage(table, reference, "Chinese", "Translated");
+    return reference;
+  }
+  // The table file, and each language's files, as the reference left them.
+  void ExpectAsTheReference(editor::TResourceTable& table) {
+    table.SetFiltered(false);
+    table.SaveToXml((root_ / "reference/Parlivo.XML").string());
+    auto expectSame = [&](const std::string& relative) {
+      EXPECT_TRUE(Contents(root_ / "program" / relative) == Contents(root_ / "reference" / relative)) << relative;
+    };
+    expectSame("Parlivo.XML");
+    for (const char* language : {"Chinese", "French"}) {
+      for (std::string_view file : editor::ResourceFiles) {
+        expectSame(std::string(language) + "/" + std::string(file) + ".XML");
+      }
+    }
+  }
+
   fs::path root_;
   std::unique_ptr<XSession> x_;
   std::unique_ptr<ChildProcess> parlivo_;
+  std::string window_;
 };
+
+class LanguageBoxE2E : public TypedInputE2E, public ::testing::WithParamInterface<TypedName> {};
+
+
 
 TEST_P(LanguageBoxE2E, ANameIsImportedOnlyOnceAccepted) {
   const TypedName& c = GetParam();
-  parlivo_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{(root_ / "program/Parlivo").string()},
-      std::vector<std::string>{x_->DisplayVariable(), "QT_QPA_PLATFORM=xcb", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                               "LSAN_OPTIONS=suppressions=" + std::string(PK_E2E_DIR) +
-                                   "/lsan.supp:print_suppressions=0"},
-      (root_ / "program").string(), (root_ / "logs/parlivo.log").string());
-  const std::string window = x_->WaitForWindow(kMainTitle, milliseconds(60000));
-  ASSERT_FALSE(window.empty()) << "the main window did not show";
-  ASSERT_TRUE(x_->WaitForManaged(window));
-  x_->Xdotool({"windowactivate", "--sync", window});
-  ASSERT_TRUE(x_->WaitForActive(window));
-
-  x_->Click(window, kTranslatedBoxX, kHeadY);
+  Start();
+  x_->Click(window_, kTranslatedBoxX, kHeadY);
   x_->Key("ctrl+a");
   x_->Type("French");
   // Typing reads nothing: no missing-file box for the "Farsi" that "F" completes to.
   EXPECT_TRUE(x_->WaitForWindow(kBoxTitle, milliseconds(2000)).empty()) << "typing imported a language";
   x_->Key(c.keys);
-  x_->Click(window, kSaveX, kHeadY);
+  x_->Click(window_, kSaveX, kHeadY);
   EXPECT_TRUE(x_->WaitForWindow(kBoxTitle, milliseconds(1000)).empty()) << "a message box showed";
+  Close();
 
-  std::optional<int> exit;
-  for (auto waited = milliseconds(0); !exit && waited < milliseconds(90000); waited += milliseconds(15000)) {
-    x_->Xdotool({"windowactivate", "--sync", window});
-    if (!x_->WaitForWindow(kMainTitle, milliseconds(1)).empty()) x_->Key("alt+F4");
-    exit = parlivo_->Wait(milliseconds(15000));
-  }
-  ASSERT_TRUE(exit.has_value()) << "Parlivo did not end after Alt+F4";
-  EXPECT_EQ(*exit, 0);
-
-  // The reference: the first start's two imports, the accepted one, Save, the close.
-  const std::string reference = (root_ / "reference").string() + "/";
   editor::TResourceTable table;
-  table.CreateEmpty();
-  editor::ImportLanguage(table, reference, "English", "Original");
-  editor::ImportLanguage(table, reference, "Chinese", "Translated");
+  const std::string reference = StartReference(table);
   if (std::string(c.imported) != "Chinese") {
     editor::ImportReport report;
     editor::ImportLanguage(table, reference, c.imported, "Translated", editor::ImportOptions{true}, report);
   }
   editor::ExportLanguage(table, reference, c.imported, c.codePage, false);
-  table.SetFiltered(false);
-  table.SaveToXml(reference + "Parlivo.XML");
-
-  auto expectSame = [&](const std::string& relative) {
-    EXPECT_TRUE(Contents(root_ / "program" / relative) == Contents(root_ / "reference" / relative)) << relative;
-  };
-  expectSame("Parlivo.XML");
-  for (const char* language : {"Chinese", "French"}) {
-    for (std::string_view file : editor::ResourceFiles) expectSame(std::string(language) + "/" + std::string(file) + ".XML");
-  }
+  ExpectAsTheReference(table);
   EXPECT_EQ(Contents(root_ / "program/Parlivo.INI"),
             "Original=English\r\nTranslated=" + std::string(c.imported) + "\r\n");
   for (const char* never : {"Farsi", "F"}) EXPECT_FALSE(fs::exists(root_ / "program" / never)) << never;
@@ -141,5 +165,46 @@ INSTANTIATE_TEST_SUITE_P(Keys, LanguageBoxE2E,
                          ::testing::Values(TypedName{"EnterImports", "Return", "French", "1252"},
                                            TypedName{"EscapeImportsNothing", "Escape", "Chinese", "936"}),
                          [](const ::testing::TestParamInfo<TypedName>& info) { return std::string(info.param.name); });
+
+// A natural German translation of 294 bytes, its last 44 characters ASCII (and no
+// capital beyond ASCII, which xdotool types small): typed with real keys into the
+// first row's Translated cell, refused at Enter by a real message
+// box, shortened by 44 Backspaces and then taken.
+TEST_F(TypedInputE2E, ATextPastItsFieldIsRefusedAndKeptUntilItFits) {
+  const std::string german =
+      "Die Anpassungen an den Einstellungen werden erst wirksam, wenn Sie das Programm schlie\xC3\x9F"
+      "en und erneut starten; bis dahin gelten weiterhin die bisherigen Werte, auch f\xC3\xBCr alle Fenster, die "
+      "bereits ge\xC3\xB6"
+      "ffnet sind, und f\xC3\xBCr alle Vorlagen, die Sie noch vor dem Neustart des Programmes laden werden.";
+  ASSERT_EQ(german.size(), 294u);
+  Start();
+  x_->Click(window_, kTranslatedX, kFirstRowY);
+  x_->Key("ctrl+Home");  // the start-up import left the grid at its last row
+  x_->Click(window_, kTranslatedX, kFirstRowY);
+  x_->Key("F2 ctrl+a");
+  x_->Type(german);
+  x_->Key("Return");
+  const std::string box = x_->WaitForWindow(kBoxTitle);
+  ASSERT_FALSE(box.empty()) << "no refusal showed";
+  ASSERT_TRUE(x_->WaitForActive(box));
+  x_->Key("Return");
+  ASSERT_TRUE(x_->WaitForNoWindow(kBoxTitle));
+  ASSERT_TRUE(x_->WaitForActive(window_));
+  std::string backspaces = "End";
+  for (int i = 0; i < 44; ++i) backspaces += " BackSpace";
+  x_->Key(backspaces);  // the editor still holds the whole text, and the focus
+  x_->Key("Return");
+  x_->Click(window_, kSaveX, kHeadY);
+  Close();
+
+  editor::TResourceTable table;
+  const std::string reference = StartReference(table);
+  table.MoveToFirst();
+  table.BeginEdit();
+  table.SetFieldText("Translated", german.substr(0, 250));
+  table.PostRow();
+  editor::ExportLanguage(table, reference, "Chinese", "936", false);
+  ExpectAsTheReference(table);
+}
 
 }  // namespace
