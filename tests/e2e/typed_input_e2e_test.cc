@@ -55,7 +55,7 @@ class TypedInputE2E : public ::testing::Test {
     if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
     text::SetCodePage("UTF-8");
     root_ = fs::path(::testing::TempDir()) /
-            ("language_box_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(runs++));
+            ("typed_input_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(runs++));
     fs::remove_all(root_);
     for (const char* folder : {"program", "reference", "logs"}) fs::create_directories(root_ / folder);
     for (const char* language : {"English", "Chinese", "French"}) {
