@@ -115,7 +115,13 @@ class TypedInputE2E : public ::testing::Test {
     table.SetFiltered(false);
     table.SaveToXml((root_ / "reference/Parlivo.XML").string());
     auto expectSame = [&](const std::string& relative) {
-      EXPECT_TRUE(Contents(root_ / "program" / relative) == Contents(root_ / "reference" / relative)) << relative;
+      const std::string actual = Contents(root_ / "program" / relative);
+      const std::string expected = Contents(root_ / "reference" / relative);
+      std::size_t at = 0;
+      while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+      const std::size_t from = at > 40 ? at - 40 : 0;
+      EXPECT_TRUE(actual == expected) << relative << " from byte " << at << "\n  actual:   ..."
+                                      << actual.substr(from, 300) << "\n  expected: ..." << expected.substr(from, 300);
     };
     expectSame("Parlivo.XML");
     for (const char* language : {"Chinese", "French"}) {
@@ -166,16 +172,16 @@ INSTANTIATE_TEST_SUITE_P(Keys, LanguageBoxE2E,
                                            TypedName{"EscapeImportsNothing", "Escape", "Chinese", "936"}),
                          [](const ::testing::TestParamInfo<TypedName>& info) { return std::string(info.param.name); });
 
-// A natural German translation of 294 bytes, its last 44 characters ASCII (and no
-// capital beyond ASCII, which xdotool types small): typed with real keys into the
-// first row's Translated cell, refused at Enter by a real message
-// box, shortened by 44 Backspaces and then taken.
+// A natural German translation of 294 bytes, its last 44 characters ASCII: typed with
+// real keys into the first row's Translated cell, refused at Enter by a real message
+// box, shortened by 44 Backspaces and then taken. It is spelt in ASCII (ue, oe, ss):
+// xdotool, remapping a key for each character beyond ASCII, loses some on a loaded
+// machine (the window tests count multi-byte characters).
 TEST_F(TypedInputE2E, ATextPastItsFieldIsRefusedAndKeptUntilItFits) {
   const std::string german =
-      "Die Anpassungen an den Einstellungen werden erst wirksam, wenn Sie das Programm schlie\xC3\x9F"
-      "en und erneut starten; bis dahin gelten weiterhin die bisherigen Werte, auch f\xC3\xBCr alle Fenster, die "
-      "bereits ge\xC3\xB6"
-      "ffnet sind, und f\xC3\xBCr alle Vorlagen, die Sie noch vor dem Neustart des Programmes laden werden.";
+      "Die Anpassungen an den Einstellungen werden erst wirksam, wenn Sie das Programm schliessen und erneut "
+      "starten; bis dahin gelten weiterhin die bisherigen Werte, auch fuer alle Fenster, die bereits geoeffnet "
+      "sind, und fuer alle Vorlagen, die Sie noch vor dem Neustart des Programmes laden werden.";
   ASSERT_EQ(german.size(), 294u);
   Start();
   x_->Click(window_, kTranslatedX, kFirstRowY);
