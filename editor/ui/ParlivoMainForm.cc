@@ -24,6 +24,9 @@
 #include "editor/ui/custom_filter_dialog.h"
 #include "editor/ui/disk_sync_wiring.h"
 #include "editor/ui/filter_header.h"
+#include "editor/ui/filter_row_follower.h"
+#include "editor/ui/inline_completion.h"
+#include "editor/ui/language_box.h"
 #include "editor/ui/parlivo_application.h"
 #include "editor/ui/find_dialog.h"
 #include "editor/ui/qt_text.h"
@@ -55,26 +58,12 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, int left, int width) {
   combo->setInsertPolicy(QComboBox::NoInsert);
   combo->setMaxVisibleItems(8);
   combo->setGeometry(left, 2, width, 25);
-  // Completion is done by the window itself, before the change handler runs.
+  // Completion is the window's own (inline_completion.h), before any handler runs.
   combo->setCompleter(nullptr);
   return combo;
 }
 
-// Completes typed text inline to the first entry that starts with it, whatever its
-// case, selecting the completed part; deleting never completes.
-void CompleteInline(QComboBox* combo, const QString& typed, const QString& before) {
-  if (typed.isEmpty() || typed.size() <= before.size()) return;
-  for (int i = 0; i < combo->count(); ++i) {
-    const QString entry = combo->itemText(i);
-    if (entry.startsWith(typed, Qt::CaseInsensitive)) {
-      combo->lineEdit()->setText(entry);
-      combo->lineEdit()->setSelection(static_cast<int>(typed.size()), static_cast<int>(entry.size() - typed.size()));
-      return;
-    }
-  }
-}
-
-// Makes the entry that the typed text names the combo box's current one. A combo box
+// Makes the entry that the typed text names the file box's current one. A combo box
 // whose text names another entry than its current one "activates" that entry when it
 // loses the focus (to a message box, a click elsewhere, Tab, its window closing), which
 // would run the change handler a second time for a single keystroke.
@@ -103,6 +92,9 @@ TMainForm::TMainForm(const std::string& programPath, platform::MessageBoxes& box
 
 TMainForm::~TMainForm() {
   // Widgets that lose the focus while the window is taken apart raise no handler.
+  delete fileCompletion_;
+  delete originalBox_;
+  delete translatedBox_;
   for (QComboBox* combo : {cmbFile, cmbOriginal, cmbTranslated}) {
     if (!combo) continue;
     combo->disconnect(this);
@@ -173,6 +165,7 @@ void TMainForm::BuildGrid() {
   FilterRow = new FilterHeader(DBGrid);
   DBGrid->setHorizontalHeader(FilterRow);
   FilterRow->CreateCells(ResourceGridModel::kColumnCount);
+  filterFollower_ = std::make_unique<FilterRowFollower>(tblResource, *FilterRow);
   const int widths[] = {86, 96, 225, 308};
   for (int column = 0; column < ResourceGridModel::kColumnCount; ++column) DBGrid->setColumnWidth(column, widths[column]);
   DBGrid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -212,22 +205,22 @@ void TMainForm::BuildContextMenu() {
 void TMainForm::WireHandlers() {
   // Every handler runs through RunHandler, so a failure reaches the default handler.
   auto guarded = [](auto handler) { return [handler](auto&&...) { RunHandler(handler); }; };
-  // A combo box's change event: the user picks an entry, or types (once per keystroke,
-  // after completion). Both signals come from the user only, so selections made by
-  // the program raise nothing.
-  auto onChange = [this, guarded](QComboBox* combo, auto handler) {
-    connect(combo, qOverload<int>(&QComboBox::activated), this, guarded(handler));
-    auto before = std::make_shared<QString>();
-    connect(combo->lineEdit(), &QLineEdit::textEdited, this, [combo, handler, before](const QString& typed) {
-      CompleteInline(combo, typed, *before);
-      *before = typed;
-      FollowTypedEntry(combo);
-      RunHandler(handler);
-    });
+  // The file box filters as the user picks an entry or types (once per keystroke,
+  // after completion). Both come from the user only, so selections made by the
+  // program raise nothing.
+  connect(cmbFile, qOverload<int>(&QComboBox::activated), this, guarded([this] { cmbFileChange(); }));
+  fileCompletion_ = new InlineCompletion(cmbFile, [this] {
+    FollowTypedEntry(cmbFile);
+    RunHandler([this] { cmbFileChange(); });
+  });
+  // A language box imports only a name the user accepts (language_box.h).
+  auto languageBox = [this](QComboBox* combo) {
+    return new LanguageBox(
+        combo, [this, combo] { cmbLanguageChange(combo); },
+        [this](const std::string& refusal) { StatusNote->setText(ToQString(refusal)); });
   };
-  onChange(cmbFile, [this] { cmbFileChange(); });
-  onChange(cmbOriginal, [this] { cmbLanguageChange(cmbOriginal); });
-  onChange(cmbTranslated, [this] { cmbLanguageChange(cmbTranslated); });
+  originalBox_ = languageBox(cmbOriginal);
+  translatedBox_ = languageBox(cmbTranslated);
   connect(btnSave, &QPushButton::clicked, this, guarded([this] { btnSaveClick(); }));
   // The menu item's own toggle is undone: the handler turns the mark over itself.
   connect(miSortTranslated, &QAction::triggered, this, [this](bool checked) {
@@ -313,14 +306,22 @@ void TMainForm::ShutDown() {
   shutDown_ = true;
   // A table that never opened has nothing to save, and its file must stay as it is.
   if (!tblResource.IsOpen()) return;
-  if (DBGrid) DBGrid->PostPendingEdit();
+  if (DBGrid) DBGrid->PostPendingEditAtClose();
   tblResource.SetFiltered(false);
   tblResource.SaveToXml(TableFilePath());
   if (history_) history_->TableSaved();
   SaveSettings();
 }
 
-void TMainForm::closeEvent(QCloseEvent* event) { QMainWindow::closeEvent(event); }
+void TMainForm::closeEvent(QCloseEvent* event) {
+  // A cell editor holding a text its field cannot take keeps the window open.
+  if (DBGrid && !DBGrid->OpenEditorRefusal().empty()) {
+    event->ignore();
+    RunHandler([this] { DBGrid->PostPendingEdit(); });
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
 
 void TMainForm::ApplyFilterRow() {
   std::vector<FilterRowCell> cells;
@@ -338,8 +339,10 @@ void TMainForm::ApplyFilterRow() {
     return;
   }
   DBGrid->PostPendingEdit();
-  tblResource.SetFilter(built.expression);
-  tblResource.SetFiltered(true);
+  filterFollower_->Apply(built.expression, [&] {
+    tblResource.SetFilter(built.expression);
+    tblResource.SetFiltered(true);
+  });
 }
 
 void TMainForm::FilterEntryPicked(int column, int entry) {
@@ -376,7 +379,8 @@ void TMainForm::LoadSettings() {
 }
 
 void TMainForm::SaveSettings() {
-  WriteSettingsFile(SettingsFilePath(), {FromQString(cmbOriginal->currentText()), FromQString(cmbTranslated->currentText())});
+  // What the boxes show, never typing that was not accepted.
+  WriteSettingsFile(SettingsFilePath(), {FromQString(originalBox_->Shown()), FromQString(translatedBox_->Shown())});
 }
 
 void TMainForm::cmbLanguageChange(QComboBox* sender) {
@@ -452,6 +456,7 @@ void TMainForm::SaveTranslated() {
 }
 
 void TMainForm::cmbFileChange() {
+  DBGrid->PostPendingEdit();  // a text its field cannot take stays in its editor
   FilterRow->ClearCells();
   // A typed text that names no entry counts as no selection.
   const QString chosen = cmbFile->currentText();

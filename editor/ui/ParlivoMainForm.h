@@ -27,6 +27,9 @@ namespace editor {
 class ChangeHistoryWiring;
 class DiskSyncWiring;
 class FilterHeader;
+class FilterRowFollower;
+class InlineCompletion;
+class LanguageBox;
 class ResourceGrid;
 class ResourceGridModel;
 class ReviewUi;
@@ -128,12 +131,17 @@ class TMainForm : public QMainWindow {
   std::string FAppDir;
   text::TextList FLanguages;
   TResourceTable tblResource;
+  std::unique_ptr<FilterRowFollower> filterFollower_;  // the filter row shows what the table applies
   std::unique_ptr<ResourceGridModel> model_;
   std::unique_ptr<ReviewUi> review_;
   std::unique_ptr<ChangeHistoryWiring> history_;
   std::unique_ptr<DiskSyncWiring> diskSync_;
   FindHistory findHistory_;  // the find dialog's remembered texts, for the whole run
   ColumnLanguages columnLanguages_;  // which language Original and Translated hold
+  // The head bar's typing: children of their boxes, gone before the boxes are.
+  InlineCompletion* fileCompletion_ = nullptr;
+  LanguageBox* originalBox_ = nullptr;
+  LanguageBox* translatedBox_ = nullptr;
   bool shutDown_ = false;
   // The status of the last move made while the views were suspended, not yet shown.
   struct PendingStatus {
