@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "editor/logic/catalogues.h"
-#include "editor/logic/field_fit.h"
+#include "editor/plain_text/stored_width.h"
 #include "editor/logic/resource_file_reader.h"
 #include "editor/logic/suspended_views.h"
 #include "editor/table/ordered_work.h"
@@ -30,7 +30,7 @@ void NoteCuts(const ResourceFileStrings& strings, const MergeWidths& widths, Fil
   note.textsCut.width = widths.value;
   note.idsCut.width = widths.id;
   auto count = [&](FileImportNote::Cut& cut, std::string_view part, std::string_view id) {
-    if (part.size() <= cut.width || MeasureForField(part, cut.width).Fits()) return;
+    if (part.size() <= cut.width || plain_text::UseOfWidthByText(part, cut.width).Fits()) return;
     if (++cut.count <= kNamed) cut.ids.emplace_back(id);
   };
   for (const TResourceTable::MergedString& string : strings.strings) {

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QToolTip>
 
-#include "editor/logic/field_fit.h"
+#include "editor/plain_text/stored_width.h"
 #include "editor/ui/parlivo_application.h"
 #include "platform/failures.h"
 #include "editor/ui/qt_text.h"
@@ -36,7 +36,7 @@ class TranslatedEditor : public QLineEdit {
     connect(this, &QLineEdit::textChanged, this, [this] { ShowCount(); });
     ShowCount();
   }
-  FieldFit Fit() const { return MeasureForField(FromQString(text()), width_); }
+  plain_text::WidthUse Fit() const { return plain_text::UseOfWidthByText(FromQString(text()), width_); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
@@ -46,7 +46,7 @@ class TranslatedEditor : public QLineEdit {
 
  private:
   void ShowCount() {
-    const FieldFit fit = Fit();
+    const plain_text::WidthUse fit = Fit();
     counter_->setText(ToQString(fit.Counter()));
     QPalette palette = counter_->palette();
     palette.setColor(QPalette::WindowText, fit.Fits() ? this->palette().color(QPalette::PlaceholderText) : QColor(Qt::red));
@@ -55,7 +55,7 @@ class TranslatedEditor : public QLineEdit {
   }
   void PlaceCounter() {
     // Room for the widest count of this width, so the text never runs under it.
-    const QString widest = ToQString(FieldFit{width_ * 10, width_}.Counter());
+    const QString widest = ToQString(plain_text::WidthUse{width_ * 10, width_}.Counter());
     const int room = counter_->fontMetrics().horizontalAdvance(widest) + 6;
     counter_->setGeometry(width() - room, 0, room - 3, height());
     setTextMargins(0, 0, room, 0);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "editor/logic/catalogues.h"
-#include "editor/logic/field_fit.h"
+#include "editor/plain_text/stored_width.h"
 #include "editor/logic/language_choice.h"
 #include "editor/logic/resource_import.h"
 #include "editor/logic/settings_file.h"
@@ -80,7 +80,7 @@ TEST_F(TypedValuesTest, TheSettingsFileTakesNoNameWithAControlCharacter) {
   EXPECT_EQ(Read("Parlivo.INI"), "Original=English\r\nTranslated=Chinese\r\n");
 }
 
-TEST(FieldFit, CountsTheBytesAsTheTableStoresThem) {
+TEST(WidthUseByText, CountsTheBytesAsTheTableStoresThem) {
   const struct {
     std::string text;
     std::size_t bytes;
@@ -93,12 +93,12 @@ TEST(FieldFit, CountsTheBytesAsTheTableStoresThem) {
       {"ab\0cd"s + std::string(300, 'x'), 2, true},     // the table cuts at a NUL
   };
   for (const auto& c : cases) {
-    const FieldFit fit = MeasureForField(c.text, 250);
+    const plain_text::WidthUse fit = plain_text::UseOfWidthByText(c.text, 250);
     EXPECT_EQ(fit.bytes, c.bytes);
     EXPECT_EQ(fit.Fits(), c.fits);
   }
-  EXPECT_EQ(MeasureForField(std::string(294, 'a'), 250).Refusal(), "The text takes 294 bytes, 44 more than the field's 250");
-  EXPECT_EQ(MeasureForField("abc", 250).Counter(), "3/250");
+  EXPECT_EQ(plain_text::UseOfWidthByText(std::string(294, 'a'), 250).Refusal(), "The text takes 294 bytes, 44 more than the field's 250");
+  EXPECT_EQ(plain_text::UseOfWidthByText("abc", 250).Counter(), "3/250");
 }
 
 TEST_F(TypedValuesTest, AnImportNamesTheTextsAndIdentifiersItHadToCut) {
