@@ -25,12 +25,12 @@ int RunCheck(const Invocation& invocation) {
   KindSet kinds = invocation.Has("only") ? ParseKindList(invocation.Value("only")) : AllKinds();
   if (invocation.Has("skip")) {
     const KindSet skipped = ParseKindList(invocation.Value("skip"));
-    for (int kind = 0; kind < 8; ++kind) kinds.kinds[kind] = kinds.kinds[kind] && !skipped.kinds[kind];
+    for (int kind = 0; kind < editor::checks::kCheckKindCount; ++kind) kinds.kinds[kind] = kinds.kinds[kind] && !skipped.kinds[kind];
   }
   LanguagePair pair(invocation.DirPrefix(), invocation.arguments[0], invocation.arguments[1]);
   std::vector<Line> lines;
   std::size_t errors = 0, warnings = 0;
-  for (const editor::checks::RowFindings& row : editor::checks::CheckTable(pair.Table())) {
+  for (const editor::checks::RowFindings& row : editor::checks::CheckTable(pair.Table(), pair.Sources())) {
     const LanguagePair::Place place = pair.PlaceOf(row.resFile, row.resId);
     for (const editor::checks::Finding& finding : row.findings) {
       if (!kinds.Has(finding.kind)) continue;
@@ -74,8 +74,10 @@ const CommandSpec& CheckCommand() {
           "translation has no such string. Errors (the library would fail or show\n"
           "garbage): format, markup, and an accelerator doubled. Warnings (very likely\n"
           "wrong): accelerator, blanks, punctuation, untranslated, unchanged,\n"
-          "only-in-translation. A summary line follows. Exit status 1 when a finding is\n"
-          "an error, 0 otherwise.\n",
+          "only-in-translation (also named obsolete: the original lost the string), and\n"
+          "stale: the original changed since the translation was made against it, as\n"
+          "TRANSLATED/.parlivo-sources records (--only stale lists the strings to review).\n"
+          "A summary line follows. Exit status 1 when a finding is an error, 0 otherwise.\n",
       .options = kOptions,
       .minArguments = 2,
       .maxArguments = 2,

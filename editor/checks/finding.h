@@ -19,8 +19,10 @@ enum class CheckKind {
   Punctuation,        // the closing punctuation differs
   Untranslated,       // the original has a text, the translation none
   Unchanged,          // the translation is the original as it stands
-  OnlyInTranslation,  // the original language has no such string
+  OnlyInTranslation,  // the original language has no such string: the translation is obsolete
+  Stale,              // the original changed since the translation was made against it
 };
+inline constexpr int kCheckKindCount = 9;
 
 struct Finding {
   CheckKind kind;
@@ -33,7 +35,7 @@ struct Finding {
 using Findings = std::vector<Finding>;
 
 // "format", "accelerator", "markup", "blanks", "punctuation", "untranslated",
-// "unchanged", "only-in-translation": the kind as messages and options name it.
+// "unchanged", "only-in-translation", "stale": the kind as messages and options name it.
 std::string_view KindName(CheckKind kind);
 // "error" or "warning".
 std::string_view SeverityName(Severity severity);

@@ -78,7 +78,7 @@ TEST(CliCheck, KindsCanBeChosenAndWarningsMadeToFail) {
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(Lines(run.standardError).at(0),
             "parlivo-cli check: 'typos' is no kind of check; the kinds are format, accelerator, markup, blanks, "
-            "punctuation, untranslated, unchanged, only-in-translation");
+            "punctuation, untranslated, unchanged, only-in-translation, stale");
 }
 
 // The lines come from the translation's file read as the import reads it: a UTF-16
@@ -114,12 +114,12 @@ TEST(CliStats, ProgressPerFileAndInTotal) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.standardOutput,
             "Spanish against English\n"
-            "file           strings  translated  untranslated  errors  warnings     done\n"
-            "vltrcClass          72          72             0       1         1  100.0 %\n"
-            "vltrcDesgn          76          73             3       2         3   96.0 %\n"
-            "vltrcExports        72          56            16       1         0   77.7 %\n"
-            "vltrcInsp           76          68             8       0         0   89.4 %\n"
-            "total              296         269            27       4         4   90.8 %\n");
+            "file           strings  translated  untranslated  errors  warnings  stale  obsolete     done\n"
+            "vltrcClass          72          72             0       1         1      0         0  100.0 %\n"
+            "vltrcDesgn          76          73             3       2         3      0         0   96.0 %\n"
+            "vltrcExports        72          56            16       1         0      0         0   77.7 %\n"
+            "vltrcInsp           76          68             8       0         0      0         0   89.4 %\n"
+            "total              296         269            27       4         4      0         0   90.8 %\n");
   EXPECT_PRED2(Holds, folders.Run({"stats", "--help"}).standardOutput, "per resource file and in total");
 }
 
