@@ -167,6 +167,7 @@ class Merger {
     const text::Text current = table_.FieldText("Translated");
     if (DecodeReferences(text::TextToUtf8(current)) == string.target) {
       ++result.unchanged;
+      if (!string.fuzzy) result.reviewed.push_back(MergedString{key.first, key.second});
       return;
     }
     const std::string encoded = EncodeReferences(string.target);
@@ -187,6 +188,7 @@ class Merger {
     table_.SetFieldText("Translated", translation);
     table_.PostRow();
     result.changed.push_back(MergedString{key.first, key.second});
+    if (!string.fuzzy) result.reviewed.push_back(MergedString{key.first, key.second});
     changedKeys_.insert(key);
   }
 

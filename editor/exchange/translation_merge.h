@@ -42,6 +42,9 @@ struct MergedString {
 struct MergeResult {
   std::vector<Finding> findings;  // in file order
   std::vector<MergedString> changed;
+  // The strings whose entries carry a translation that is not fuzzy (changed or
+  // not): reviewed against the present source, so no longer stale.
+  std::vector<MergedString> reviewed;
   int unchanged = 0;       // translations equal to what the files hold
   int untranslated = 0;    // entries without a translation
   bool written = false;    // whether the resource files were written
