@@ -29,6 +29,7 @@
 #include "editor/ui/resource_grid.h"
 #include "editor/ui/resource_grid_model.h"
 #include "editor/ui/review_ui.h"
+#include "editor/ui/source_review_ui.h"
 #include "platform/files.h"
 #include "platform/program_path.h"
 
@@ -281,6 +282,7 @@ void TMainForm::StartUp() {
     tblResource.CreateEmpty();
   }
   history_ = std::make_unique<ChangeHistoryWiring>(*this);
+  sources_ = std::make_unique<SourceReviewUi>(*this);
   history_->Recover();
   // A replayed import leaves its language in the column, as it did in the run that
   // did not close.
@@ -294,6 +296,7 @@ void TMainForm::StartUp() {
     Select(cmbTranslated, cmbTranslated->findText(QStringLiteral("Chinese")));
     cmbLanguageChange(cmbTranslated);
   }
+  sources_->Started();
 }
 
 void TMainForm::ShutDown() {
@@ -306,6 +309,7 @@ void TMainForm::ShutDown() {
   tblResource.SaveToXml(TableFilePath());
   if (history_) history_->TableSaved();
   SaveSettings();
+  if (sources_) sources_->ShuttingDown();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) { QMainWindow::closeEvent(event); }
@@ -391,6 +395,7 @@ void TMainForm::cmbLanguageChange(QComboBox* sender) {
   } else {
     import();
   }
+  if (sources_) sources_->LanguageImported(column, language);
 }
 
 void TMainForm::btnSaveClick() {
@@ -400,6 +405,7 @@ void TMainForm::btnSaveClick() {
   const bool withBom = !chkNoBOM->isChecked();
   DBGrid->PostPendingEdit();
   WithHourglass([&] { ExportLanguage(tblResource, FAppDir, language, codePage, withBom); });
+  if (sources_) sources_->Saved(language);
 }
 
 void TMainForm::cmbFileChange() {

@@ -29,6 +29,7 @@ class FilterHeader;
 class ResourceGrid;
 class ResourceGridModel;
 class ReviewUi;
+class SourceReviewUi;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -72,6 +73,11 @@ class TMainForm : public QMainWindow {
   std::string SettingsFilePath() const;
   // The translation checks' panel, marks, menu item and keys.
   ReviewUi& Review() { return *review_; }
+  // Stale and obsolete translations (the record of sources); there once the table is open.
+  SourceReviewUi* Sources() { return sources_.get(); }
+  ResourceGridModel* Model() { return model_.get(); }
+  platform::MessageBoxes& Boxes() { return boxes_; }
+  const std::string& ProgramPath() const { return programPath_; }
 
   // The widgets, for the handlers' wiring and for tests that drive the window.
   QWidget* pnlHead = nullptr;
@@ -123,6 +129,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<ResourceGridModel> model_;
   std::unique_ptr<ReviewUi> review_;
   std::unique_ptr<ChangeHistoryWiring> history_;
+  std::unique_ptr<SourceReviewUi> sources_;  // after history_: it wraps the history's recorder
   FindHistory findHistory_;  // the find dialog's remembered texts, for the whole run
   ColumnLanguages columnLanguages_;  // which language Original and Translated hold
   bool shutDown_ = false;
