@@ -204,5 +204,54 @@ TEST_F(RecordFile, RefusesADamagedFileWithItsPlaceAndLeavesItAsItWas) {
   }
 }
 
+TEST_F(RecordFile, ALargeFileReadInStretchesNamesTheRightLine) {
+  // Some fifty thousand lines: several stretches read side by side.
+  std::string lines = kHeader;
+  for (int i = 0; i < 50000; ++i) {
+    char line[96];
+    std::snprintf(line, sizeof line, "vltrcClass\tcls%06d\tThe original text of string number %d\n", i, i);
+    lines += line;
+  }
+  const auto lineStart = [&](int line) {
+    std::size_t at = 0;
+    for (int n = 1; n < line; ++n) at = lines.find('\n', at) + 1;
+    return at;
+  };
+  Write(lines);
+  EXPECT_EQ(LoadSourceRecord(path).Size(), 50000u);
+
+  const struct {
+    int line;
+    std::string replacement;  // the line's new text
+    std::string message;
+  } cases[] = {
+      {45001, "vltrcClass cls044999 broken", "45001: a line without its three parts"},
+      {40001, "vltrcClass\tcls039999\tbad \\q", "40001: an escape that is none of"},
+      // The same string twice, far apart: found once the file is put in order.
+      {48001, "vltrcClass\tcls000100\tagain", "48001: the string vltrcClass/cls000100 is recorded twice (also at line 102)"},
+      // An escape and a line out of order late in the file: read, in Save's order.
+      {49001, "vltrcClass\tcls000000x\ttab\\there", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string damaged = lines;
+    const std::size_t at = lineStart(c.line);
+    damaged.replace(at, damaged.find('\n', at) - at, c.replacement);
+    Write(damaged);
+    if (c.message.empty()) {
+      const SourceRecord read = LoadSourceRecord(path);
+      EXPECT_EQ(read.Find("vltrcClass", "cls000000x"), std::optional<std::string_view>("tab\there"));
+      EXPECT_EQ(read.Entries()[1].id, "cls000000x");
+      continue;
+    }
+    try {
+      LoadSourceRecord(path);
+      ADD_FAILURE() << "read as a record";
+    } catch (const ESourceRecordError& refused) {
+      EXPECT_EQ(std::string(refused.what()).rfind(path + ":" + c.message, 0), 0u) << refused.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace editor::sources
