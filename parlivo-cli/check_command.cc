@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "editor/checks/table_checks.h"
+#include "editor/source_record/source_follow.h"
+#include "editor/table/stored_text.h"
 #include "parlivo-cli/command.h"
 #include "parlivo-cli/finding_lines.h"
 #include "parlivo-cli/language_pair.h"
@@ -30,10 +32,17 @@ int RunCheck(const Invocation& invocation) {
   LanguagePair pair(invocation.DirPrefix(), invocation.arguments[0], invocation.arguments[1]);
   std::vector<Line> lines;
   std::size_t errors = 0, warnings = 0;
-  for (const editor::checks::RowFindings& row : editor::checks::CheckTable(pair.Table(), pair.Sources())) {
+  const editor::sources::Offers offers(pair.Table(), *pair.Sources());
+  for (editor::checks::RowFindings& row : editor::checks::CheckTable(pair.Table(), pair.Sources())) {
     const LanguagePair::Place place = pair.PlaceOf(row.resFile, row.resId);
-    for (const editor::checks::Finding& finding : row.findings) {
+    for (editor::checks::Finding& finding : row.findings) {
       if (!kinds.Has(finding.kind)) continue;
+      if (finding.kind == editor::checks::CheckKind::Untranslated) {
+        // A translation made for this very original, under a string that changed or went.
+        if (const auto offer = offers.For(pair.Table().ViewRowId(row.position))) {
+          finding.message += "; translated before as " + offer->file + "/" + offer->id + ": \"" + offer->translation + "\"";
+        }
+      }
       (finding.severity == Severity::Error ? errors : warnings) += 1;
       lines.push_back({place.path, place.line, FindingLine(place.path, place.line, row.resId, finding)});
     }

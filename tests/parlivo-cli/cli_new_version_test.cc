@@ -92,12 +92,24 @@ TEST_F(CliNewVersion, PurgeObsoleteDeletesTheRemovedStringsFromTheFilesAndTheRec
   EXPECT_EQ(Lines(folders.Run({"purge-obsolete", "German"}).standardOutput).back(), "German: 0 obsolete strings");
 }
 
+TEST_F(CliNewVersion, ANewStringWhoseOriginalAnOldOneHadIsOfferedItsTranslation) {
+  // The removed "Fax this report" comes back under another name.
+  std::string english = platform::ReadWholeFile(folders.Path("English/vltrcInsp.XML"));
+  english.insert(english.find("  <StrRes"), "  <StrRes Name=\"insFax\" Text=\"Fax this report\"/>\r\n");
+  folders.Write("English/vltrcInsp.XML", english);
+  EXPECT_PRED2(Holds, folders.Run({"check", "--only=untranslated", "English", "German"}).standardOutput,
+               "English/vltrcInsp.XML:3: warning: untranslated: insFax: the string has no translation yet; translated "
+               "before as vltrcClass/clsFaxReport: \"Diesen Bericht faxen\"\n");
+}
+
 TEST_F(CliNewVersion, ADamagedRecordIsRefusedWithItsPlaceAndKept) {
   const std::string damaged = "# Parlivo: the Original each translation was made against (file\tid\ttext), version 1\n"
                               "vltrcClass\tclsOK\tOK\nvltrcClass clsBand Band\n";
+  ASSERT_EQ(folders.Run({"export", "English", "German", "de.po"}).exitCode, 0);
   folders.Write("German/.parlivo-sources", damaged);
   for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"check", "English", "German"}, {"stats", "English", "German"}, {"purge-obsolete", "German"}}) {
+       {std::vector<std::string>{"check", "English", "German"}, {"stats", "English", "German"}, {"purge-obsolete", "German"},
+        {"export", "English", "German", "again.po"}, {"import", "German", "de.po"}}) {
     const auto run = folders.Run(command);
     EXPECT_EQ(run.exitCode, 2) << command[0];
     EXPECT_PRED2(Holds, run.standardError,

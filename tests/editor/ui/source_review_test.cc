@@ -216,6 +216,20 @@ TEST_F(SourceReviewTest, ObsoleteStringsAreDeletedInOneStep) {
   EXPECT_EQ(folder_.Read("Chinese/vltrcClass.XML").find("clsSendMail"), std::string::npos);
 }
 
+TEST_F(SourceReviewTest, ANewStringIsOfferedTheTranslationMadeForItsOriginal) {
+  // The removed "Fax this report" comes back under another name.
+  std::string english = folder_.Read("English/vltrcInsp.XML");
+  english.insert(english.find("  <StrRes"), "  <StrRes Name=\"insFax\" Text=\"Fax this report\"/>\r\n");
+  folder_.Write("English/vltrcInsp.XML", english);
+  Start();
+  const int row = RowOf("insFax");
+  EXPECT_NE(form_->Model()->CellToolTip(Model()->index(row, kTranslated), false).toStdString().find(
+                "Translated before as: <b>Diesen Bericht faxen</b><br>(vltrcClass/clsFaxReport, made for this same original)"),
+            std::string::npos);
+  Click(row, kTranslated);
+  EXPECT_TRUE(Sources().StatusSource->isVisible());
+}
+
 TEST_F(SourceReviewTest, ADamagedRecordIsRefusedWithItsPlaceAndNeverWritten) {
   const std::string damaged = Record() + "vltrcClass clsOK OK\n";
   folder_.Write("Chinese/.parlivo-sources", damaged);
