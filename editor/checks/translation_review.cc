@@ -40,11 +40,16 @@ void TranslationReview::SourcesChanged(std::optional<RowId> row) {
   if (!sources) return;
   if (!row) {
     sources->RowsReset();
-    countsValid_ = false;
   } else {
     sources->RowChanged(*row);
-    if (table_.IsOpen() && table_.Rows().IsLive(*row) && !CountChange(*row)) countsValid_ = false;
   }
+  // While the views are suspended (a bulk command) nothing is shown: the counts are
+  // made afresh when they resume (ViewReset), not row by row.
+  if (table_.ViewsSuspended()) {
+    countsValid_ = false;
+    return;
+  }
+  if (!row || !table_.IsOpen() || !table_.Rows().IsLive(*row) || !CountChange(*row)) countsValid_ = false;
   Changed();
 }
 

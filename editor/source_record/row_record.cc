@@ -5,17 +5,35 @@
 namespace editor::sources {
 
 RowRecord::RowRecord(const TResourceTable& table, SourceRecord record) : table_(table), record_(std::move(record)) {
-  RowsReset();
+  RecordChanged();
 }
 
 void RowRecord::Replace(SourceRecord record) {
   record_ = std::move(record);
+  RecordChanged();
+}
+
+void RowRecord::RecordChanged() {
+  known_.clear();
   RowsReset();
 }
 
+std::uint64_t RowRecord::KeyHash(std::string_view file, std::string_view id) {
+  const std::hash<std::string_view> hash;
+  return hash(file) * 0x9E3779B97F4A7C15ull ^ hash(id);
+}
+
+std::uint64_t RowRecord::KeyHash(const RowStore& rows, RowId row) const {
+  return KeyHash(rows.Get(row, *fileField_).value_or(std::string_view()),
+                 rows.Get(row, *idField_).value_or(std::string_view()));
+}
+
 void RowRecord::RowsReset() {
-  known_.clear();
+  // Texts of entries kept by row stay valid (the record's texts never move), so a
+  // row whose key is the same needs no new search.
+  verify_ = true;
   hint_ = 0;
+  const std::optional<std::size_t> file = fileField_, id = idField_;
   fileField_.reset();
   idField_.reset();
   if (!table_.IsOpen()) return;
@@ -27,6 +45,7 @@ void RowRecord::RowsReset() {
     fileField_.reset();
     idField_.reset();
   }
+  if (fileField_ != file || idField_ != id) known_.clear();
 }
 
 void RowRecord::RowChanged(RowId row) {
@@ -62,28 +81,43 @@ void RowRecord::LookUp(const RowStore& rows, RowId row) {
   const FieldValue file = rows.Get(row, *fileField_);
   const FieldValue id = rows.Get(row, *idField_);
   const std::string_view fileText = file.value_or(std::string_view()), idText = id.value_or(std::string_view());
-  const auto entries = record_.Entries();
-  std::size_t at = hint_;
-  if (at >= entries.size() || entries[at].file != fileText || entries[at].id != idText) {
-    const RecordedSource key{fileText, idText, {}};
-    at = static_cast<std::size_t>(std::lower_bound(entries.begin(), entries.end(), key, KeyLess) - entries.begin());
-    if (at == entries.size() || entries[at].file != fileText || entries[at].id != idText) return;
+  known.key = KeyHash(fileText, idText);
+  std::optional<RecordedSource> found;
+  if (!record_.HasAdded()) {
+    // Rows often come in the record's order: the entry after the last one found.
+    const auto entries = record_.Entries();
+    if (hint_ < entries.size() && entries[hint_].file == fileText && entries[hint_].id == idText) {
+      found = entries[hint_++];
+    }
   }
+  if (!found) {
+    if (const std::optional<std::size_t> index = record_.IndexOf(fileText, idText)) {
+      found = record_.EntryAt(*index);
+      hint_ = *index + 1;
+    } else if (const std::optional<std::string_view> added = record_.Find(fileText, idText)) {
+      found = RecordedSource{fileText, idText, *added};
+    }
+  }
+  if (!found) return;
   known.state = 2;
-  known.data = entries[at].source.data();
-  known.size = static_cast<std::uint32_t>(entries[at].source.size());
-  hint_ = at + 1;
+  known.data = found->source.data();
+  known.size = static_cast<std::uint32_t>(found->source.size());
 }
 
 void RowRecord::Prepare(const RowStore& rows) {
   if (known_.size() < rows.SlotCount()) known_.resize(rows.SlotCount());
   for (RowId row = 0; row < rows.SlotCount(); ++row) {
-    if (known_[row].state == 0 && rows.IsLive(row)) LookUp(rows, row);
+    if (!rows.IsLive(row)) continue;
+    if (known_[row].state == 0 || (verify_ && fileField_ && known_[row].key != KeyHash(rows, row))) LookUp(rows, row);
   }
+  verify_ = false;
 }
 
 checks::MadeAgainst RowRecord::MadeAgainstOf(const RowStore& rows, RowId row) {
-  if (row >= known_.size() || known_[row].state == 0) LookUp(rows, row);
+  if (row >= known_.size() || known_[row].state == 0 ||
+      (verify_ && fileField_ && known_[row].key != KeyHash(rows, row))) {
+    LookUp(rows, row);
+  }
   const Known& known = known_[row];
   if (known.state != 2) return std::nullopt;
   return std::string_view(known.data, known.size);

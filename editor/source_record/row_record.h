@@ -3,8 +3,11 @@
 // until the row or the rows change, so that the stale check costs a comparison
 // per row, not a search.
 //
-// The record is changed through this object (Record, Accept, ...), or, when changed
-// directly, followed by RowsReset, so that what rows were found to hold stays true.
+// After RowsReset (an import, a table opened anew) each row's entry is used again
+// while the row's key is the one it was found by (a hash of it is kept), and looked
+// up again otherwise. The record is changed through this object (SetFor, Replace),
+// or, when changed directly, followed by RecordChanged, so that what rows were found
+// to hold stays true.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +35,8 @@ class RowRecord : public checks::RowSources {
   std::optional<RecordedSource> KeyOf(RowId row) const;
   // Records `source` (none: drops the entry) for the row's key.
   void SetFor(RowId row, std::optional<std::string_view> source);
+  // The record was changed directly (Record()): what is known of every row goes.
+  void RecordChanged();
 
   // checks::RowSources
   void Prepare(const RowStore& rows) override;
@@ -42,15 +47,19 @@ class RowRecord : public checks::RowSources {
  private:
   struct Known {
     const char* data = nullptr;
+    std::uint64_t key = 0;   // a hash of the key it was looked up by
     std::uint32_t size = 0;
     std::uint8_t state = 0;  // 0 not looked up, 1 not recorded, 2 recorded
   };
   void LookUp(const RowStore& rows, RowId row);
+  std::uint64_t KeyHash(const RowStore& rows, RowId row) const;
+  static std::uint64_t KeyHash(std::string_view file, std::string_view id);
 
   const TResourceTable& table_;
   SourceRecord record_;
   std::optional<std::size_t> fileField_, idField_;
   std::vector<Known> known_;  // by row id
+  bool verify_ = false;       // rows may have changed: what is known holds while the row's key does
   std::size_t hint_ = 0;      // the entry after the last one found: rows often come in key order
 };
 

@@ -1,5 +1,7 @@
 #include "editor/source_record/source_follow.h"
 
+#include <algorithm>
+
 #include "editor/checks/table_checks.h"
 
 namespace editor::sources {
@@ -14,14 +16,19 @@ std::size_t AdoptUnrecorded(const TResourceTable& table, RowRecord& record) {
   if (!fields.original || !fields.translated) return 0;
   const RowStore& rows = table.Rows();
   std::vector<RecordedSource> adopted;
+  std::vector<RowId> adoptedRows;
   for (RowId row = 0; row < rows.SlotCount(); ++row) {
     if (!rows.IsLive(row) || !HasText(rows.Get(row, *fields.translated))) continue;
     const FieldValue original = rows.Get(row, *fields.original);
     if (!original || record.MadeAgainstOf(rows, row)) continue;
-    if (const std::optional<RecordedSource> key = record.KeyOf(row)) adopted.push_back({key->file, key->id, *original});
+    if (const std::optional<RecordedSource> key = record.KeyOf(row)) {
+      adopted.push_back({key->file, key->id, *original});
+      adoptedRows.push_back(row);
+    }
   }
   record.Record().SetMany(adopted);
-  if (!adopted.empty()) record.RowsReset();
+  // The other rows' entries stay where they were: only these are looked up again.
+  for (RowId row : adoptedRows) record.RowChanged(row);
   return adopted.size();
 }
 
@@ -30,15 +37,62 @@ SourceRecord RecordForSave(const TResourceTable& table, RowRecord& record) {
   const checks::CheckedFields fields = checks::FieldsOf(table);
   if (!fields.original || !fields.translated) return saved;
   const RowStore& rows = table.Rows();
-  std::vector<RecordedSource> entries;
+  // Right after Save the view is every row in key order: the entries come out in
+  // their order as the view is walked.
+  if (!table.Filtered() && static_cast<std::size_t>(std::max(table.RowCount(), 0)) == rows.LiveCount()) {
+    std::vector<RecordedSource> inOrder;
+    inOrder.reserve(rows.LiveCount());
+    bool ordered = true;
+    table.ForEachInView([&](RowId row) {
+      if (!ordered || !HasText(rows.Get(row, *fields.translated))) return;
+      std::optional<RecordedSource> entry = record.KeyOf(row);
+      if (!entry) return;
+      std::optional<std::string_view> source = record.MadeAgainstOf(rows, row);
+      if (!source) source = rows.Get(row, *fields.original);
+      if (!source) return;
+      entry->source = *source;
+      if (!inOrder.empty() && !KeyLess(inOrder.back(), *entry)) {
+        if (inOrder.back().file == entry->file && inOrder.back().id == entry->id) return;  // a key twice: the first
+        ordered = false;
+        return;
+      }
+      inOrder.push_back(*entry);
+    });
+    if (ordered) {
+      saved.AssignSorted(inOrder);
+      return saved;
+    }
+  }
+  // The entries of the record that rows with a translation still have, taken in
+  // their order; the rows the record has not seen, as first seen, put among them.
+  const SourceRecord& current = record.Record();
+  const std::span<const RecordedSource> entries = current.Entries();
+  std::vector<bool> kept(entries.size(), false);
+  std::vector<RecordedSource> firstSeen;
   for (RowId row = 0; row < rows.SlotCount(); ++row) {
     if (!rows.IsLive(row) || !HasText(rows.Get(row, *fields.translated))) continue;
-    std::optional<std::string_view> source = record.MadeAgainstOf(rows, row);
-    if (!source) source = rows.Get(row, *fields.original);
     const std::optional<RecordedSource> key = record.KeyOf(row);
-    if (source && key) entries.push_back({key->file, key->id, *source});
+    if (!key) continue;
+    if (const std::optional<std::size_t> index = current.IndexOf(key->file, key->id)) {
+      kept[*index] = true;
+    } else if (const FieldValue original = rows.Get(row, *fields.original)) {
+      firstSeen.push_back({key->file, key->id, *original});
+    }
   }
-  saved.SetMany(entries);
+  std::stable_sort(firstSeen.begin(), firstSeen.end(), KeyLess);
+  firstSeen.erase(std::unique(firstSeen.begin(), firstSeen.end(),
+                              [](const RecordedSource& a, const RecordedSource& b) { return a.file == b.file && a.id == b.id; }),
+                  firstSeen.end());
+  std::vector<RecordedSource> merged;
+  merged.reserve(entries.size() + firstSeen.size());
+  auto seen = firstSeen.begin();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!kept[i]) continue;
+    while (seen != firstSeen.end() && KeyLess(*seen, entries[i])) merged.push_back(*seen++);
+    merged.push_back(entries[i]);
+  }
+  merged.insert(merged.end(), seen, firstSeen.end());
+  saved.AssignSorted(merged);
   return saved;
 }
 

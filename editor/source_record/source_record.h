@@ -12,9 +12,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,15 +41,23 @@ class SourceRecord {
   SourceRecord(const SourceRecord&) = delete;
   SourceRecord& operator=(const SourceRecord&) = delete;
 
-  std::size_t Size() const { return entries_.size(); }
-  bool Empty() const { return entries_.empty(); }
-  // In Save's order.
-  std::span<const RecordedSource> Entries() const { return entries_; }
+  std::size_t Size() const { return entries_.size() + added_.size(); }
+  bool Empty() const { return Size() == 0; }
+  // In Save's order (strings added one at a time since are put in their places first).
+  std::span<const RecordedSource> Entries() const;
+  // Whether strings were added one at a time since Entries() was last asked.
+  bool HasAdded() const { return !added_.empty(); }
 
   // The recorded source of the string; none when the record has no entry for it.
+  // Found through a hash of the keys, made when first needed after a change.
   std::optional<std::string_view> Find(std::string_view file, std::string_view id) const;
-  // Records `source` for the string, replacing what was recorded. O(entries) when
-  // the key is new: many new keys at once go through SetMany.
+  // Where the string's entry stands in Entries(), when it is there (not among the
+  // strings added one at a time since).
+  std::optional<std::size_t> IndexOf(std::string_view file, std::string_view id) const;
+  // The entry at `index` of IndexOf, without putting added strings in their places.
+  const RecordedSource& EntryAt(std::size_t index) const { return entries_[index]; }
+  // Records `source` for the string, replacing what was recorded; O(log entries),
+  // a new key included (it joins the others at the next Entries()).
   void Set(std::string_view file, std::string_view id, std::string_view source);
   // Sets every entry of `sources` as Set does (a later one of the same key wins),
   // in O((entries + sources) log) however many are new.
@@ -59,13 +69,26 @@ class SourceRecord {
   // For the file reader: takes `bytes` as the storage that `entries` point into,
   // and the entries, which must be in Save's order without repeated keys.
   void AdoptLoaded(std::unique_ptr<std::string> bytes, std::vector<RecordedSource> entries);
+  // Replaces the record with copies of `entries`, which must be in Save's order
+  // without repeated keys; their texts are copied in one piece.
+  void AssignSorted(std::span<const RecordedSource> entries);
   // Keeps a copy of `text` for as long as the record lives.
   std::string_view Keep(std::string_view text);
 
  private:
   std::vector<RecordedSource>::iterator LowerBound(std::string_view file, std::string_view id);
+  // Puts the strings added one at a time into their places.
+  void Fold() const;
+  // Copies of the texts of `entries`, kept in one piece, in `into`.
+  void KeepAll(std::span<const RecordedSource> entries, std::vector<RecordedSource>& into);
+  void Changed() const { slots_.clear(); }
 
-  std::vector<RecordedSource> entries_;
+  struct Less {
+    bool operator()(const RecordedSource& a, const RecordedSource& b) const { return KeyLess(a, b); }
+  };
+  mutable std::vector<RecordedSource> entries_;
+  mutable std::set<RecordedSource, Less> added_;  // new keys of Set, not yet in entries_
+  mutable std::vector<std::uint32_t> slots_;      // the hash of entries_: index + 1, 0 for none; empty: not made
   std::unique_ptr<std::string> loaded_;  // on the heap: moving the record never moves its bytes
   std::deque<std::string> kept_;  // a deque never moves its strings
 };

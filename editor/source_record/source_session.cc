@@ -49,7 +49,7 @@ void SourceSession::Load(std::string_view appDir, std::string_view language) {
         rows_->Record().Erase(change.file, change.id);
       }
     }
-    rows_->RowsReset();
+    rows_->RecordChanged();
   }
   replayed_.clear();
   Changed(std::nullopt);
@@ -157,7 +157,7 @@ void SourceSession::Set(std::string_view file, std::string_view id, const journa
   } else {
     rows_->Record().Erase(storedFile, storedId);
   }
-  rows_->RowsReset();
+  rows_->RecordChanged();
   Changed(std::nullopt);
 }
 

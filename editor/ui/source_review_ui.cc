@@ -226,7 +226,8 @@ QString SourceReviewUi::SourceNotes(std::size_t position) {
 
 void SourceReviewUi::Refresh() {
   offers_.reset();
-  ShowCurrent();
+  // A bulk command: the views' reset when it is over shows the end.
+  if (!form_.Table().ViewsSuspended()) ShowCurrent();
 }
 
 void SourceReviewUi::ShowCurrent() {

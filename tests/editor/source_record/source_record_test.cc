@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -126,6 +127,49 @@ TEST(SourceRecordOverTheTable, AdoptionAcceptanceAndOffers) {
   EXPECT_FALSE(AcceptRow(table, rows, 1)) << "accepted already";
   EXPECT_FALSE(AcceptRow(table, rows, 2)) << "an obsolete row has no Original to accept";
   EXPECT_EQ(ObsoleteRows(table), std::vector<RowId>{2});
+}
+
+TEST(SourceRecordOverTheTable, ManyRowsInAnyOrderFindTheirEntriesAndSaveTheSameRecord) {
+  // Enough rows for the record's hash; keys added out of order.
+  TResourceTable table;
+  table.CreateEmpty();
+  SourceRecord record;
+  for (int i = 0; i < 300; ++i) {
+    const int n = (i * 7919) % 300;
+    const std::string id = "cls" + std::to_string(n);
+    Insert(table, id.c_str(), "Text " + std::to_string(n), n % 3 == 0 ? std::nullopt : std::optional<std::string>("Übersetzt"));
+    if (n % 5 != 0) record.Set("vltrcClass", id, n % 2 ? "Text " + std::to_string(n) : "Old text");
+  }
+  RowRecord rows(table, std::move(record));
+  for (RowId row = 0; row < 300; ++row) {
+    const int n = (static_cast<int>(row) * 7919) % 300;
+    SCOPED_TRACE(n);
+    const std::optional<std::string> expected =
+        n % 5 == 0 ? std::nullopt : std::optional<std::string>(n % 2 ? "Text " + std::to_string(n) : "Old text");
+    const checks::MadeAgainst found = rows.MadeAgainstOf(table.Rows(), row);
+    EXPECT_EQ(found ? std::optional<std::string>(*found) : std::nullopt, expected);
+  }
+  // Saved from the view in key order, or from the rows in any other: the same record.
+  table.SetIndexFieldNames("ResFile;ResId");
+  const std::string inKeyOrder = FormatSourceRecord(RecordForSave(table, rows));
+  table.SetIndexFieldNames("Translated;ResFile;ResId");
+  EXPECT_EQ(FormatSourceRecord(RecordForSave(table, rows)), inKeyOrder);
+  EXPECT_EQ(std::count(inKeyOrder.begin(), inKeyOrder.end(), '\n'), 1 + 200) << "the 200 rows with a translation";
+
+  // A row whose key changes is looked up by its new key once the rows are reset.
+  ASSERT_TRUE(table.FindRow("vltrcClass", "cls1"));
+  const RowId row = table.ViewRowId(*table.CurrentPosition());
+  EXPECT_EQ(rows.MadeAgainstOf(table.Rows(), row), std::optional<std::string_view>("Text 1"));
+  table.BeginEdit();
+  table.SetFieldText("ResID", "clsRenamed");
+  table.PostRow();
+  rows.RowsReset();
+  EXPECT_EQ(rows.MadeAgainstOf(table.Rows(), row), std::nullopt);
+  rows.SetFor(row, std::string_view("Renamed"));
+  EXPECT_EQ(rows.MadeAgainstOf(table.Rows(), row), std::optional<std::string_view>("Renamed"));
+  EXPECT_EQ(rows.Record().Find("vltrcClass", "clsRenamed"), std::optional<std::string_view>("Renamed"));
+  const auto entries = rows.Record().Entries();
+  EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(), KeyLess));
 }
 
 class RecordFile : public ::testing::Test {
