@@ -1,5 +1,7 @@
 #include "editor/source_record/source_session.h"
 
+#include <filesystem>
+
 #include "editor/checks/table_checks.h"
 #include "editor/source_record/source_follow.h"
 #include "editor/source_record/source_record_file.h"
@@ -64,6 +66,9 @@ std::size_t SourceSession::AdoptUnrecorded() {
 
 void SourceSession::Save() {
   if (damaged_ || language_.empty() || !table_.IsOpen()) return;
+  // A language never saved has no folder yet: the record waits for its first Save.
+  std::error_code unknown;
+  if (!std::filesystem::is_directory(appDir_ + language_, unknown)) return;
   SaveSourceRecord(SourceRecordPath(appDir_, language_), RecordForSave(table_, *rows_));
 }
 

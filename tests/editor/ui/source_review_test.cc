@@ -230,6 +230,18 @@ TEST_F(SourceReviewTest, ANewStringIsOfferedTheTranslationMadeForItsOriginal) {
   EXPECT_TRUE(Sources().StatusSource->isVisible());
 }
 
+TEST_F(SourceReviewTest, ALanguageWhoseFolderIsGoneClosesWithoutARecord) {
+  Start();
+  form_->ShutDown();
+  form_.reset();
+  fs::remove_all(folder_.Dir() / "Chinese");  // the working table still holds it
+  Start();
+  Click(RowOf("clsBand"), kTranslated);
+  TypeAndPost("Bande");
+  EXPECT_NO_THROW(form_->ShutDown());
+  EXPECT_FALSE(fs::exists(folder_.Dir() / "Chinese"));
+}
+
 TEST_F(SourceReviewTest, ADamagedRecordIsRefusedWithItsPlaceAndNeverWritten) {
   const std::string damaged = Record() + "vltrcClass clsOK OK\n";
   folder_.Write("Chinese/.parlivo-sources", damaged);
