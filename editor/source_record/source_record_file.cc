@@ -371,4 +371,18 @@ void SaveSourceRecord(const std::string& path, const SourceRecord& record) {
   file.Commit();
 }
 
+bool SaveSourceRecordIfChanged(const std::string& path, const SourceRecord& record) {
+  if (record.Empty() && !platform::FileExists(path)) return false;
+  const std::string bytes = FormatSourceRecord(record);
+  if (platform::FileExists(path)) {
+    try {
+      if (platform::ReadWholeFile(path) == bytes) return false;
+    } catch (const platform::Exception&) {
+      // Not readable as it stands: replaced as any other.
+    }
+  }
+  platform::ReplaceFileAtomically(path, bytes);
+  return true;
+}
+
 }  // namespace editor::sources

@@ -43,5 +43,8 @@ std::string FormatSourceRecord(const SourceRecord& record);
 // Replaces the file atomically with `record` (see platform::ReplaceFileAtomically).
 // An empty record writes no file where there was none.
 void SaveSourceRecord(const std::string& path, const SourceRecord& record);
+// The same, leaving a file that holds these very bytes as it is (its time too, so
+// that version control and the editor's start see no change); false then.
+bool SaveSourceRecordIfChanged(const std::string& path, const SourceRecord& record);
 
 }  // namespace editor::sources

@@ -69,7 +69,7 @@ void SourceSession::Save() {
   // A language never saved has no folder yet: the record waits for its first Save.
   std::error_code unknown;
   if (!std::filesystem::is_directory(appDir_ + language_, unknown)) return;
-  SaveSourceRecord(SourceRecordPath(appDir_, language_), RecordForSave(table_, *rows_));
+  SaveSourceRecordIfChanged(SourceRecordPath(appDir_, language_), RecordForSave(table_, *rows_));
 }
 
 std::optional<RowId> SourceSession::CurrentRow() const {

@@ -53,7 +53,8 @@ class SourceSession : public TableChangeRecorder, public journal::ExtraField {
   // Original (first sight: a language folder from before, a new import); how many.
   std::size_t AdoptUnrecorded();
   // Writes the record as Save writes it beside the language's files (RecordForSave);
-  // nothing for no language, a language without its folder yet, or a damaged record.
+  // nothing for no language, a language without its folder yet, or a damaged record,
+  // and a file that holds the same bytes already stays as it is.
   void Save();
 
   // Accepts the current row's translation as reviewed against its present Original,

@@ -203,6 +203,9 @@ TEST_F(RecordFile, WritesOneLinePerStringInSaveOrderAndReadsItBack) {
                        "vltrcInsp\tinsB\ttab\\there, line\\nbreak, back\\\\slash, bell\\x07\n");
   const SourceRecord read = LoadSourceRecord(path);
   ASSERT_EQ(read.Size(), 4u);
+  const auto written = std::filesystem::last_write_time(path);
+  EXPECT_FALSE(SaveSourceRecordIfChanged(path, read)) << "the same bytes: the file stays, its time too";
+  EXPECT_EQ(std::filesystem::last_write_time(path), written);
   EXPECT_EQ(read.Find("vltrcInsp", "insB"), record.Find("vltrcInsp", "insB"));
   EXPECT_EQ(FormatSourceRecord(read), bytes) << "deterministic: the same record, the same bytes";
 }
