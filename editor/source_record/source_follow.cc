@@ -1,6 +1,7 @@
 #include "editor/source_record/source_follow.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "editor/checks/table_checks.h"
 
@@ -37,27 +38,38 @@ SourceRecord RecordForSave(const TResourceTable& table, RowRecord& record) {
   const checks::CheckedFields fields = checks::FieldsOf(table);
   if (!fields.original || !fields.translated) return saved;
   const RowStore& rows = table.Rows();
-  // Right after Save the view is every row in key order: the entries come out in
-  // their order as the view is walked.
+  // Right after Save the view is every row in key order: each row's entry goes to
+  // its row's place in the view. The rows are read in the order they lie in memory,
+  // and only the places are taken from the view.
   if (!table.Filtered() && static_cast<std::size_t>(std::max(table.RowCount(), 0)) == rows.LiveCount()) {
-    std::vector<RecordedSource> inOrder;
-    inOrder.reserve(rows.LiveCount());
-    bool ordered = true;
-    table.ForEachInView([&](RowId row) {
-      if (!ordered || !HasText(rows.Get(row, *fields.translated))) return;
+    constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    std::vector<std::uint32_t> place(rows.SlotCount(), kNone);
+    std::uint32_t next = 0;
+    table.ForEachInView([&](RowId row) { place[row] = next++; });
+    std::vector<RecordedSource> inView(next);
+    std::vector<bool> filled(next, false);
+    for (RowId row = 0; row < rows.SlotCount(); ++row) {
+      if (place[row] == kNone || !HasText(rows.Get(row, *fields.translated))) continue;
       std::optional<RecordedSource> entry = record.KeyOf(row);
-      if (!entry) return;
       std::optional<std::string_view> source = record.MadeAgainstOf(rows, row);
       if (!source) source = rows.Get(row, *fields.original);
-      if (!source) return;
+      if (!entry || !source) continue;
       entry->source = *source;
-      if (!inOrder.empty() && !KeyLess(inOrder.back(), *entry)) {
-        if (inOrder.back().file == entry->file && inOrder.back().id == entry->id) return;  // a key twice: the first
+      inView[place[row]] = *entry;
+      filled[place[row]] = true;
+    }
+    std::vector<RecordedSource> inOrder;
+    inOrder.reserve(next);
+    bool ordered = true;
+    for (std::uint32_t i = 0; i < next && ordered; ++i) {
+      if (!filled[i]) continue;
+      if (!inOrder.empty() && !KeyLess(inOrder.back(), inView[i])) {
+        // A key twice (the first one counts), or a view in another order.
+        if (inOrder.back().file == inView[i].file && inOrder.back().id == inView[i].id) continue;
         ordered = false;
-        return;
       }
-      inOrder.push_back(*entry);
-    });
+      inOrder.push_back(inView[i]);
+    }
     if (ordered) {
       saved.AssignSorted(inOrder);
       return saved;
