@@ -1,5 +1,5 @@
-// The window's side of translations that follow their source, added after what the
-// window specifies:
+// The window's side of translations that follow their source, after the window's
+// own panels, menu items and keys:
 //   - stale rows (translated against an Original that changed since) carry their own
 //     mark, and their tooltip and a status panel after the others show the old and
 //     the new Original with the changed words marked; F8 stops on them (a finding);
