@@ -33,6 +33,7 @@
 #include "editor/ui/resource_grid.h"
 #include "editor/ui/resource_grid_model.h"
 #include "editor/ui/review_ui.h"
+#include "editor/ui/source_review_ui.h"
 #include "platform/files.h"
 #include "platform/program_path.h"
 
@@ -275,6 +276,7 @@ void TMainForm::StartUp() {
     tblResource.CreateEmpty();
   }
   history_ = std::make_unique<ChangeHistoryWiring>(*this);
+  sources_ = std::make_unique<SourceReviewUi>(*this);
   history_->Recover();
   // A replayed import leaves its language in the column, as it did in the run that
   // did not close.
@@ -293,6 +295,7 @@ void TMainForm::StartUp() {
   } else {
     diskSync_->MergeChangedLanguages(columnLanguages_.Held("Original"), columnLanguages_.Held("Translated"));
   }
+  sources_->Started();
 }
 
 void TMainForm::ShowHeldLanguage(QComboBox* combo, const char* column) {
@@ -311,6 +314,7 @@ void TMainForm::ShutDown() {
   tblResource.SaveToXml(TableFilePath());
   if (history_) history_->TableSaved();
   SaveSettings();
+  if (sources_) sources_->ShuttingDown();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -428,6 +432,7 @@ void TMainForm::cmbLanguageChange(QComboBox* sender) {
     import();
   }
   noted.finished = true;
+  if (sources_) sources_->LanguageImported(column, language);
 }
 
 void TMainForm::btnSaveClick() {
@@ -453,6 +458,7 @@ void TMainForm::SaveTranslated() {
   DBGrid->PostPendingEdit();
   WithHourglass([&] { ExportLanguage(tblResource, FAppDir, language, codePage, withBom); });
   if (diskSync_) diskSync_->Saved(language);
+  if (sources_) sources_->Saved(language);
 }
 
 void TMainForm::cmbFileChange() {

@@ -33,6 +33,7 @@ class LanguageBox;
 class ResourceGrid;
 class ResourceGridModel;
 class ReviewUi;
+class SourceReviewUi;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -79,6 +80,11 @@ class TMainForm : public QMainWindow {
   // The record of what the table last took in from or wrote to the language
   // folders; there once the table is open.
   DiskSyncWiring* DiskSync() { return diskSync_.get(); }
+  // Stale and obsolete translations (the record of sources); there once the table is open.
+  SourceReviewUi* Sources() { return sources_.get(); }
+  ResourceGridModel* Model() { return model_.get(); }
+  platform::MessageBoxes& Boxes() { return boxes_; }
+  const std::string& ProgramPath() const { return programPath_; }
 
   // The widgets, for the handlers' wiring and for tests that drive the window.
   QWidget* pnlHead = nullptr;
@@ -136,6 +142,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<ReviewUi> review_;
   std::unique_ptr<ChangeHistoryWiring> history_;
   std::unique_ptr<DiskSyncWiring> diskSync_;
+  std::unique_ptr<SourceReviewUi> sources_;  // after history_: it wraps the history's recorder
   FindHistory findHistory_;  // the find dialog's remembered texts, for the whole run
   ColumnLanguages columnLanguages_;  // which language Original and Translated hold
   // The head bar's typing: children of their boxes, gone before the boxes are.
