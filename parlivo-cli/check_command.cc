@@ -7,6 +7,8 @@
 #include "editor/checks/table_checks.h"
 #include "editor/spelling/speller.h"
 #include "editor/spelling/table_spelling.h"
+#include "editor/source_record/source_follow.h"
+#include "editor/table/stored_text.h"
 #include "parlivo-cli/command.h"
 #include "parlivo-cli/finding_lines.h"
 #include "parlivo-cli/language_pair.h"
@@ -55,10 +57,17 @@ int RunCheck(const Invocation& invocation) {
   LanguagePair pair(invocation.DirPrefix(), invocation.arguments[0], invocation.arguments[1]);
   std::vector<Line> lines;
   std::size_t errors = 0, warnings = 0, untranslated = 0;
-  for (const editor::checks::RowFindings& row : editor::checks::CheckTable(pair.Table())) {
+  const editor::sources::Offers offers(pair.Table(), *pair.Sources());
+  for (editor::checks::RowFindings& row : editor::checks::CheckTable(pair.Table(), pair.Sources())) {
     const LanguagePair::Place place = pair.PlaceOf(row.resFile, row.resId);
-    for (const editor::checks::Finding& finding : row.findings) {
+    for (editor::checks::Finding& finding : row.findings) {
       if (!kinds.Has(finding.kind)) continue;
+      if (finding.kind == editor::checks::CheckKind::Untranslated) {
+        // A translation made for this very original, under a string that changed or went.
+        if (const auto offer = offers.For(pair.Table().ViewRowId(row.position))) {
+          finding.message += "; translated before as " + offer->file + "/" + offer->id + ": \"" + offer->translation + "\"";
+        }
+      }
       (finding.severity == Severity::Error ? errors : warnings) += 1;
       untranslated += finding.kind == editor::checks::CheckKind::Untranslated;
       lines.push_back({place.path, place.line, FindingLine(place.path, place.line, row.resId, finding)});
@@ -115,9 +124,12 @@ const CommandSpec& CheckCommand() {
           "translation has no such string. Errors (the library would fail or show\n"
           "garbage): format, markup, and an accelerator doubled. Warnings (very likely\n"
           "wrong): accelerator, blanks, punctuation, untranslated, unchanged,\n"
-          "only-in-translation. A summary line follows; it counts findings, so a string\n"
-          "with two findings counts twice (\"stats\" counts strings). Exit status 1 when\n"
-          "a finding is an error, 0 otherwise.\n"
+          "only-in-translation (also named obsolete: the original lost the string), and\n"
+          "stale: the original changed since the translation was made against it, as\n"
+          "TRANSLATED/.parlivo-sources records (--only stale lists the strings to review).\n"
+          "A summary line follows; it counts findings, so a string with two findings\n"
+          "counts twice (\"stats\" counts strings). Exit status 1 when a finding is an\n"
+          "error, 0 otherwise.\n"
           "\n"
           "With --spelling (or --only spelling), the words of each translation that the\n"
           "language's hunspell dictionary does not know are listed as information\n"

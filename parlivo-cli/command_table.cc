@@ -7,6 +7,7 @@ const CommandSpec& CheckCommand();  // check_command.cc
 const CommandSpec& StatsCommand();  // stats_command.cc
 const CommandSpec& ExportCommand();  // export_command.cc
 const CommandSpec& ImportCommand();  // import_command.cc
+const CommandSpec& PurgeObsoleteCommand();  // purge_obsolete_command.cc
 
 std::span<const CommandSpec* const> Commands() {
   static const CommandSpec* const table[] = {
@@ -14,6 +15,7 @@ std::span<const CommandSpec* const> Commands() {
       &StatsCommand(),
       &ExportCommand(),
       &ImportCommand(),
+      &PurgeObsoleteCommand(),
   };
   return table;
 }

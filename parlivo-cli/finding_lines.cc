@@ -40,6 +40,7 @@ KindSet ParseKindList(std::string_view list) {
     for (int kind = 0; kind < editor::checks::kCheckKindCount; ++kind) {
       if (editor::checks::KindName(static_cast<CheckKind>(kind)) == name) set.kinds[kind] = found = true;
     }
+    if (name == "obsolete") set.kinds[static_cast<int>(CheckKind::OnlyInTranslation)] = found = true;
     if (!found) throw UsageError("'" + std::string(name) + "' is no kind of check; the kinds are " + known);
     start = comma + 1;
   }

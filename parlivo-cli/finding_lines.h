@@ -16,8 +16,9 @@ namespace cli {
 std::string FindingLine(std::string_view path, std::size_t line, std::string_view id,
                         const editor::checks::Finding& finding);
 
-// The kinds named in a comma-separated list ("format,markup"); a name that is no
-// kind fails with UsageError naming it and the kinds there are.
+// The kinds named in a comma-separated list ("format,markup"); "obsolete" names
+// only-in-translation. A name that is no kind fails with UsageError naming it and
+// the kinds there are.
 struct KindSet {
   bool kinds[editor::checks::kCheckKindCount] = {};
   bool Has(editor::checks::CheckKind kind) const { return kinds[static_cast<int>(kind)]; }

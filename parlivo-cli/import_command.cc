@@ -11,6 +11,8 @@
 #include "editor/logic/catalogues.h"
 #include "editor/logic/resource_import.h"
 #include "editor/logic/resource_string_lines.h"
+#include "editor/source_record/language_record.h"
+#include "editor/source_record/source_record_file.h"
 #include "editor/table/resource_table.h"
 #include "parlivo-cli/cli.h"
 #include "parlivo-cli/command.h"
@@ -86,6 +88,16 @@ int CheckMerged(const Invocation& invocation, editor::TResourceTable& table, con
   return errors;
 }
 
+// The record of sources follows the import: entries no longer fuzzy or to review
+// are made against the present original, new translations are first seen.
+void RecordImported(const std::string& dir, const std::string& original, const std::string& language,
+                    const editor::exchange::MergeResult& result, const editor::exchange::MergeOptions& options) {
+  if (options.dryRun || (result.reviewed.empty() && !result.written)) return;
+  std::vector<std::pair<std::string, std::string>> reviewed;
+  for (const editor::exchange::MergedString& string : result.reviewed) reviewed.emplace_back(string.resFile, string.resId);
+  editor::sources::RecordReviewed(dir, original, language, reviewed);
+}
+
 int RunImport(const Invocation& invocation) {
   const std::string& language = invocation.arguments[0];
   const std::string& path = invocation.arguments[1];
@@ -99,6 +111,9 @@ int RunImport(const Invocation& invocation) {
     throw UsageError("cannot check against '" + original.name + "': its four resource files are not in " +
                      (dir.empty() ? std::string("the current folder") : "'" + dir + "'"));
   }
+
+  // A damaged record of sources is refused before anything is merged.
+  if (checkable) editor::sources::LoadSourceRecord(editor::sources::SourceRecordPath(dir, language));
 
   editor::exchange::MergeOptions options;
   options.fuzzy = invocation.Has("fuzzy");
@@ -114,6 +129,7 @@ int RunImport(const Invocation& invocation) {
   }
   if (checkable) {
     errors += CheckMerged(invocation, table, original.name, language, result);
+    RecordImported(dir, original.name, language, result, options);
   } else if (!result.changed.empty()) {
     invocation.err << kProgramName << " import: the changed strings are not checked: no language folder \""
                    << original.name << "\" to check them against (--original LANG names one)\n";

@@ -4,6 +4,7 @@
 
 #include "editor/logic/catalogues.h"
 #include "editor/logic/resource_import.h"
+#include "editor/source_record/source_record_file.h"
 #include "platform/failures.h"
 #include "platform/files.h"
 
@@ -36,6 +37,8 @@ LanguagePair::LanguagePair(std::string dirPrefix, std::string original, std::str
   table_.SetIndexFieldNames("ResFile;ResId");
   originalLines_ = IndexLines(original_);
   translatedLines_ = IndexLines(translated_);
+  sources_ = std::make_shared<editor::sources::RowRecord>(
+      table_, editor::sources::LoadSourceRecord(editor::sources::SourceRecordPath(dirPrefix_, translated_)));
 }
 
 std::string LanguagePair::PathOf(std::string_view language, std::string_view resourceFile) const {

@@ -7,10 +7,12 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "editor/logic/resource_string_lines.h"
+#include "editor/source_record/row_record.h"
 #include "editor/table/resource_table.h"
 
 namespace cli {
@@ -26,6 +28,9 @@ class LanguagePair {
   LanguagePair& operator=(const LanguagePair&) = delete;
 
   editor::TResourceTable& Table() { return table_; }
+  // What each translation was made against, from the translated language's record
+  // (a damaged record fails with ESourceRecordError naming its place).
+  std::shared_ptr<editor::sources::RowRecord> Sources() { return sources_; }
   const std::string& Original() const { return original_; }
   const std::string& Translated() const { return translated_; }
 
@@ -55,6 +60,7 @@ class LanguagePair {
   editor::TResourceTable table_;
   LineIndex originalLines_;
   LineIndex translatedLines_;
+  std::shared_ptr<editor::sources::RowRecord> sources_;
 };
 
 }  // namespace cli

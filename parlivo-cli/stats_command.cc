@@ -20,9 +20,10 @@ struct FileProgress {
 };
 
 void PrintRow(std::ostream& out, const std::string& name, const Progress& p) {
-  out << std::left << std::setw(14) << name << std::right << std::setw(8) << p.rows << std::setw(12) << p.translated
-      << std::setw(14) << p.untranslated << std::setw(8) << p.withErrors << std::setw(10) << p.withWarnings
-      << std::setw(9) << editor::checks::TranslatedShare(p) << "\n";
+  out << std::left << std::setw(14) << name << std::right << std::setw(8) << p.Strings() << std::setw(12)
+      << p.translated << std::setw(14) << p.untranslated << std::setw(8) << p.withErrors << std::setw(10)
+      << p.withWarnings << std::setw(7) << p.stale << std::setw(10) << p.obsolete << std::setw(9)
+      << editor::checks::TranslatedShare(p) << "\n";
 }
 
 int RunStats(const Invocation& invocation) {
@@ -30,6 +31,7 @@ int RunStats(const Invocation& invocation) {
   editor::TResourceTable& table = pair.Table();
   editor::checks::FindingsCache cache;
   cache.SetFields(editor::checks::FieldsOf(table));
+  cache.SetSources(pair.Sources());
   const std::size_t fileField = table.FieldIndex("ResFile");
 
   // The table is in key order: the rows of one file lie together.
@@ -48,12 +50,12 @@ int RunStats(const Invocation& invocation) {
   out << pair.Translated() << " against " << pair.Original() << "\n";
   out << std::left << std::setw(14) << "file" << std::right << std::setw(8) << "strings" << std::setw(12)
       << "translated" << std::setw(14) << "untranslated" << std::setw(8) << "errors" << std::setw(10) << "warnings"
-      << std::setw(9) << "done" << "\n";
+      << std::setw(7) << "stale" << std::setw(10) << "obsolete" << std::setw(9) << "done" << "\n";
   for (const FileProgress& file : files) PrintRow(out, file.file, file.progress);
   PrintRow(out, "total", total);
   // check counts findings: say what these columns count, so that the totals of the
   // two can be told apart.
-  out << "errors, warnings: strings with at least one (warnings: untranslated strings aside);"
+  out << "errors, warnings: strings with at least one (warnings: untranslated and stale strings aside);"
          " check counts each finding\n";
   return 0;
 }
@@ -69,8 +71,11 @@ const CommandSpec& StatsCommand() {
           "Reads the languages ORIGINAL and TRANSLATED from their folders in DIR as the\n"
           "editor reads them and prints, per resource file and in total, how many strings\n"
           "there are, how many are translated and untranslated, how many have errors and\n"
-          "how many have warnings (untranslated strings aside), and the share translated.\n"
-          "A string with several findings counts once (\"check\" counts each finding).\n",
+          "how many have warnings (untranslated and stale strings aside), how many are\n"
+          "stale (translated against an original that changed since) and obsolete (only\n"
+          "TRANSLATED has them; no strings to translate), and the share done: translated,\n"
+          "neither stale nor obsolete. A string with several findings counts once\n"
+          "(\"check\" counts each finding).\n",
       .options = {},
       .minArguments = 2,
       .maxArguments = 2,

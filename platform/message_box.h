@@ -7,8 +7,10 @@
 namespace platform {
 
 enum class MessageIcon { None, Error, Stop, Question, Warning, Information };
-enum class MessageButtons { Ok, OkCancel };
-enum class MessageResult { Ok, Cancel };
+// SaveDiscardCancel asks what to do with work not yet saved; it answers Save, Discard
+// or Cancel.
+enum class MessageButtons { Ok, OkCancel, SaveDiscardCancel };
+enum class MessageResult { Ok, Cancel, Save, Discard };
 
 struct MessageBoxRequest {
   std::string text;

@@ -1,8 +1,9 @@
 // The editor's window against the working table alone, on the same data in the same
 // run: the first start's import of two languages of four files with many strings
 // each, the file filter, sorting by translation, copying into blank translations and
-// scrolling the grid from top to bottom. Prints seconds and the ratio to the table's
-// own cost.   window_bench [strings per file = 250000]
+// scrolling the grid from top to bottom, and a later start on folders that did not
+// change. Prints seconds and the ratio to the table's own cost.
+//   window_bench [strings per file = 250000]
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -203,6 +204,27 @@ int main(int argc, char** argv) {
     fs::remove(appDir + "Parlivo.XML");
     fs::remove(appDir + "Parlivo.INI");
   }
+  // A later start on folders that did not change since the table took them in: the
+  // table file opened, the record of the language folders read and its files'
+  // stamps compared (their strings not read), the rows not yet written counted.
+  // Against opening the table file alone.
+  form = std::make_unique<editor::TMainForm>(appDir + "Parlivo", boxes);
+  form->ShutDown();
+  form.reset();
+  std::vector<double> later, opens;
+  for (int run = 0; run < 3; ++run) {
+    opens.push_back(Seconds([&] {
+      editor::TResourceTable opened;
+      opened.OpenFromFile(appDir + "Parlivo.XML");
+    }));
+    later.push_back(Seconds([&] {
+      form = std::make_unique<editor::TMainForm>(appDir + "Parlivo", boxes);
+      form->show();
+      QApplication::processEvents();
+    }));
+    form->ShutDown();
+    form.reset();
+  }
   auto goal = [](const char* what, double seconds, const char* against, double goal) {
     std::printf("%-34s %8.3f s   %-28s goal %s\n", what, seconds, against,
                 goal >= 0 ? (seconds <= goal ? "met" : "MISSED") : "");
@@ -215,6 +237,8 @@ int main(int argc, char** argv) {
   std::snprintf(against, sizeof against, "(%.2fx writing, <= 2x)", median(save) / writeFloor);
   goal("Save, four files", median(save), against, 2 * writeFloor);
 
+  std::printf("%-34s %8.3f s   (%.2fx opening the table file)\n", "later start, folders unchanged", median(later),
+              median(later) / median(opens));
   Row("first start, two languages", tableImport, windowStart);
   Row("file filter", tableFilter, windowFilter);
   Row("sort by translation", tableSort, windowSort);

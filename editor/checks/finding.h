@@ -20,7 +20,8 @@ enum class CheckKind {
   Punctuation,        // the closing punctuation differs
   Untranslated,       // the original has a text, the translation none
   Unchanged,          // the translation is the original as it stands
-  OnlyInTranslation,  // the original language has no such string
+  OnlyInTranslation,  // the original language has no such string: the translation is obsolete
+  Stale,              // the original changed since the translation was made against it
   Spelling,           // a word the language's dictionary does not know (editor/spelling)
 };
 inline constexpr int kCheckKindCount = static_cast<int>(CheckKind::Spelling) + 1;
@@ -36,7 +37,8 @@ struct Finding {
 using Findings = std::vector<Finding>;
 
 // "format", "accelerator", "markup", "blanks", "punctuation", "untranslated",
-// "unchanged", "only-in-translation", "spelling": the kind as messages and options name it.
+// "unchanged", "only-in-translation", "stale", "spelling": the kind as messages and
+// options name it.
 std::string_view KindName(CheckKind kind);
 // "error", "warning" or "info".
 std::string_view SeverityName(Severity severity);

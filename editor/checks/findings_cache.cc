@@ -9,10 +9,11 @@
 namespace editor::checks {
 namespace {
 
-std::uint64_t HashOf(StoredText original, StoredText translated) {
+std::uint64_t HashOf(StoredText original, StoredText translated, MadeAgainst madeAgainst) {
   const std::hash<std::string_view> hash;
   std::uint64_t h = original ? hash(*original) * 0x9E3779B97F4A7C15ull + 1 : 2;
   h ^= (translated ? hash(*translated) + 3 : 4) + (h << 6) + (h >> 2);
+  if (madeAgainst) h ^= hash(*madeAgainst) * 0xC2B2AE3D27D4EB4Full + 5 + (h << 6) + (h >> 2);
   return h == 0 ? 1 : h;
 }
 
@@ -24,9 +25,12 @@ StoredText FieldOf(const RowStore& rows, RowId row, const std::optional<std::siz
 // The summary of a pair as the checker's findings give it. A pair without a
 // translation has no finding but "untranslated" (when the original has a text),
 // so it needs no check: the common case of a language just added.
-std::uint8_t SummaryBits(StoredText original, StoredText translated, TranslationChecker& checker, Findings& scratch) {
-  if (!translated || translated->empty()) return RowSummary{false, original && !original->empty(), false, false}.Bits();
-  checker.Check(original, translated, scratch);
+std::uint8_t SummaryBits(StoredText original, StoredText translated, MadeAgainst madeAgainst,
+                         TranslationChecker& checker, Findings& scratch) {
+  if (!translated || translated->empty()) {
+    return RowSummary{.untranslated = original && !original->empty()}.Bits();
+  }
+  checker.Check(original, translated, madeAgainst, scratch);
   return Summarize(translated, scratch).Bits();
 }
 
@@ -42,13 +46,18 @@ StoredText FindingsCache::Translated(const RowStore& rows, RowId row) const {
   return FieldOf(rows, row, fields_.translated);
 }
 
+MadeAgainst FindingsCache::MadeAgainstOf(const RowStore& rows, RowId row) const {
+  return sources_ && rows.IsLive(row) ? sources_->MadeAgainstOf(rows, row) : std::nullopt;
+}
+
 void FindingsCache::Update(const RowStore& rows, RowId row, Entry& entry, TranslationChecker& checker,
                            Findings& scratch) const {
   const StoredText original = Original(rows, row);
   const StoredText translated = Translated(rows, row);
-  const std::uint64_t hash = HashOf(original, translated);
+  const MadeAgainst madeAgainst = MadeAgainstOf(rows, row);
+  const std::uint64_t hash = HashOf(original, translated, madeAgainst);
   if (entry.hash == hash) return;
-  entry.bits = SummaryBits(original, translated, checker, scratch);
+  entry.bits = SummaryBits(original, translated, madeAgainst, checker, scratch);
   entry.hash = hash;
 }
 
@@ -64,6 +73,7 @@ void FindingsCache::Refresh(const RowStore& rows) {
   if (!fields_.original || !fields_.translated) return;
   const std::size_t slots = rows.SlotCount();
   if (entries_.size() < slots) entries_.resize(slots);
+  if (sources_) sources_->Prepare(rows);
   // Each worker writes only the entries of the stretches it takes, and reads the
   // store, which nobody writes meanwhile.
   std::atomic<std::size_t> next{0};
@@ -91,7 +101,7 @@ Findings FindingsCache::FindingsOf(const RowStore& rows, RowId row) {
 Findings FindingsCache::FindingsWith(const RowStore& rows, RowId row, StoredText translated) {
   if (!fields_.original || !fields_.translated) return {};
   Findings findings;
-  checker_.Check(Original(rows, row), translated, findings);
+  checker_.Check(Original(rows, row), translated, MadeAgainstOf(rows, row), findings);
   return findings;
 }
 

@@ -1,14 +1,17 @@
 // The findings of the working table's rows, checked once per change of a row's
-// texts. Each row's entry holds a hash of its Original and Translated values and
-// the summary of their findings; an entry whose hash no longer matches is checked
+// texts. Each row's entry holds a hash of its Original and Translated values (and
+// of what the translation was made against, when sources are set) and the summary
+// of their findings; an entry whose hash no longer matches is checked
 // again, so the cache follows every change (an edit, an import, a table opened
 // anew) without being told of it, and a repaint or a count costs a hash per row.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "editor/checks/row_sources.h"
 #include "editor/checks/row_summary.h"
 #include "editor/checks/translation_checker.h"
 #include "editor/table/row_store.h"
@@ -26,6 +29,11 @@ class FindingsCache {
  public:
   void SetFields(CheckedFields fields) { fields_ = fields; }
   const CheckedFields& Fields() const { return fields_; }
+  // What each row's translation was made against, for the stale check; none: not
+  // known, no row is stale.
+  void SetSources(std::shared_ptr<RowSources> sources) { sources_ = std::move(sources); }
+  RowSources* Sources() const { return sources_.get(); }
+  MadeAgainst MadeAgainstOf(const RowStore& rows, RowId row) const;
 
   // The row's summary, checking it when its texts changed since it was last asked.
   RowSummary Summary(const RowStore& rows, RowId row);
@@ -53,6 +61,7 @@ class FindingsCache {
   void Update(const RowStore& rows, RowId row, Entry& entry, TranslationChecker& checker, Findings& scratch) const;
 
   CheckedFields fields_;
+  std::shared_ptr<RowSources> sources_;
   std::vector<Entry> entries_;
   TranslationChecker checker_;
   Findings scratch_;

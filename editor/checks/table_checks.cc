@@ -31,10 +31,11 @@ CheckedFields FieldsOf(const TResourceTable& table) {
   return {FieldNamed(table, "Original"), FieldNamed(table, "Translated")};
 }
 
-std::vector<RowFindings> CheckTable(const TResourceTable& table) {
+std::vector<RowFindings> CheckTable(const TResourceTable& table, std::shared_ptr<RowSources> sources) {
   std::vector<RowFindings> found;
   FindingsCache reader;
   reader.SetFields(FieldsOf(table));
+  reader.SetSources(std::move(sources));
   if (!reader.Fields().original || !reader.Fields().translated) return found;
   const std::optional<std::size_t> fileField = FieldNamed(table, "ResFile");
   const std::optional<std::size_t> idField = FieldNamed(table, "ResID");
@@ -42,7 +43,8 @@ std::vector<RowFindings> CheckTable(const TResourceTable& table) {
   Findings findings;
   std::size_t position = 0;
   table.ForEachInView([&](RowId row) {
-    checker.Check(reader.Original(table.Rows(), row), reader.Translated(table.Rows(), row), findings);
+    checker.Check(reader.Original(table.Rows(), row), reader.Translated(table.Rows(), row),
+                  reader.MadeAgainstOf(table.Rows(), row), findings);
     if (!findings.empty()) {
       found.push_back({position, TextOf(table, row, fileField), TextOf(table, row, idField), findings});
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "editor/checks/findings_cache.h"
@@ -23,8 +24,9 @@ struct RowFindings {
 };
 
 // The findings of every row of the view, in view order, rows as posted; rows
-// without findings are left out.
-std::vector<RowFindings> CheckTable(const TResourceTable& table);
+// without findings are left out. With `sources`, stale translations are found too,
+// and obsolete ones name the Original they were made against.
+std::vector<RowFindings> CheckTable(const TResourceTable& table, std::shared_ptr<RowSources> sources = nullptr);
 
 // The progress of the rows of the view, and of every row whatever the filter.
 Progress CountView(const TResourceTable& table, FindingsCache& cache);

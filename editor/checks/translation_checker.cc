@@ -39,6 +39,8 @@ std::string_view KindName(CheckKind kind) {
       return "unchanged";
     case CheckKind::OnlyInTranslation:
       return "only-in-translation";
+    case CheckKind::Stale:
+      return "stale";
     case CheckKind::Spelling:
       return "spelling";
   }
@@ -49,13 +51,18 @@ std::string_view SeverityName(Severity severity) {
   return severity == Severity::Error ? "error" : severity == Severity::Warning ? "warning" : "info";
 }
 
-Findings CheckTranslation(StoredText original, StoredText translated) {
+Findings CheckTranslation(StoredText original, StoredText translated, MadeAgainst madeAgainst) {
   Findings findings;
-  TranslationChecker().Check(original, translated, findings);
+  TranslationChecker().Check(original, translated, madeAgainst, findings);
   return findings;
 }
 
 void TranslationChecker::Check(StoredText original, StoredText translated, Findings& findings) {
+  Check(original, translated, std::nullopt, findings);
+}
+
+void TranslationChecker::Check(StoredText original, StoredText translated, MadeAgainst madeAgainst,
+                               Findings& findings) {
   findings.clear();
   if (!translated || translated->empty()) {
     if (original && !original->empty()) {
@@ -68,8 +75,15 @@ void TranslationChecker::Check(StoredText original, StoredText translated, Findi
   CheckMarkupFaults(pair_.translated, findings);
   if (!original) {
     findings.push_back({CheckKind::OnlyInTranslation, Severity::Warning,
-                        "the original language has no string of this name: it is left over or misnamed"});
+                        madeAgainst ? "the original language has no string of this name any more (it was \"" +
+                                          std::string(*madeAgainst) + "\"): the translation is obsolete"
+                                    : "the original language has no string of this name: it is left over or misnamed"});
     return;
+  }
+  if (madeAgainst && *madeAgainst != *original) {
+    findings.push_back({CheckKind::Stale, Severity::Warning,
+                        "the original changed since the translation was made: it was \"" + std::string(*madeAgainst) +
+                            "\", it is now \"" + std::string(*original) + "\""});
   }
   if (original->empty()) return;
   ReadAttributeText(*original, pair_.original);

@@ -15,10 +15,13 @@
 //                                 the original does not have
 //   punctuation          warning  the closing . : ? ! ... … differ (full-width forms
 //                                 are equals in Chinese and Japanese text)
+//   stale                warning  the Original the translation was made against (when
+//                                 known) is not the present one
 //   unchanged            warning  the translation is the original as it stands, and
 //                                 the original has two words or more: a single word
 //                                 ("Name", "OK", "Zoom") is often the same in both
-// An untranslated string has no other findings; an empty original gives only the
+// Stale comes right after the markup faults of the translation; an untranslated
+// string has no other findings; an empty original gives only the
 // markup findings of the translation.
 #pragma once
 
@@ -32,13 +35,19 @@ namespace editor::checks {
 
 using StoredText = std::optional<std::string_view>;
 
-Findings CheckTranslation(StoredText original, StoredText translated);
+// What a translation was made against: the Original recorded when it was posted,
+// imported or last reviewed; none when nothing is recorded (no stale finding then).
+// An obsolete string's message shows it too.
+using MadeAgainst = std::optional<std::string_view>;
+
+Findings CheckTranslation(StoredText original, StoredText translated, MadeAgainst madeAgainst = std::nullopt);
 
 // The same, reusing its buffers from string to string: for checking many.
 class TranslationChecker {
  public:
   // Replaces `findings` with those of the pair.
   void Check(StoredText original, StoredText translated, Findings& findings);
+  void Check(StoredText original, StoredText translated, MadeAgainst madeAgainst, Findings& findings);
 
  private:
   ReadPair pair_;

@@ -29,6 +29,30 @@ std::optional<RowSummary> TranslationReview::CountedAs(RowId row) const {
   return RowSummary::FromBits(counted_[row] & ~kCounted);
 }
 
+void TranslationReview::SetSources(std::shared_ptr<RowSources> sources) {
+  cache_->SetSources(std::move(sources));
+  countsValid_ = false;
+  Changed();
+}
+
+void TranslationReview::SourcesChanged(std::optional<RowId> row) {
+  RowSources* sources = cache_->Sources();
+  if (!sources) return;
+  if (!row) {
+    sources->RowsReset();
+  } else {
+    sources->RowChanged(*row);
+  }
+  // While the views are suspended (a bulk command) nothing is shown: the counts are
+  // made afresh when they resume (ViewReset), not row by row.
+  if (table_.ViewsSuspended()) {
+    countsValid_ = false;
+    return;
+  }
+  if (!row || !table_.IsOpen() || !table_.Rows().IsLive(*row) || !CountChange(*row)) countsValid_ = false;
+  Changed();
+}
+
 void TranslationReview::Changed() {
   if (onChange_) onChange_();
 }
@@ -151,6 +175,7 @@ TResourceTable::RowCondition TranslationReview::RowsToReview() const {
 
 void TranslationReview::ViewReset() {
   cache_->SetFields(FieldsOf(table_));
+  if (RowSources* sources = cache_->Sources()) sources->RowsReset();
   countsValid_ = false;
   counted_.clear();  // a table opened anew reuses row ids
   currentRow_ = CurrentRow();
@@ -180,6 +205,7 @@ bool TranslationReview::CountChange(RowId row) {
 
 void TranslationReview::RowChanged(std::size_t position) {
   if (table_.IsOpen() && position < static_cast<std::size_t>(std::max(table_.RowCount(), 0))) {
+    if (RowSources* sources = cache_->Sources()) sources->RowChanged(table_.ViewRowId(position));
     if (!CountChange(table_.ViewRowId(position))) countsValid_ = false;
   }
   Changed();
@@ -204,6 +230,10 @@ void TranslationReview::RowRemoved(std::size_t) {
 }
 
 void TranslationReview::RowInserted(std::size_t position) {
+  if (RowSources* sources = cache_->Sources();
+      sources && table_.IsOpen() && position < static_cast<std::size_t>(std::max(table_.RowCount(), 0))) {
+    sources->RowChanged(table_.ViewRowId(position));
+  }
   // A posted row that moved was counted as it left; any other row is new here.
   const bool moved = table_.IsOpen() && position < static_cast<std::size_t>(std::max(table_.RowCount(), 0)) &&
                      currentRow_ && table_.ViewRowId(position) == *currentRow_ && CountedAs(*currentRow_);

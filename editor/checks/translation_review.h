@@ -37,6 +37,11 @@ class TranslationReview : public TableViewObserver {
   TranslationReview(const TranslationReview&) = delete;
   TranslationReview& operator=(const TranslationReview&) = delete;
 
+  // What each row's translation was made against (the stale check); counted afresh.
+  void SetSources(std::shared_ptr<RowSources> sources);
+  // What the rows were made against changed for `row` (none: for any row).
+  void SourcesChanged(std::optional<RowId> row);
+
   // Called after anything the review shows may have changed.
   void SetOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 

@@ -85,6 +85,12 @@ std::string FormatPo(const TranslationPair& pair) {
       po_message_set_msgctxt(message, MessageContext(string.resFile, string.resId).c_str());
       po_message_set_msgid(message, string.source.c_str());
       po_message_set_msgstr(message, string.target ? string.target->c_str() : "");
+      if (string.previousSource) {
+        // As msgmerge marks a message whose msgid changed: fuzzy, the old msgid kept.
+        po_message_set_fuzzy(message, 1);
+        po_message_set_prev_msgctxt(message, MessageContext(string.resFile, string.resId).c_str());
+        po_message_set_prev_msgid(message, string.previousSource->c_str());
+      }
       if (!string.target) {
         po_message_set_extracted_comments(
             message, ("Not in " + ReferencePath(pair.translated, string.resFile) + " yet").c_str());
@@ -92,6 +98,17 @@ std::string FormatPo(const TranslationPair& pair) {
       po_message_add_filepos(message, ReferencePath(pair.original, string.resFile).c_str(),
                              string.sourceLine > 0 ? static_cast<std::size_t>(string.sourceLine)
                                                    : static_cast<std::size_t>(-1));
+      po_message_insert(messages.get(), message);
+    }
+    // A string the source lost goes on as msgmerge keeps it: an obsolete message
+    // with the source it was translated from, which no tool takes for a live one.
+    for (const PairString& string : pair.translatedOnly) {
+      if (!string.previousSource || !string.target || string.target->empty()) continue;
+      po_message_t message = po_message_create();
+      po_message_set_msgctxt(message, MessageContext(string.resFile, string.resId).c_str());
+      po_message_set_msgid(message, string.previousSource->c_str());
+      po_message_set_msgstr(message, string.target->c_str());
+      po_message_set_obsolete(message, 1);
       po_message_insert(messages.get(), message);
     }
   }

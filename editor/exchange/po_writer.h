@@ -1,9 +1,13 @@
 // The gettext PO form of a language pair, written by GNU gettext's own library:
 // a header naming the target language and UTF-8, then one message per string with
 // msgctxt "ResFile/ResID", msgid the source text, msgstr the translation (empty
-// when there is none) and a "#:" reference to the source string's resource file
+// when there is none), for a stale translation "#, fuzzy" with the source it was
+// made against as "#| msgctxt" and "#| msgid" (as msgmerge keeps them), and a "#:"
+// reference to the source string's resource file
 // and line. A string the translated language lacks carries an extracted comment
-// saying so. Lines are wrapped as gettext wraps them.
+// saying so. A string only the translated language has, whose lost source the
+// record knows, follows as an obsolete message ("#~"). Lines are wrapped as gettext
+// wraps them.
 #pragma once
 
 #include <string>

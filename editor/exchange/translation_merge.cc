@@ -12,6 +12,7 @@
 #include "editor/exchange/language_codes.h"
 #include "editor/plain_text/xml_references.h"
 #include "editor/logic/catalogues.h"
+#include "editor/logic/language_rewrite.h"
 #include "editor/logic/resource_export.h"
 #include "editor/logic/resource_import.h"
 #include "editor/logic/resource_line.h"
@@ -44,58 +45,6 @@ void RequireLanguage(const TranslationFile& file, std::string_view language) {
   if (file.languageName.empty() && !CodeFitsLanguage(file.languageCode, language)) {
     throw ETranslationFileError(where + "the file translates into \"" + file.languageCode + "\", not into " +
                                 std::string(language) + " (\"" + LanguageCode(language) + "\")");
-  }
-}
-
-// The form the language's files have now, so that writing them again keeps it: the
-// code page their start tag names (the catalogue's when they name none) and the
-// byte-order mark when every one of them starts with it.
-struct FileForm {
-  std::string codePage;
-  bool withBom = false;
-};
-
-FileForm CurrentForm(std::string_view appDir, std::string_view language) {
-  FileForm form;
-  form.codePage = text::ValueOfName(LanguageEntries(), language);
-  bool first = true, allBom = true, anyFile = false;
-  for (std::string_view name : ResourceFiles) {
-    const std::string path = ResourceFilePath(appDir, language, name);
-    if (!platform::FileExists(path)) continue;
-    anyFile = true;
-    const text::TextList lines = text::LoadTextList(path);
-    allBom = allBom && !lines.empty() && lines[0].starts_with("\xEF\xBB\xBF");
-    if (!first) continue;
-    first = false;
-    for (const text::Text& line : lines) {
-      const std::size_t tag = line.find("<Resources");
-      if (tag == text::Text::npos) continue;
-      std::size_t position = tag + 1;
-      const std::size_t attribute = line.find("CodePage=\"", tag);
-      if (attribute != text::Text::npos) {
-        position = attribute + 1;
-        form.codePage = NextQuotedValue(line, position);
-      }
-      break;
-    }
-  }
-  form.withBom = anyFile && allBom;
-  return form;
-}
-
-// Every file the export will replace must be writable, and its folder too, before
-// the first one is written: the export writes file by file, and a refusal half way
-// would leave the language half merged.
-void RequireWritable(std::string_view appDir, std::string_view language) {
-  for (std::string_view name : ResourceFiles) {
-    const std::string path = ResourceFilePath(appDir, language, name);
-    const std::string folder = path.substr(0, path.rfind('/') + 1);
-    for (const std::string& target : {folder.empty() ? std::string(".") : folder, path}) {
-      if (::access(target.c_str(), W_OK) != 0 && errno != ENOENT) {
-        throw platform::EFCreateError("Cannot create file \"" + platform::AbsolutePath(path) + "\". " +
-                                      platform::SystemErrorText(errno));
-      }
-    }
   }
 }
 
@@ -238,6 +187,7 @@ class Merger {
     }
     if (!adding && DecodeReferences(text::TextToUtf8(table_.FieldText("Translated"))) == string.target) {
       ++result.unchanged;
+      if (!string.fuzzy) result.reviewed.push_back(MergedString{key.first, key.second});
       return;
     }
     const std::string encoded = EncodeReferences(string.target);
@@ -270,6 +220,7 @@ class Merger {
     table_.SetFieldText("Translated", translation);
     table_.PostRow();
     result.changed.push_back(MergedString{key.first, key.second});
+    if (!string.fuzzy) result.reviewed.push_back(MergedString{key.first, key.second});
     changedKeys_.insert(key);
   }
 
@@ -293,7 +244,7 @@ MergeResult MergeTranslationFile(TResourceTable& table, std::string_view appDir,
   table.Close();
   table.CreateEmpty();
   ImportLanguage(table, appDir, language, "Translated");
-  const FileForm form = CurrentForm(appDir, language);
+  const LanguageFileForm form = CurrentFileForm(appDir, language);
 
   // The original's strings, which the file may add to the language's.
   std::optional<TResourceTable> original;

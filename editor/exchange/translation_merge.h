@@ -50,6 +50,9 @@ struct MergedString {
 struct MergeResult {
   std::vector<Finding> findings;  // in file order
   std::vector<MergedString> changed;  // the strings added among them
+  // The strings whose entries carry a translation that is not fuzzy (changed or
+  // not): reviewed against the present source, so no longer stale.
+  std::vector<MergedString> reviewed;
   int added = 0;           // strings of the original the language did not have
   int unchanged = 0;       // translations equal to what the files hold
   int untranslated = 0;    // entries without a translation

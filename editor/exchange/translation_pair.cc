@@ -8,6 +8,8 @@
 #include "editor/logic/catalogues.h"
 #include "editor/logic/resource_import.h"
 #include "editor/logic/resource_string_lines.h"
+#include "editor/source_record/row_record.h"
+#include "editor/source_record/source_record_file.h"
 #include "editor/table/resource_table.h"
 #include "text/utf8.h"
 
@@ -41,6 +43,8 @@ TranslationPair ReadTranslationPair(std::string_view appDir, std::string_view or
     }
   }
 
+  sources::RowRecord record(table, sources::LoadSourceRecord(sources::SourceRecordPath(appDir, translated)));
+  const std::size_t originalField = table.FieldIndex("Original");
   table.SetIndexFieldNames("ResFile;ResID");
   for (table.MoveToFirst(); !table.AtEnd(); table.MoveToNext()) {
     PairString string;
@@ -51,6 +55,12 @@ TranslationPair ReadTranslationPair(std::string_view appDir, std::string_view or
     string.source = DecodeReferences(text::TextToUtf8(table.FieldText("Original")));
     if (!table.FieldIsNull("Translated")) {
       string.target = DecodeReferences(text::TextToUtf8(table.FieldText("Translated")));
+    }
+    const RowId row = table.ViewRowId(static_cast<std::size_t>(*table.CurrentPosition()));
+    const FieldValue original = table.Rows().Get(row, originalField);
+    const checks::MadeAgainst madeAgainst = record.MadeAgainstOf(table.Rows(), row);
+    if (string.target && !string.target->empty() && madeAgainst && (!original || *madeAgainst != *original)) {
+      string.previousSource = DecodeReferences(std::string(*madeAgainst));
     }
     const bool translatedOnly = table.FieldIsNull("Original");
     const auto& lines = translatedOnly ? translatedLinesOfFile : linesOfFile;

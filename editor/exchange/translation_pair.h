@@ -16,6 +16,10 @@ struct PairString {
   // Plain UTF-8; none when the translated language's files lack the string, empty
   // when they hold it with an empty text.
   std::optional<std::string> target;
+  // Plain UTF-8: the source the translation was made against, when the record knows
+  // it and it is not the present one (a stale translation, to be reviewed; for a
+  // string only the translated language has, the source it lost); none otherwise.
+  std::optional<std::string> previousSource;
   // The string's line in the source language's file (in the translated language's
   // for a string only that one has); 0 unknown.
   int sourceLine = 0;
@@ -36,7 +40,9 @@ struct TranslationPair {
 std::string ReferencePath(std::string_view language, std::string_view resFile);
 
 // Imports both languages from `appDir` (ends with "/") into a working table of its
-// own, as the editor imports them, and lists the pair. Fails as ImportLanguage
+// own, as the editor imports them, and lists the pair; the translated language's
+// record of sources tells which translations are stale (a damaged record fails
+// with ESourceRecordError). Fails as ImportLanguage
 // fails (a missing folder or file: EFOpenError).
 TranslationPair ReadTranslationPair(std::string_view appDir, std::string_view original,
                                     std::string_view translated);

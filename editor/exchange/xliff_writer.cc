@@ -82,11 +82,15 @@ std::string FormatXliff(const TranslationPair& pair) {
     unit.append_attribute("id") = Escaped(string.resId, string).c_str();
     unit.append_attribute("xml:space") = "preserve";
     const bool translated = string.target && !string.target->empty();
-    if (translated) unit.append_attribute("approved") = "yes";
+    if (translated && !string.previousSource) unit.append_attribute("approved") = "yes";
     AddText(unit, "source", Escaped(string.source, string));
     pugi::xml_node target = unit.append_child("target");
     if (translated) target.append_child(pugi::node_pcdata).set_value(Escaped(*string.target, string).c_str());
-    target.append_attribute("state") = translated ? "translated" : string.target ? "needs-translation" : "new";
+    target.append_attribute("state") = translated ? (string.previousSource ? "needs-review-translation" : "translated")
+                                       : string.target ? "needs-translation" : "new";
+    if (translated && string.previousSource) {
+      AddText(unit, "note", Escaped("Translated from an earlier source: " + *string.previousSource, string));
+    }
     if (!string.target) {
       AddText(unit, "note",
               Escaped("Not in " + ReferencePath(pair.translated, string.resFile) + " yet", string));

@@ -205,7 +205,7 @@ std::string JournalSession::Move(Direction direction, const std::function<void()
   ApplyOutcome outcome;
   {
     RecorderAway away(table_);
-    outcome = ApplyStep(table_, step, direction, reveal);
+    outcome = ApplyStep(table_, step, direction, reveal, extra_);
   }
   const std::string what = DescribeStep(step);
   if (outcome.missed > 0) {
@@ -309,7 +309,7 @@ bool JournalSession::ReplayRecord(RecordType type, std::string_view payload, con
       if (!step) return false;
       if (otherCodePage) Convert(*step, codePage);
       history_.PushEncoded(otherCodePage ? EncodeStep(*step) : std::string(payload));
-      ApplyStep(table_, *step, Direction::Forward);
+      ApplyStep(table_, *step, Direction::Forward, {}, extra_);
       kept.push_back({type, std::string(history_.LastDone())});
       return true;
     }
@@ -318,7 +318,7 @@ bool JournalSession::ReplayRecord(RecordType type, std::string_view payload, con
       if (!payload.empty()) return false;
       std::optional<Step> step = type == RecordType::Undo ? history_.Undo() : history_.Redo();
       if (!step) return false;  // a history that does not fit: the record is not ours
-      ApplyStep(table_, *step, type == RecordType::Undo ? Direction::Backward : Direction::Forward);
+      ApplyStep(table_, *step, type == RecordType::Undo ? Direction::Backward : Direction::Forward, {}, extra_);
       kept.push_back({type, {}});
       return true;
     }

@@ -108,6 +108,10 @@ class JournalSession {
   // held no import into that column.
   std::optional<std::string> RecoveredLanguage(std::string_view column) const;
 
+  // The value kept beside the table that steps may carry as one more field (see
+  // ExtraField); undo, redo and replay hand it on. None: left out.
+  void SetExtraField(ExtraField* extra) { extra_ = extra; }
+
   const UndoHistory& History() const { return history_; }
   const std::string& JournalPath() const { return path_; }
 
@@ -138,6 +142,7 @@ class JournalSession {
                           std::string* keptAs);
 
   TResourceTable& table_;
+  ExtraField* extra_ = nullptr;
   std::string tablePath_;
   std::string path_;
   StepRecorder recorder_;

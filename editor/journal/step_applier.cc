@@ -13,7 +13,8 @@ namespace {
 
 class Applier {
  public:
-  Applier(TResourceTable& table, const std::function<void()>& reveal) : table_(table), reveal_(reveal) {
+  Applier(TResourceTable& table, const std::function<void()>& reveal, ExtraField* extra)
+      : table_(table), reveal_(reveal), extra_(extra) {
     for (std::size_t f = 0; f < table_.FieldCount(); ++f) names_.push_back(table_.FieldName(f));
     try {
       fileField_ = table_.FieldIndex("ResFile");
@@ -83,7 +84,7 @@ class Applier {
 
   bool ValidFields(const RowChange& change) const {
     for (const CellChange& cell : change.cells) {
-      if (cell.field >= names_.size()) return false;
+      if (cell.field > names_.size()) return false;  // names_.size(): the extra field
     }
     return true;
   }
@@ -98,6 +99,7 @@ class Applier {
     // The table posts what differs; a null comes back as a null.
     table_.BeginEdit();
     for (const CellChange& cell : change.cells) {
+      if (cell.field == names_.size()) continue;  // the extra field, once the row is posted
       if (const Value& v = value(cell)) {
         table_.SetFieldText(names_[cell.field], *v);
       } else {
@@ -105,6 +107,13 @@ class Applier {
       }
     }
     table_.PostRow();
+    if (extra_) {
+      const auto keyNow = direction == Direction::Forward ? KeyAfter(change)
+                                                          : std::pair<std::string_view, std::string_view>(change.file, change.id);
+      for (const CellChange& cell : change.cells) {
+        if (cell.field == names_.size()) extra_->Set(keyNow.first, keyNow.second, value(cell));
+      }
+    }
     return true;
   }
 
@@ -133,6 +142,7 @@ class Applier {
 
   TResourceTable& table_;
   const std::function<void()>& reveal_;
+  ExtraField* extra_;
   std::vector<std::string> names_;  // the table's field names, by index
   std::optional<std::size_t> fileField_, idField_;
   bool revealed_ = false;
@@ -149,10 +159,10 @@ Direction Opposite(Direction direction) {
 // `change(i)` gives change i of `count`, valid until the next call.
 template <typename Change>
 ApplyOutcome ApplyChanges(TResourceTable& table, std::size_t count, const Change& change, Direction direction,
-                          const std::function<void()>& reveal) {
+                          const std::function<void()>& reveal, ExtraField* extra) {
   ApplyOutcome outcome;
   if (count == 0) return outcome;
-  Applier applier(table, reveal);
+  Applier applier(table, reveal, extra);
   auto inOrder = [&](std::size_t k) -> const RowChange& {
     return change(direction == Direction::Forward ? k : count - 1 - k);
   };
@@ -188,14 +198,14 @@ ApplyOutcome ApplyChanges(TResourceTable& table, std::size_t count, const Change
 }  // namespace
 
 ApplyOutcome ApplyStep(TResourceTable& table, const Step& step, Direction direction,
-                       const std::function<void()>& reveal) {
+                       const std::function<void()>& reveal, ExtraField* extra) {
   return ApplyChanges(
       table, step.changes.size(), [&](std::size_t i) -> const RowChange& { return step.changes[i]; }, direction,
-      reveal);
+      reveal, extra);
 }
 
 ApplyOutcome ApplyStep(TResourceTable& table, const StepReader& step, Direction direction,
-                       const std::function<void()>& reveal) {
+                       const std::function<void()>& reveal, ExtraField* extra) {
   RowChange scratch;
   return ApplyChanges(
       table, step.Count(),
@@ -203,7 +213,7 @@ ApplyOutcome ApplyStep(TResourceTable& table, const StepReader& step, Direction 
         step.Read(i, scratch);
         return scratch;
       },
-      direction, reveal);
+      direction, reveal, extra);
 }
 
 }  // namespace editor::journal

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string_view>
 
 #include "editor/journal/change_record.h"
 
@@ -30,6 +31,16 @@ namespace editor::journal {
 
 enum class Direction { Forward, Backward };
 
+// A value kept beside the table for each row (what its translation was made
+// against), journalled as one more field after the table's own: a cell whose field
+// is the table's field count. An edit hands it the row's key (after the edit) and
+// the value to take (none: no value); without one, such cells are left out.
+class ExtraField {
+ public:
+  virtual ~ExtraField() = default;
+  virtual void Set(std::string_view file, std::string_view id, const Value& value) = 0;
+};
+
 struct ApplyOutcome {
   std::size_t applied = 0;  // the changes made
   std::size_t missed = 0;   // the rows not there; when any, nothing was applied
@@ -38,9 +49,9 @@ struct ApplyOutcome {
 
 // Without `reveal`, the table's filter is switched off when a hidden row is needed.
 ApplyOutcome ApplyStep(TResourceTable& table, const Step& step, Direction direction,
-                       const std::function<void()>& reveal = {});
+                       const std::function<void()>& reveal = {}, ExtraField* extra = nullptr);
 // The same for a step read change by change (an undo or redo of a bulk step).
 ApplyOutcome ApplyStep(TResourceTable& table, const StepReader& step, Direction direction,
-                       const std::function<void()>& reveal = {});
+                       const std::function<void()>& reveal = {}, ExtraField* extra = nullptr);
 
 }  // namespace editor::journal

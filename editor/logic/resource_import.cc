@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "editor/logic/catalogues.h"
+#include "editor/plain_text/stored_width.h"
 #include "editor/logic/resource_file_reader.h"
 #include "editor/logic/suspended_views.h"
 #include "editor/table/ordered_work.h"
@@ -23,8 +24,24 @@ struct ReadFile {
   std::unique_ptr<PreparedStrings> prepared;
 };
 
+// The strings whose text or identifier the table will hold cut at its width.
+void NoteCuts(const ResourceFileStrings& strings, const MergeWidths& widths, FileImportNote& note) {
+  constexpr std::size_t kNamed = 3;
+  note.textsCut.width = widths.value;
+  note.idsCut.width = widths.id;
+  auto count = [&](FileImportNote::Cut& cut, std::string_view part, std::string_view id) {
+    if (part.size() <= cut.width || plain_text::UseOfWidthByText(part, cut.width).Fits()) return;
+    if (++cut.count <= kNamed) cut.ids.emplace_back(id);
+  };
+  for (const TResourceTable::MergedString& string : strings.strings) {
+    count(note.textsCut, string.value, string.id);
+    count(note.idsCut, string.id, string.id);
+  }
+}
+
 FileImportNote Merge(TResourceTable& table, const ResourceFileStrings& strings, const PreparedStrings* prepared,
                      std::string_view resourceFile, std::string_view column) {
+  const std::optional<MergeWidths> widths = table.WidthsForMerge(column);
   table.SetFilter("");
   table.SetFiltered(false);
   if (prepared) {
@@ -38,6 +55,7 @@ FileImportNote Merge(TResourceTable& table, const ResourceFileStrings& strings, 
   note.codePage = strings.codePage;
   note.readInCodePage = strings.readInCodePage;
   note.dropped = strings.dropped;
+  if (widths) NoteCuts(strings, *widths, note);
   return note;
 }
 
@@ -56,6 +74,14 @@ std::string ImportReport::StatusText() const {
     }
     if (note.dropped > 0) {
       add(Count(note.dropped, "value") + " not UTF-8 and no known code page, left out");
+    }
+    for (const auto& [cut, what] : {std::pair{&note.textsCut, "text"}, std::pair{&note.idsCut, "identifier"}}) {
+      if (cut->count == 0) continue;
+      std::string names;
+      for (const std::string& id : cut->ids) names += (names.empty() ? "" : ", ") + id;
+      if (cut->count > cut->ids.size()) names += " and " + std::to_string(cut->count - cut->ids.size()) + " more";
+      add(Count(cut->count, what) + " longer than the field's " + std::to_string(cut->width) + " bytes, cut (" + names +
+          ")");
     }
     if (parts.empty()) continue;
     text += (text.empty() ? "" : "; ") + note.file + ": " + parts;

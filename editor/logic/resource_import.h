@@ -23,7 +23,17 @@ struct FileImportNote {
   std::string codePage;        // the code page the Resources tag names
   std::size_t readInCodePage = 0;
   std::size_t dropped = 0;
-  bool Empty() const { return markedEncoding.empty() && readInCodePage == 0 && dropped == 0; }
+  // Texts and identifiers longer than their field, which the table holds cut at
+  // its width (Save writes them so), with the identifiers of the first few.
+  struct Cut {
+    std::size_t count = 0;
+    std::size_t width = 0;
+    std::vector<std::string> ids;
+  };
+  Cut textsCut, idsCut;
+  bool Empty() const {
+    return markedEncoding.empty() && readInCodePage == 0 && dropped == 0 && textsCut.count == 0 && idsCut.count == 0;
+  }
 };
 
 struct ImportReport {
@@ -32,6 +42,7 @@ struct ImportReport {
   std::vector<FileImportNote> notes;  // only files with something to tell
   // One line for the status bar, empty when there is nothing to tell:
   //   vltrcClass: read as UTF-16LE, saved as UTF-8; vltrcInsp: 10 texts not UTF-8, read as code page 1252
+  //   vltrcDesgn: 2 texts longer than the field's 250 bytes, cut (dsgHint, dsgNote)
   std::string StatusText() const;
 };
 

@@ -1,5 +1,6 @@
 #include "editor/logic/settings_file.h"
 
+#include "editor/logic/language_choice.h"
 #include "platform/files.h"
 #include "text/case_fold.h"
 
@@ -12,7 +13,9 @@ std::optional<LanguagePair> ReadSettingsFile(const std::string& path) {
 }
 
 void WriteSettingsFile(const std::string& path, const LanguagePair& pair) {
-  platform::ReplaceFileAtomically(path, text::JoinLines({"Original=" + pair.original, "Translated=" + pair.translated}));
+  auto value = [](const text::Text& name) { return HoldsControlCharacter(name) ? text::Text() : name; };
+  platform::ReplaceFileAtomically(
+      path, text::JoinLines({"Original=" + value(pair.original), "Translated=" + value(pair.translated)}));
 }
 
 int FindLanguage(const text::TextList& names, const text::Text& value) {

@@ -20,7 +20,9 @@ struct LanguagePair {
 // exist. An unreadable file raises as platform::ReadWholeFile does.
 std::optional<LanguagePair> ReadSettingsFile(const std::string& path);
 
-// Writes the two lines, replacing the file atomically.
+// Writes the two lines, replacing the file atomically. A name holding a control
+// character is no language and is written empty: a line break in it would break
+// the file at the next start.
 void WriteSettingsFile(const std::string& path, const LanguagePair& pair);
 
 // The index of the first of `names` that equals `value` as a whole regardless of

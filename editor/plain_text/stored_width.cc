@@ -19,6 +19,18 @@ std::size_t StoredBytes(std::string_view stored) {
   return text::Utf8ToText(stored).size();
 }
 
+WidthUse UseOfWidthByText(std::string_view text, std::size_t width) {
+  const std::size_t nul = text.find('\0');
+  return WidthUse{nul == std::string_view::npos ? text.size() : nul, width};
+}
+
+std::string WidthUse::Counter() const { return std::to_string(bytes) + "/" + std::to_string(width); }
+
+std::string WidthUse::Refusal() const {
+  return "The text takes " + std::to_string(bytes) + " bytes, " + std::to_string(bytes - width) +
+         " more than the field's " + std::to_string(width);
+}
+
 std::size_t FittingPlainLength(std::string_view stored, std::size_t width) {
   if (StoredBytes(stored) <= width) return ToPlain(stored).text.size();
   // The bytes of `stored` that the cut in the code page keeps: whole characters.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace editor::plain_text {
@@ -17,8 +18,16 @@ struct WidthUse {
   std::size_t bytes = 0;
   std::size_t width = 0;
   bool Fits() const { return bytes <= width; }
+  // "12/250": what an editor shows while the text is typed.
+  std::string Counter() const;
+  // For a text that does not fit:
+  //   "The text takes 294 bytes, 44 more than the field's 250"
+  std::string Refusal() const;
 };
 inline WidthUse UseOfWidth(std::string_view stored, std::size_t width) { return {StoredBytes(stored), width}; }
+// The same for a Text already in the code page (what a cell editor holds): its
+// bytes up to its first NUL, where the table ends a text.
+WidthUse UseOfWidthByText(std::string_view text, std::size_t width);
 
 // Where the part of a stored text that the table would cut off at `width` bytes
 // begins, in its plain text (ToPlain(stored).text): the length in bytes of the

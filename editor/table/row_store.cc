@@ -122,6 +122,7 @@ RowStore& RowStore::operator=(RowStore&& other) noexcept {
     other.slabs_.clear();
     other.freeSlabs_.clear();
     liveCount_ = std::exchange(other.liveCount_, 0);
+    changes_ = std::max(changes_, other.changes_) + 1;
     textBytes_ = std::exchange(other.textBytes_, 0);
     liveBlockBytes_ = std::exchange(other.liveBlockBytes_, 0);
     garbageBytes_ = std::exchange(other.garbageBytes_, 0);
@@ -194,6 +195,7 @@ void RowStore::EncodeAt(char* out, std::span<const FieldValue> values) {
 }
 
 RowId RowStore::AddEncoded(std::string_view block) {
+  ++changes_;
   RowId row = static_cast<RowId>(rows_.size());
   rows_.push_back(nullptr);
   slabOfRow_.push_back(kNoSlab);
@@ -227,6 +229,7 @@ std::uint32_t RowStore::AdoptBlocks(std::unique_ptr<char[]> bytes, std::size_t s
 }
 
 RowId RowStore::AddAdopted(std::uint32_t slab, std::size_t offset) {
+  ++changes_;
   RowId row = static_cast<RowId>(rows_.size());
   char* block = slabs_[slab].bytes + offset;
   const std::size_t text = TextBytesOf(block);
@@ -243,6 +246,7 @@ RowId RowStore::AddAdopted(std::uint32_t slab, std::size_t offset) {
 
 RowId RowStore::AddAdoptedRun(std::uint32_t slab, std::span<const std::size_t> offsets, std::size_t blockBytes,
                               std::size_t textBytes) {
+  ++changes_;
   const RowId first = static_cast<RowId>(rows_.size());
   const std::size_t count = offsets.size();
   char* const base = slabs_[slab].bytes;
@@ -298,6 +302,7 @@ void RowStore::EncodeReplaced(RowId row, std::size_t field, std::string_view val
 }
 
 void RowStore::AdoptReplacements(std::span<const std::vector<Replacement>> parts) {
+  ++changes_;
   // Each part swaps its own rows' blocks and counts what its slabs gain and lose;
   // the counts are summed after, and garbage is looked at once, at the end. A new
   // block's values are its old one's but one, so text and block bytes change alike.
@@ -398,6 +403,7 @@ void RowStore::Evacuate(std::uint32_t slab) {
 }
 
 RowId RowStore::Add(std::span<const FieldValue> values) {
+  ++changes_;
   RowId row = static_cast<RowId>(rows_.size());
   rows_.push_back(nullptr);
   slabOfRow_.push_back(kNoSlab);
@@ -409,6 +415,7 @@ RowId RowStore::Add(std::span<const FieldValue> values) {
 }
 
 void RowStore::Replace(RowId row, std::span<const FieldValue> values) {
+  ++changes_;
   const char* old = rows_[row];
   std::uint32_t oldSlab = slabOfRow_[row];
   std::size_t bytes = 0;
@@ -418,6 +425,7 @@ void RowStore::Replace(RowId row, std::span<const FieldValue> values) {
 }
 
 void RowStore::ClearField(RowId row, std::size_t field) {
+  ++changes_;
   char* block = rows_[row];
   const std::uint32_t length = LengthAt(block, field);
   if (length == kNull32) return;
@@ -443,6 +451,7 @@ void RowStore::ClearField(RowId row, std::size_t field) {
 }
 
 void RowStore::SetField(RowId row, std::size_t field, std::string_view value) {
+  ++changes_;
   char* block = rows_[row];
   const bool wide = block[0] != 0;
   const std::size_t head = 1 + fieldCount_ * (wide ? 4 : 2);
@@ -501,6 +510,7 @@ void RowStore::SetField(RowId row, std::size_t field, std::string_view value) {
 }
 
 void RowStore::Remove(RowId row) {
+  ++changes_;
   if (!IsLive(row)) return;
   const char* old = rows_[row];
   rows_[row] = nullptr;
@@ -509,6 +519,7 @@ void RowStore::Remove(RowId row) {
 }
 
 void RowStore::Clear() {
+  ++changes_;
   for (Slab& slab : slabs_) {
     if (slab.bytes != nullptr) SpareRoom::Shared().Keep(slab.bytes, slab.size);
   }

@@ -39,6 +39,9 @@ class RowStore {
   // Ids run from 0 to SlotCount() - 1; removed rows leave their slot empty.
   std::size_t SlotCount() const { return rows_.size(); }
   std::size_t LiveCount() const { return liveCount_; }
+  // Grows with every change of the rows or their values (not with moves of blocks
+  // that keep them): equal counts mean the same values.
+  std::uint64_t Changes() const { return changes_; }
   bool IsLive(RowId row) const { return row < rows_.size() && rows_[row] != nullptr; }
   // Sum of the byte lengths of all values held.
   std::size_t TextBytes() const { return textBytes_; }
@@ -166,6 +169,7 @@ class RowStore {
   static constexpr std::uint32_t kNoSlab = 0xFFFFFFFF;
   std::uint32_t current_ = kNoSlab;   // the slab new blocks go to
   std::size_t liveCount_ = 0;
+  std::uint64_t changes_ = 0;
   std::size_t textBytes_ = 0;
   std::size_t liveBlockBytes_ = 0;
   std::size_t garbageBytes_ = 0;

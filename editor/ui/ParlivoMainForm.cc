@@ -22,7 +22,11 @@
 #include "editor/logic/suspended_views.h"
 #include "editor/ui/change_history_wiring.h"
 #include "editor/ui/custom_filter_dialog.h"
+#include "editor/ui/disk_sync_wiring.h"
 #include "editor/ui/filter_header.h"
+#include "editor/ui/filter_row_follower.h"
+#include "editor/ui/inline_completion.h"
+#include "editor/ui/language_box.h"
 #include "editor/ui/parlivo_application.h"
 #include "editor/ui/find_dialog.h"
 #include "editor/ui/layout_wiring.h"
@@ -31,6 +35,7 @@
 #include "editor/ui/resource_grid.h"
 #include "editor/ui/resource_grid_model.h"
 #include "editor/ui/review_ui.h"
+#include "editor/ui/source_review_ui.h"
 #include "platform/files.h"
 #include "platform/program_path.h"
 
@@ -56,26 +61,12 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, int left, int width) {
   combo->setInsertPolicy(QComboBox::NoInsert);
   combo->setMaxVisibleItems(8);
   combo->setGeometry(left, 2, width, 25);
-  // Completion is done by the window itself, before the change handler runs.
+  // Completion is the window's own (inline_completion.h), before any handler runs.
   combo->setCompleter(nullptr);
   return combo;
 }
 
-// Completes typed text inline to the first entry that starts with it, whatever its
-// case, selecting the completed part; deleting never completes.
-void CompleteInline(QComboBox* combo, const QString& typed, const QString& before) {
-  if (typed.isEmpty() || typed.size() <= before.size()) return;
-  for (int i = 0; i < combo->count(); ++i) {
-    const QString entry = combo->itemText(i);
-    if (entry.startsWith(typed, Qt::CaseInsensitive)) {
-      combo->lineEdit()->setText(entry);
-      combo->lineEdit()->setSelection(static_cast<int>(typed.size()), static_cast<int>(entry.size() - typed.size()));
-      return;
-    }
-  }
-}
-
-// Makes the entry that the typed text names the combo box's current one. A combo box
+// Makes the entry that the typed text names the file box's current one. A combo box
 // whose text names another entry than its current one "activates" that entry when it
 // loses the focus (to a message box, a click elsewhere, Tab, its window closing), which
 // would run the change handler a second time for a single keystroke.
@@ -107,6 +98,9 @@ TMainForm::TMainForm(const std::string& programPath, platform::MessageBoxes& box
 
 TMainForm::~TMainForm() {
   // Widgets that lose the focus while the window is taken apart raise no handler.
+  delete fileCompletion_;
+  delete originalBox_;
+  delete translatedBox_;
   for (QComboBox* combo : {cmbFile, cmbOriginal, cmbTranslated}) {
     if (!combo) continue;
     combo->disconnect(this);
@@ -177,6 +171,7 @@ void TMainForm::BuildGrid() {
   FilterRow = new FilterHeader(DBGrid);
   DBGrid->setHorizontalHeader(FilterRow);
   FilterRow->CreateCells(ResourceGridModel::kColumnCount);
+  filterFollower_ = std::make_unique<FilterRowFollower>(tblResource, *FilterRow);
   const int widths[] = {86, 96, 225, 308};
   for (int column = 0; column < ResourceGridModel::kColumnCount; ++column) DBGrid->setColumnWidth(column, widths[column]);
   DBGrid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -216,22 +211,22 @@ void TMainForm::BuildContextMenu() {
 void TMainForm::WireHandlers() {
   // Every handler runs through RunHandler, so a failure reaches the default handler.
   auto guarded = [](auto handler) { return [handler](auto&&...) { RunHandler(handler); }; };
-  // A combo box's change event: the user picks an entry, or types (once per keystroke,
-  // after completion). Both signals come from the user only, so selections made by
-  // the program raise nothing.
-  auto onChange = [this, guarded](QComboBox* combo, auto handler) {
-    connect(combo, qOverload<int>(&QComboBox::activated), this, guarded(handler));
-    auto before = std::make_shared<QString>();
-    connect(combo->lineEdit(), &QLineEdit::textEdited, this, [combo, handler, before](const QString& typed) {
-      CompleteInline(combo, typed, *before);
-      *before = typed;
-      FollowTypedEntry(combo);
-      RunHandler(handler);
-    });
+  // The file box filters as the user picks an entry or types (once per keystroke,
+  // after completion). Both come from the user only, so selections made by the
+  // program raise nothing.
+  connect(cmbFile, qOverload<int>(&QComboBox::activated), this, guarded([this] { cmbFileChange(); }));
+  fileCompletion_ = new InlineCompletion(cmbFile, [this] {
+    FollowTypedEntry(cmbFile);
+    RunHandler([this] { cmbFileChange(); });
+  });
+  // A language box imports only a name the user accepts (language_box.h).
+  auto languageBox = [this](QComboBox* combo) {
+    return new LanguageBox(
+        combo, [this, combo] { cmbLanguageChange(combo); },
+        [this](const std::string& refusal) { StatusNote->setText(ToQString(refusal)); });
   };
-  onChange(cmbFile, [this] { cmbFileChange(); });
-  onChange(cmbOriginal, [this] { cmbLanguageChange(cmbOriginal); });
-  onChange(cmbTranslated, [this] { cmbLanguageChange(cmbTranslated); });
+  originalBox_ = languageBox(cmbOriginal);
+  translatedBox_ = languageBox(cmbTranslated);
   connect(btnSave, &QPushButton::clicked, this, guarded([this] { btnSaveClick(); }));
   // The menu item's own toggle is undone: the handler turns the mark over itself.
   connect(miSortTranslated, &QAction::triggered, this, [this](bool checked) {
@@ -286,6 +281,7 @@ void TMainForm::StartUp() {
     tblResource.CreateEmpty();
   }
   history_ = std::make_unique<ChangeHistoryWiring>(*this);
+  sources_ = std::make_unique<SourceReviewUi>(*this);
   history_->Recover();
   // A replayed import leaves its language in the column, as it did in the run that
   // did not close.
@@ -293,12 +289,24 @@ void TMainForm::StartUp() {
     if (auto language = history_->RecoveredLanguage(column)) columnLanguages_.Assume(column, *language);
   }
 
+  diskSync_ = std::make_unique<DiskSyncWiring>(*this, boxes_);
   if (tblResource.AtEnd()) {
+    // A default language whose folder is missing shows the missing-file box, and the
+    // window comes up with that column empty.
     Select(cmbOriginal, cmbOriginal->findText(QStringLiteral("English")));
-    cmbLanguageChange(cmbOriginal);
+    RunHandler([this] { cmbLanguageChange(cmbOriginal); });
     Select(cmbTranslated, cmbTranslated->findText(QStringLiteral("Chinese")));
-    cmbLanguageChange(cmbTranslated);
+    RunHandler([this] { cmbLanguageChange(cmbTranslated); });
+  } else {
+    diskSync_->MergeChangedLanguages(columnLanguages_.Held("Original"), columnLanguages_.Held("Translated"));
   }
+  sources_->Started();
+}
+
+void TMainForm::ShowHeldLanguage(QComboBox* combo, const char* column) {
+  const QString held = ToQString(columnLanguages_.Held(column));
+  Select(combo, held.isEmpty() ? -1 : combo->findText(held, Qt::MatchFixedString));
+  if (combo->currentIndex() < 0 && !held.isEmpty()) combo->setEditText(held);
 }
 
 void TMainForm::ShutDown() {
@@ -306,15 +314,24 @@ void TMainForm::ShutDown() {
   shutDown_ = true;
   // A table that never opened has nothing to save, and its file must stay as it is.
   if (!tblResource.IsOpen()) return;
-  if (DBGrid) DBGrid->PostPendingEdit();
+  if (DBGrid) DBGrid->PostPendingEditAtClose();
   tblResource.SetFiltered(false);
   tblResource.SaveToXml(TableFilePath());
   if (history_) history_->TableSaved();
   SaveSettings();
+  if (sources_) sources_->ShuttingDown();
   if (layout_) layout_->Save();  // last, and never failing the close
 }
 
-void TMainForm::closeEvent(QCloseEvent* event) { QMainWindow::closeEvent(event); }
+void TMainForm::closeEvent(QCloseEvent* event) {
+  // A cell editor holding a text its field cannot take keeps the window open.
+  if (DBGrid && !DBGrid->OpenEditorRefusal().empty()) {
+    event->ignore();
+    RunHandler([this] { DBGrid->PostPendingEdit(); });
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
 
 void TMainForm::ApplyFilterRow() {
   std::vector<FilterRowCell> cells;
@@ -332,8 +349,10 @@ void TMainForm::ApplyFilterRow() {
     return;
   }
   DBGrid->PostPendingEdit();
-  tblResource.SetFilter(built.expression);
-  tblResource.SetFiltered(true);
+  filterFollower_->Apply(built.expression, [&] {
+    tblResource.SetFilter(built.expression);
+    tblResource.SetFiltered(true);
+  });
 }
 
 void TMainForm::FilterEntryPicked(int column, int entry) {
@@ -370,25 +389,46 @@ void TMainForm::LoadSettings() {
 }
 
 void TMainForm::SaveSettings() {
-  WriteSettingsFile(SettingsFilePath(), {FromQString(cmbOriginal->currentText()), FromQString(cmbTranslated->currentText())});
+  // What the boxes show, never typing that was not accepted.
+  WriteSettingsFile(SettingsFilePath(), {FromQString(originalBox_->Shown()), FromQString(translatedBox_->Shown())});
 }
 
 void TMainForm::cmbLanguageChange(QComboBox* sender) {
   const char* column = sender == cmbOriginal ? "Original" : "Translated";
   const text::Text language = FromQString(sender->currentText());
+  // Changes not yet written to the files are not dropped without a word; a cancel
+  // (or a save that fails) puts the box back on the language the column holds.
+  bool confirmed = false;
+  try {
+    confirmed = !diskSync_ || diskSync_->ConfirmLanguageChange(column, columnLanguages_.Held(column), language,
+                                                               [this] { SaveTranslated(); });
+  } catch (...) {
+    ShowHeldLanguage(sender, column);
+    throw;
+  }
+  if (!confirmed) {
+    ShowHeldLanguage(sender, column);
+    return;
+  }
   // Another language than the column holds empties the column first; the same merges.
   const ImportOptions options = columnLanguages_.OptionsFor(column, language);
   ImportReport report;
   struct Noted {
     TMainForm& form;
+    QComboBox* sender;
     const char* column;
     const text::Text& language;
     const ImportReport& report;
+    bool finished = false;
     ~Noted() {
       form.columnLanguages_.Imported(column, language, report);
       form.StatusNote->setText(ToQString(report.StatusText()));
+      const bool reached = report.columnEmptied || report.filesMerged > 0;
+      if (reached && form.diskSync_) form.diskSync_->Imported(column, language);
+      // After a failure the box names the language the column really holds.
+      if (!finished) form.ShowHeldLanguage(sender, column);
     }
-  } noted{*this, column, language, report};
+  } noted{*this, sender, column, language, report};
   auto import = [&] {
     WithHourglass([&] { ImportLanguage(tblResource, FAppDir, language, column, options, report); });
   };
@@ -397,18 +437,38 @@ void TMainForm::cmbLanguageChange(QComboBox* sender) {
   } else {
     import();
   }
+  noted.finished = true;
+  if (sources_) sources_->LanguageImported(column, language);
 }
 
 void TMainForm::btnSaveClick() {
   miSortTranslated->setChecked(false);
-  const text::Text language = FromQString(cmbTranslated->currentText());
+  DBGrid->PostPendingEdit();
+  SaveTranslated();
+}
+
+void TMainForm::SaveTranslated() {
+  // The files written are those of the language the column holds, whatever the box
+  // shows, so one language's texts never land in another's files.
+  const text::Text language = columnLanguages_.Held("Translated");
+  if (language.empty()) {
+    platform::MessageBoxRequest refusal;
+    refusal.text = "Translated holds no language's texts yet: choose a language in \"Translated:\" first";
+    refusal.title = platform::ApplicationTitle(platform::FileNameOf(programPath_));
+    refusal.icon = platform::MessageIcon::Error;
+    boxes_.Show(refusal);
+    return;
+  }
   const text::Text codePage = text::ValueOfName(FLanguages, language);
   const bool withBom = !chkNoBOM->isChecked();
   DBGrid->PostPendingEdit();
   WithHourglass([&] { ExportLanguage(tblResource, FAppDir, language, codePage, withBom); });
+  if (diskSync_) diskSync_->Saved(language);
+  if (sources_) sources_->Saved(language);
 }
 
 void TMainForm::cmbFileChange() {
+  DBGrid->PostPendingEdit();  // a text its field cannot take stays in its editor
   FilterRow->ClearCells();
   // A typed text that names no entry counts as no selection.
   const QString chosen = cmbFile->currentText();

@@ -25,12 +25,17 @@ class QPushButton;
 namespace editor {
 
 class ChangeHistoryWiring;
+class DiskSyncWiring;
 class FilterHeader;
+class FilterRowFollower;
+class InlineCompletion;
+class LanguageBox;
 class LayoutWiring;
 class ReplaceWiring;
 class ResourceGrid;
 class ResourceGridModel;
 class ReviewUi;
+class SourceReviewUi;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -74,6 +79,14 @@ class TMainForm : public QMainWindow {
   std::string SettingsFilePath() const;
   // The translation checks' panel, marks, menu item and keys.
   ReviewUi& Review() { return *review_; }
+  // The record of what the table last took in from or wrote to the language
+  // folders; there once the table is open.
+  DiskSyncWiring* DiskSync() { return diskSync_.get(); }
+  // Stale and obsolete translations (the record of sources); there once the table is open.
+  SourceReviewUi* Sources() { return sources_.get(); }
+  ResourceGridModel* Model() { return model_.get(); }
+  platform::MessageBoxes& Boxes() { return boxes_; }
+  const std::string& ProgramPath() const { return programPath_; }
   // Search and replace (Ctrl+H).
   ReplaceWiring& Replace() { return *replace_; }
   // The window's layout between runs.
@@ -113,6 +126,10 @@ class TMainForm : public QMainWindow {
   void WireHandlers();
   void StartUp();
   void ShowPendingStatus();
+  // Exports Translated to the files of the language it holds.
+  void SaveTranslated();
+  // Shows in `combo` the language `column` holds.
+  void ShowHeldLanguage(QComboBox* combo, const char* column);
   void ShowStatus(int number, int count);
   // Selects `index` in a combo box (no selection and no text for -1); selections
   // made by the program raise no change handler.
@@ -126,13 +143,20 @@ class TMainForm : public QMainWindow {
   std::string FAppDir;
   text::TextList FLanguages;
   TResourceTable tblResource;
+  std::unique_ptr<FilterRowFollower> filterFollower_;  // the filter row shows what the table applies
   std::unique_ptr<ResourceGridModel> model_;
   std::unique_ptr<ReviewUi> review_;
   std::unique_ptr<ChangeHistoryWiring> history_;
+  std::unique_ptr<DiskSyncWiring> diskSync_;
+  std::unique_ptr<SourceReviewUi> sources_;  // after history_: it wraps the history's recorder
   std::unique_ptr<ReplaceWiring> replace_;
   std::unique_ptr<LayoutWiring> layout_;
   FindHistory findHistory_;  // the find dialog's remembered texts, for the whole run
   ColumnLanguages columnLanguages_;  // which language Original and Translated hold
+  // The head bar's typing: children of their boxes, gone before the boxes are.
+  InlineCompletion* fileCompletion_ = nullptr;
+  LanguageBox* originalBox_ = nullptr;
+  LanguageBox* translatedBox_ = nullptr;
   bool shutDown_ = false;
   // The status of the last move made while the views were suspended, not yet shown.
   struct PendingStatus {

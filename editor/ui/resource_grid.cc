@@ -4,46 +4,77 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
-#include <QValidator>
 
+#include "editor/plain_text/stored_width.h"
 #include "editor/ui/parlivo_application.h"
+#include "platform/failures.h"
 #include "editor/ui/qt_text.h"
 #include "editor/ui/resource_grid_model.h"
 
 namespace editor {
 namespace {
 
-// Refuses input whose Text would exceed the field's width in bytes.
-class TextWidthValidator : public QValidator {
+// The Translated cell's editor: a plain line edit (the item views' own editor widens
+// itself with its text, over the columns to its right; this one stays within its
+// column and scrolls instead), with a counter at its right end of the bytes the
+// text takes against the field's width, red while the text does not fit.
+class TranslatedEditor : public QLineEdit {
  public:
-  TextWidthValidator(std::size_t width, QObject* parent) : QValidator(parent), width_(width) {}
-  State validate(QString& input, int&) const override {
-    return FromQString(input).size() <= width_ ? Acceptable : Invalid;
+  TranslatedEditor(std::size_t width, QWidget* parent) : QLineEdit(parent), width_(width) {
+    setObjectName(QStringLiteral("TranslatedEditor"));
+    setFrame(false);
+    counter_ = new QLabel(this);
+    counter_->setObjectName(QStringLiteral("FieldBytes"));
+    counter_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    counter_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(this, &QLineEdit::textChanged, this, [this] { ShowCount(); });
+    ShowCount();
+  }
+  plain_text::WidthUse Fit() const { return plain_text::UseOfWidthByText(FromQString(text()), width_); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLineEdit::resizeEvent(event);
+    PlaceCounter();
   }
 
  private:
+  void ShowCount() {
+    const plain_text::WidthUse fit = Fit();
+    counter_->setText(ToQString(fit.Counter()));
+    QPalette palette = counter_->palette();
+    palette.setColor(QPalette::WindowText, fit.Fits() ? this->palette().color(QPalette::PlaceholderText) : QColor(Qt::red));
+    counter_->setPalette(palette);
+    PlaceCounter();
+  }
+  void PlaceCounter() {
+    // Room for the widest count of this width, so the text never runs under it.
+    const QString widest = ToQString(plain_text::WidthUse{width_ * 10, width_}.Counter());
+    const int room = counter_->fontMetrics().horizontalAdvance(widest) + 6;
+    counter_->setGeometry(width() - room, 0, room - 3, height());
+    setTextMargins(0, 0, room, 0);
+  }
+
   std::size_t width_;
+  QLabel* counter_ = nullptr;
 };
 
 class TranslatedDelegate : public QStyledItemDelegate {
  public:
   TranslatedDelegate(TResourceTable& table, QObject* parent) : QStyledItemDelegate(parent), table_(table) {}
-  // A plain line edit: the item views' own editor widens itself with its text, over
-  // the columns to its right; this one stays within its column and scrolls instead.
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-    auto* line = new QLineEdit(parent);
-    line->setFrame(false);
     std::size_t width = 250;
     try {
       width = table_.FieldWidth(table_.FieldIndex("Translated"));
     } catch (const std::exception&) {
     }
-    line->setValidator(new TextWidthValidator(width, line));
-    return line;
+    return new TranslatedEditor(width, parent);
   }
 
  private:
@@ -91,6 +122,17 @@ void ResourceGrid::FollowTable() {
 }
 
 void ResourceGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  // A text its field cannot take keeps its editor, and with it the current cell.
+  if (!following_ && !model_.PassingOnTableChange() && previous.isValid() && current != previous) {
+    auto* editor = dynamic_cast<TranslatedEditor*>(indexWidget(previous));
+    if (editor && !editor->Fit().Fits()) {
+      following_ = true;
+      selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
+      following_ = false;
+      RefuseOpenEditor(editor);
+      return;
+    }
+  }
   QTableView::currentChanged(current, previous);
   if (following_ || model_.PassingOnTableChange() || !current.isValid() || !table_.IsOpen()) return;
   const auto row = static_cast<std::size_t>(current.row());
@@ -131,18 +173,76 @@ bool ResourceGrid::TextCutOff(const QModelIndex& index) const {
   return option.fontMetrics.horizontalAdvance(option.text) > room.width() - 2 * margin;
 }
 
-void ResourceGrid::CommitOpenEditor() {
-  if (state() != QAbstractItemView::EditingState) return;
+QWidget* ResourceGrid::OpenEditor() const {
+  if (state() != QAbstractItemView::EditingState) return nullptr;
+  for (QLineEdit* line : viewport()->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
+    // A closed editor is hidden until it is deleted.
+    if (dynamic_cast<TranslatedEditor*>(line) && !line->isHidden()) return line;
+  }
   QWidget* editor = indexWidget(currentIndex());
   if (!editor) editor = QApplication::focusWidget();
-  if (editor && editor != this) {
-    commitData(editor);
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  return editor && editor != this ? editor : nullptr;
+}
+
+std::string ResourceGrid::OpenEditorRefusal() const {
+  auto* editor = dynamic_cast<TranslatedEditor*>(OpenEditor());
+  return editor && !editor->Fit().Fits() ? editor->Fit().Refusal() : std::string();
+}
+
+void ResourceGrid::RefuseOpenEditor(QWidget* editor) {
+  editor->setFocus();
+  RunHandler([&] { throw platform::EDatabaseError(dynamic_cast<TranslatedEditor&>(*editor).Fit().Refusal()); });
+}
+
+void ResourceGrid::commitData(QWidget* editor) {
+  auto* translated = dynamic_cast<TranslatedEditor*>(editor);
+  if (translated && !translated->Fit().Fits()) {
+    refused_ = editor;
+    return;
   }
+  QTableView::commitData(editor);
+}
+
+void ResourceGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (editor == refused_) {
+    refused_ = nullptr;
+    // Enter or Tab are answered; the focus going elsewhere just leaves the editor
+    // open with its text, and what needs the edit next says why.
+    if (hint != QAbstractItemDelegate::NoHint) {
+      RefuseOpenEditor(editor);
+    } else if (!editor->isActiveWindow()) {
+      // The window lost the activation (to the refusal's box, another program): the
+      // delegate hands the focus to the grid once this returns; it goes back to the
+      // editor, for when the window is active again.
+      QTimer::singleShot(0, editor, [editor] { editor->setFocus(); });
+    }
+    return;
+  }
+  QTableView::closeEditor(editor, hint);
+}
+
+void ResourceGrid::CommitOpenEditor() {
+  QWidget* editor = OpenEditor();
+  if (!editor) return;
+  const std::string refusal = OpenEditorRefusal();
+  if (!refusal.empty()) {
+    editor->setFocus();
+    throw platform::EDatabaseError(refusal);
+  }
+  commitData(editor);
+  closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void ResourceGrid::PostPendingEdit() {
   CommitOpenEditor();
+  if (table_.IsOpen() && table_.State() != RowState::Browse) table_.PostRow();
+}
+
+void ResourceGrid::PostPendingEditAtClose() {
+  if (QWidget* editor = OpenEditor()) {
+    QTableView::commitData(editor);
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
   if (table_.IsOpen() && table_.State() != RowState::Browse) table_.PostRow();
 }
 

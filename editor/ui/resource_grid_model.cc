@@ -67,6 +67,10 @@ QString ResourceGridModel::CellToolTip(const QModelIndex& index, bool textCutOff
   if (textCutOff) parts << data(index, Qt::DisplayRole).toString();
   if (index.column() == kTranslatedColumn) {
     const QString notes = data(index, Qt::ToolTipRole).toString();
+    if (notes.startsWith(QStringLiteral("<qt>"))) {
+      return parts.isEmpty() ? notes
+                             : QStringLiteral("<qt>") + parts.front().toHtmlEscaped() + QStringLiteral("<br><br>") + notes.mid(4);
+    }
     if (!notes.isEmpty()) parts << notes;
   }
   return parts.join(QStringLiteral("\n\n"));

@@ -39,14 +39,15 @@ class ResourceGridModel : public QAbstractTableModel, public TableViewObserver {
 
   // The tooltip of a cell: its whole text when the view shows it cut off (ResID,
   // Original and Translated; ResFile's names always fit), then, for Translated, the
-  // notes set below (the row's findings); empty when there is neither. The grid asks
-  // this one place.
+  // notes set below (the row's findings); empty when there is neither. Notes in rich
+  // text ("<qt>...") make the whole tooltip rich text. The grid asks this one place.
   QString CellToolTip(const QModelIndex& index, bool textCutOff) const;
 
   // What the Translated cells show beside their text (Qt::ToolTipRole,
   // Qt::DecorationRole), asked by view position; no value when not set.
   using CellNotes = std::function<QVariant(std::size_t position, int role)>;
   void SetTranslatedCellNotes(CellNotes notes) { translatedNotes_ = std::move(notes); }
+  const CellNotes& TranslatedCellNotes() const { return translatedNotes_; }
 
   // True while the model passes a change of the table on to its views: moves the
   // views make then follow the table and must not move it.

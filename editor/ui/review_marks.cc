@@ -30,7 +30,9 @@ QVariant FindingMark(const checks::RowSummary& summary) {
   static const QIcon error = Dot(QColor(0xD0, 0x21, 0x21));
   static const QIcon warning = Dot(QColor(0xF0, 0x9A, 0x18));
   static const QIcon untranslated = Dot(QColor(0xA0, 0xA0, 0xA0));
+  static const QIcon stale = Dot(QColor(0x2E, 0x86, 0xDE));
   if (summary.errors) return error;
+  if (summary.stale) return stale;
   if (summary.warnings) return warning;
   if (summary.untranslated) return untranslated;
   return QVariant();

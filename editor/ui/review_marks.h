@@ -1,5 +1,6 @@
 // How the grid marks a Translated cell that has findings: a coloured dot before
-// the text (red for an error, orange for a warning, grey for no translation yet)
+// the text (red for an error, blue for a stale translation, orange for another
+// warning, grey for no translation yet)
 // and the findings, one a line, as the cell's tooltip. The model asks for them
 // through TranslatedCellNote; nothing else of the grid changes.
 #pragma once

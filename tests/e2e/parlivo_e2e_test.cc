@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "child_process.h"
+#include "parlivo_window.h"
 #include "editor/logic/catalogues.h"
 #include "editor/logic/resource_export.h"
 #include "editor/logic/resource_import.h"
@@ -101,12 +102,8 @@ class ParlivoE2E : public ::testing::Test {
 
   // Starts Parlivo and waits for its window to show and take the focus.
   void Start() {
-    const std::string suppressions = std::string(PK_E2E_DIR) + "/lsan.supp";
-    parlivo_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{(Program() / "Parlivo").string()},
-        std::vector<std::string>{x_->DisplayVariable(), "QT_QPA_PLATFORM=xcb", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                                 "LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0"},
-        Program().string(), (root_ / "logs/parlivo.log").string());
+    parlivo_ = e2e::StartParlivo(*x_, (Program() / "Parlivo").string(), Program().string(),
+                                 (root_ / "logs/parlivo.log").string());
     window_ = x_->WaitForWindow(kMainTitle, milliseconds(60000));
     ASSERT_FALSE(window_.empty()) << "the main window did not show";
     ASSERT_TRUE(x_->WaitForManaged(window_)) << "openbox did not take the main window";
@@ -117,15 +114,7 @@ class ParlivoE2E : public ::testing::Test {
   // Closes the window as a user does (Alt+F4, through the window manager) and waits
   // for the program to end with exit code 0.
   void Close() {
-    x_->Xdotool({"windowactivate", "--sync", window_});
-    x_->WaitForActive(window_);
-    // A key press the X server hands on while everything is busy can still be lost:
-    // like a user, press again while the window is there.
-    std::optional<int> exit;
-    for (auto waited = milliseconds(0); !exit && waited < kExitTimeout; waited += milliseconds(15000)) {
-      if (!x_->WaitForWindow(kMainTitle, milliseconds(1)).empty()) x_->Key("alt+F4");
-      exit = parlivo_->Wait(milliseconds(15000));
-    }
+    const std::optional<int> exit = e2e::CloseParlivo(*x_, *parlivo_, window_, kMainTitle, kExitTimeout);
     ASSERT_TRUE(exit.has_value()) << "Parlivo did not end after Alt+F4";
     EXPECT_EQ(*exit, 0);
   }

@@ -17,6 +17,7 @@
 #include "child_process.h"
 #include "editor/table/resource_table.h"
 #include "text/code_page.h"
+#include "parlivo_window.h"
 #include "x_session.h"
 
 namespace {
@@ -26,8 +27,8 @@ using e2e::ChildProcess;
 using e2e::XSession;
 using std::chrono::milliseconds;
 
-constexpr const char* kMainTitle = "^Vellumtide Resource Tanslating$";
-constexpr milliseconds kExitTimeout(90000);  // a loaded machine and a sanitized build
+constexpr const char* kMainTitle = e2e::kParlivoTitle;
+constexpr milliseconds kExitTimeout = e2e::kParlivoExitTimeout;
 
 // The grid as the window opens (client coordinates), fonts as scripts/setup installs them.
 constexpr int kResFileX = 58, kTranslatedX = 576;
@@ -81,12 +82,7 @@ class UndoE2E : public ::testing::Test {
 
   // Starts Parlivo in `folder` and waits for its window to show and take the focus.
   void Start(const fs::path& folder) {
-    const std::string suppressions = std::string(PK_E2E_DIR) + "/lsan.supp";
-    parlivo_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{(folder / "Parlivo").string()},
-        std::vector<std::string>{x_->DisplayVariable(), "QT_QPA_PLATFORM=xcb", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                                 "LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0"},
-        folder.string(), (root_ / "logs/parlivo.log").string());
+    parlivo_ = e2e::StartParlivo(*x_, (folder / "Parlivo").string(), folder.string(), (root_ / "logs/parlivo.log").string());
     window_ = x_->WaitForWindow(kMainTitle, milliseconds(60000));
     ASSERT_FALSE(window_.empty()) << "the main window did not show";
     ASSERT_TRUE(x_->WaitForManaged(window_)) << "openbox did not take the main window";
@@ -96,14 +92,7 @@ class UndoE2E : public ::testing::Test {
 
   // Closes the window as a user does (Alt+F4) and waits for the program to end with 0.
   void Close() {
-    x_->Xdotool({"windowactivate", "--sync", window_});
-    x_->WaitForActive(window_);
-    // A key press handed on while everything is busy can be lost: press again.
-    std::optional<int> exit;
-    for (auto waited = milliseconds(0); !exit && waited < kExitTimeout; waited += milliseconds(15000)) {
-      if (!x_->WaitForWindow(kMainTitle, milliseconds(1)).empty()) x_->Key("alt+F4");
-      exit = parlivo_->Wait(milliseconds(15000));
-    }
+    const std::optional<int> exit = e2e::CloseParlivo(*x_, *parlivo_, window_, kMainTitle, kExitTimeout);
     ASSERT_TRUE(exit.has_value()) << "Parlivo did not end after Alt+F4";
     EXPECT_EQ(*exit, 0);
     ASSERT_TRUE(x_->WaitForNoWindow(kMainTitle));

@@ -110,8 +110,11 @@ TEST(PlatformFaults, APipeOrADeviceInPlaceOfAnEditorFileIsRefusedAtOnceNamingIt)
     const auto before = folder.Snapshot();
 
     const Outcome outcome = RunWithin(EditorIn(folder), c.name);
-    EXPECT_EQ(outcome.exitCode, 1) << c.name << ": " << outcome.standardError;
-    const std::string message = "Application Error\nException EFOpenError in module Parlivo at ";
+    // A table or settings file refused ends the start; a resource file refused at the
+    // first start is shown in a box, and the window comes up without that column.
+    const bool ends = std::string(c.file).starts_with("Parlivo.");
+    EXPECT_EQ(outcome.exitCode, ends ? 1 : 0) << c.name << ": " << outcome.standardError;
+    const std::string message = ends ? "Application Error\nException EFOpenError in module Parlivo at " : "Parlivo\n";
     const std::size_t at = outcome.standardError.find(message);
     ASSERT_NE(at, std::string::npos) << c.name << ": " << outcome.standardError;
     EXPECT_NE(outcome.standardError.find("Cannot open file \"" + folder.Path(c.file) + "\". It is not a regular file (" +
@@ -120,8 +123,7 @@ TEST(PlatformFaults, APipeOrADeviceInPlaceOfAnEditorFileIsRefusedAtOnceNamingIt)
               std::string::npos)
         << c.name << ": " << outcome.standardError;
     // What the refused file is stays so; a table or settings file refused at the
-    // start leaves every file alone (a resource file refused at the first start
-    // ends it the way a missing one does, which saves what was imported).
+    // start leaves every file alone.
     EXPECT_TRUE(c.device ? fs::is_symlink(folder.Path(c.file)) : S_ISFIFO(StatOf(folder.Path(c.file)).st_mode)) << c.name;
     if (std::string(c.file).starts_with("Parlivo.")) {
       EXPECT_EQ(folder.Snapshot(), before) << c.name;
@@ -175,7 +177,9 @@ TEST(PlatformFaults, ProtectedFilesAndFoldersAsAnOrdinaryUserMeetsThem) {
     EXPECT_NE(outcome.standardError.find("Cannot create file \"" + folder.Path("Parlivo.XML") + "\". Permission denied"),
               std::string::npos)
         << outcome.standardError;
-    EXPECT_EQ(folder.Snapshot(), before);
+    auto after = folder.Snapshot();
+    after.erase("Parlivo.XML.sync");  // the start's record of the language folders
+    EXPECT_EQ(after, before);
   }
   {
     // An installed program: the folder is not the user's to write, its table and
@@ -259,6 +263,7 @@ TEST(PlatformFaults, ASecondEditorOnTheFolderSaysSoAndTouchesNothing) {
   folder.Write("Parlivo.INI", kSettings);
   Child first(EditorIn(folder));
   ASSERT_TRUE(WaitForFile(folder, ".Parlivo.XML.lock"));
+  ASSERT_TRUE(WaitForFile(folder, "Parlivo.XML.sync"));  // the first one's start is done
   const auto before = folder.Snapshot();
 
   // The second as the same program path (the session program, which prints its box).

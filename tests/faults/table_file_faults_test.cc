@@ -158,8 +158,8 @@ std::vector<std::string> OtherFiles(const ScratchFolder& folder, const std::vect
   return others;
 }
 
-// A first start beside a missing language folder names the file it could not open;
-// what was imported before it is kept in the table file, as a close would keep it.
+// A first start beside a missing language folder names the file it could not open
+// and goes on with that column empty; what was imported is kept in the table file.
 TEST(TableFileFaults, FirstStartWithoutALanguageFolderNamesTheMissingFile) {
 #ifndef PARLIVO_SESSION_PATH
   GTEST_SKIP() << "the window is not built";
@@ -170,11 +170,9 @@ TEST(TableFileFaults, FirstStartWithoutALanguageFolderNamesTheMissingFile) {
   launch.arguments = {folder.Path("Parlivo")};
   launch.environment = {"QT_QPA_PLATFORM=offscreen", "LANG=C.UTF-8"};
   const Outcome outcome = faults::Run(launch);
-  EXPECT_EQ(outcome.exitCode, 1);
-  EXPECT_NE(outcome.standardError.find("Application Error\nException EFOpenError in module Parlivo at "),
-            std::string::npos)
-      << outcome.standardError;
-  EXPECT_NE(outcome.standardError.find("Cannot open file \"" + folder.Path("Chinese/vltrcClass.XML") +
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.standardError.find("Application Error"), std::string::npos) << outcome.standardError;
+  EXPECT_NE(outcome.standardError.find("Parlivo\nCannot open file \"" + folder.Path("Chinese/vltrcClass.XML") +
                                        "\". No such file or directory.\n"),
             std::string::npos)
       << outcome.standardError;
@@ -220,10 +218,12 @@ TEST(TableFileFaults, CloseThatCannotSaveTheTableSaysWhyAndKeepsThePreviousOne) 
     ASSERT_NE(at, std::string::npos) << c.name << ": " << outcome.standardError;
     EXPECT_TRUE(outcome.standardError.ends_with(c.message + "\n")) << c.name << ": " << outcome.standardError;
     // With no table file to open, the start imported the default pair; the close
-    // could not save it, so the change journal keeps it for the next start.
+    // could not save it, so the change journal keeps it for the next start. The
+    // record of what the start took in from the language folders is there too.
     auto after = folder.Snapshot();
-    const std::vector<std::string> kept =
-        c.tableIsAFolder ? std::vector<std::string>{"Parlivo.XML.journal"} : std::vector<std::string>{};
+    const std::vector<std::string> kept = c.tableIsAFolder
+                                              ? std::vector<std::string>{"Parlivo.XML.journal", "Parlivo.XML.sync"}
+                                              : std::vector<std::string>{"Parlivo.XML.sync"};
     for (const std::string& name : kept) after.erase(name);
     EXPECT_EQ(after, before) << c.name;
     EXPECT_EQ(OtherFiles(folder, {"Parlivo", "Parlivo.XML", "Parlivo.INI", "English", "Chinese"}), kept) << c.name;

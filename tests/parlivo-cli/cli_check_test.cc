@@ -79,7 +79,7 @@ TEST(CliCheck, KindsCanBeChosenAndWarningsMadeToFail) {
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(Lines(run.standardError).at(0),
             "parlivo-cli check: 'typos' is no kind of check; the kinds are format, accelerator, markup, blanks, "
-            "punctuation, untranslated, unchanged, only-in-translation, spelling");
+            "punctuation, untranslated, unchanged, only-in-translation, stale, spelling");
 }
 
 // The lines come from the translation's file read as the import reads it: a UTF-16
@@ -115,13 +115,13 @@ TEST(CliStats, ProgressPerFileAndInTotal) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.standardOutput,
             "Spanish against English\n"
-            "file           strings  translated  untranslated  errors  warnings     done\n"
-            "vltrcClass          72          72             0       1         1  100.0 %\n"
-            "vltrcDesgn          76          73             3       2         3   96.0 %\n"
-            "vltrcExports        72          56            16       1         0   77.7 %\n"
-            "vltrcInsp           76          68             8       0         0   89.4 %\n"
-            "total              296         269            27       4         4   90.8 %\n"
-            "errors, warnings: strings with at least one (warnings: untranslated strings aside); check counts each "
+            "file           strings  translated  untranslated  errors  warnings  stale  obsolete     done\n"
+            "vltrcClass          72          72             0       1         1      0         0  100.0 %\n"
+            "vltrcDesgn          76          73             3       2         3      0         0   96.0 %\n"
+            "vltrcExports        72          56            16       1         0      0         0   77.7 %\n"
+            "vltrcInsp           76          68             8       0         0      0         0   89.4 %\n"
+            "total              296         269            27       4         4      0         0   90.8 %\n"
+            "errors, warnings: strings with at least one (warnings: untranslated and stale strings aside); check counts each "
             "finding\n");
   EXPECT_PRED2(Holds, folders.Run({"stats", "--help"}).standardOutput, "per resource file and in total");
 }
@@ -139,7 +139,7 @@ TEST(CliStats, ItsTotalsAndChecksSayWhatTheyCount) {
             "untranslated)");
   run = folders.Run({"stats", "Source", "Basque"});
   EXPECT_EQ(Lines(run.standardOutput).at(3),
-            "total                2           1             1       1         1   50.0 %");
+            "total                2           1             1       1         1      0         0   50.0 %");
   EXPECT_PRED2(Holds, Lines(run.standardOutput).at(4), "errors, warnings: strings with at least one");
 }
 

@@ -56,14 +56,17 @@ TEST_F(TableChecksTest, FindingsOfTheViewInViewOrder) {
 
 TEST_F(TableChecksTest, ProgressOfTheViewAndOfTheWholeTable) {
   Progress all = CountTable(table, cache);
-  EXPECT_EQ(all, (Progress{5, 4, 1, 1, 2}));
-  EXPECT_EQ(ProgressText(all), "Translated 4 of 5 (80.0 %) \u00B7 1 error \u00B7 2 warnings");
+  // The string only the translation has is obsolete: neither done nor one to translate.
+  EXPECT_EQ(all, (Progress{.rows = 5, .translated = 3, .untranslated = 1, .withErrors = 1, .withWarnings = 2, .obsolete = 1}));
+  EXPECT_EQ(ProgressText(all), "Translated 3 of 4 (75.0 %) \u00B7 1 error \u00B7 2 warnings \u00B7 1 obsolete");
   table.SetFilter("ResFile='vltrcDesgn'");
   table.SetFiltered(true);
   EXPECT_EQ(CountView(table, cache), (Progress{2, 1, 1, 0, 1}));
   EXPECT_EQ(CountTable(table, cache), all);
   EXPECT_EQ(ProgressText(Progress{3, 2, 1, 0, 0}), "Translated 2 of 3 (66.6 %) \u00B7 0 errors \u00B7 0 warnings");
   EXPECT_EQ(ProgressText(Progress{}), "Translated 0 of 0 (0.0 %) \u00B7 0 errors \u00B7 0 warnings");
+  EXPECT_EQ(ProgressText(Progress{.rows = 10, .translated = 6, .stale = 2, .obsolete = 1}),
+            "Translated 6 of 9 (66.6 %) \u00B7 0 errors \u00B7 0 warnings \u00B7 2 stale \u00B7 1 obsolete");
 }
 
 TEST_F(TableChecksTest, TheCacheFollowsEditsWithoutBeingTold) {

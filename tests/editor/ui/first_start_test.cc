@@ -14,6 +14,7 @@
 namespace editor {
 namespace {
 
+using testing_support::ApplicationBoxes;
 using testing_support::ProgramFolder;
 
 constexpr int kSampleStrings = 296;  // the four sample files hold 72 + 76 + 72 + 76
@@ -102,20 +103,23 @@ TEST(Settings, AnEmptyTableFileIsFilledWithTheDefaultPair) {
   EXPECT_EQ(form->DBGrid->model()->rowCount(), kSampleStrings);
 }
 
-TEST(StartFailure, MissingChineseSavesWhatWasImportedAndRaises) {
+TEST(StartFailure, MissingChineseShowsTheMissingFileBoxThenTheWindowWithTranslatedEmpty) {
   ProgramFolder folder({"English"});
   platform::RecordingMessageBoxes boxes;
-  try {
-    folder.Start(boxes);
-    FAIL() << "the start did not fail";
-  } catch (const platform::EFOpenError& failure) {
-    EXPECT_EQ(failure.Message(),
-              "Cannot open file \"" + folder.Path("Chinese/vltrcClass.XML") + "\". No such file or directory");
-  }
-  EXPECT_EQ(folder.Read("Parlivo.INI"), "Original=English\r\nTranslated=Chinese\r\n");
+  ApplicationBoxes().shown.clear();
+  auto form = folder.Start(boxes);
+  ASSERT_EQ(ApplicationBoxes().shown.size(), 1u);
+  EXPECT_EQ(ApplicationBoxes().shown[0].text,
+            "Cannot open file \"" + folder.Path("Chinese/vltrcClass.XML") + "\". No such file or directory.");
+  EXPECT_EQ(form->DBGrid->model()->rowCount(), kSampleStrings);
+  EXPECT_EQ(Cell(*form, 0, 3), "");
+  EXPECT_EQ(form->cmbOriginal->currentText().toStdString(), "English");
+  EXPECT_EQ(form->cmbTranslated->currentText().toStdString(), "");  // no language reached the column
+  form->ShutDown();
+  EXPECT_EQ(folder.Read("Parlivo.INI"), "Original=English\r\nTranslated=\r\n");
   // The next start finds the English rows and imports nothing.
   folder.Write("Chinese/.keep", "");
-  auto form = folder.Start(boxes);
+  form = folder.Start(boxes);
   EXPECT_EQ(form->DBGrid->model()->rowCount(), kSampleStrings);
   EXPECT_EQ(Cell(*form, 0, 3), "");
 }

@@ -76,6 +76,10 @@ TEST_F(ImportExportTest, ChoosingALanguageOverwritesItsColumnAndKeepsEveryRow) {
 TEST_F(ImportExportTest, TypingANameWithoutAFolderShowsTheMissingFileMessage) {
   TypeInto(form_->cmbTranslated, "ar");  // completes to "Arabic"
   EXPECT_EQ(form_->cmbTranslated->currentText().toStdString(), "Arabic");
+  EXPECT_TRUE(ApplicationBoxes().shown.empty());  // typing only completes
+  Key(Qt::Key_Return);
+  // The import failed: the box names the language the column holds again.
+  EXPECT_EQ(form_->cmbTranslated->currentText().toStdString(), "Chinese");
   ASSERT_FALSE(ApplicationBoxes().shown.empty());
   const platform::MessageBoxRequest& box = ApplicationBoxes().shown.back();
   EXPECT_EQ(box.title, static_cast<ParlivoApplication*>(qApp)->Title());
@@ -105,10 +109,12 @@ class AnsweredBoxes : public platform::MessageBoxes {
   QtMessageBoxes real_;
 };
 
-TEST_F(ImportExportTest, OneKeystrokeInALanguageBoxShowsTheMissingFileBoxOnce) {
+TEST_F(ImportExportTest, AcceptingANameWithoutAFolderShowsTheMissingFileBoxOnce) {
   AnsweredBoxes boxes(form_.get());
-  TypeInto(form_->cmbTranslated, "a");  // one keystroke: completes to "Arabic", which has no folder
+  TypeInto(form_->cmbTranslated, "a");  // completes to "Arabic", which has no folder
   EXPECT_EQ(form_->cmbTranslated->currentText().toStdString(), "Arabic");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(form_->cmbTranslated->currentText().toStdString(), "Chinese");  // what the column holds
   EXPECT_EQ(boxes.shown.size(), 1u);
   testing_support::ActivationBackTo(form_.get());  // the box is gone
   Key(Qt::Key_Tab);  // leaving the box is no change of language

@@ -69,7 +69,14 @@ void Type(const QString& text) {
   for (QChar c : text) {
     QWidget* focus = Focus();
     if (!focus) return;
-    QTest::keyClicks(focus, QString(c));
+    if (c.unicode() < 0x80) {
+      QTest::keyClicks(focus, QString(c));
+      continue;
+    }
+    // A character no key of the test's keyboard has comes as the text of a key
+    // without a key code, as an input method or a compose key hands it over.
+    QTest::sendKeyEvent(QTest::Press, focus, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, focus, Qt::Key_unknown, QString(c), Qt::NoModifier);
   }
   QCoreApplication::processEvents();
 }

@@ -1,0 +1,66 @@
+// The record of sources laid over the working table's rows: for each row, the
+// recorded Original of its key (ResFile, ResID), found once and kept by row id
+// until the row or the rows change, so that the stale check costs a comparison
+// per row, not a search.
+//
+// After RowsReset (an import, a table opened anew) each row's entry is used again
+// while the row's key is the one it was found by (a hash of it is kept), and looked
+// up again otherwise. The record is changed through this object (SetFor, Replace),
+// or, when changed directly, followed by RecordChanged, so that what rows were found
+// to hold stays true.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "editor/checks/row_sources.h"
+#include "editor/source_record/source_record.h"
+#include "editor/table/resource_table.h"
+
+namespace editor::sources {
+
+class RowRecord : public checks::RowSources {
+ public:
+  // Over `table`, whose ResFile and ResID fields name the rows (none: no row is
+  // recorded). The table must outlive this.
+  explicit RowRecord(const TResourceTable& table, SourceRecord record = {});
+
+  SourceRecord& Record() { return record_; }
+  const SourceRecord& Record() const { return record_; }
+  void Replace(SourceRecord record);
+
+  // The row's key as the record names it; none without key fields.
+  std::optional<RecordedSource> KeyOf(RowId row) const;
+  // Records `source` (none: drops the entry) for the row's key.
+  void SetFor(RowId row, std::optional<std::string_view> source);
+  // The record was changed directly (Record()): what is known of every row goes.
+  void RecordChanged();
+
+  // checks::RowSources
+  void Prepare(const RowStore& rows) override;
+  checks::MadeAgainst MadeAgainstOf(const RowStore& rows, RowId row) override;
+  void RowsReset() override;
+  void RowChanged(RowId row) override;
+
+ private:
+  struct Known {
+    const char* data = nullptr;
+    std::uint64_t key = 0;   // a hash of the key it was looked up by
+    std::uint32_t size = 0;
+    std::uint8_t state = 0;  // 0 not looked up, 1 not recorded, 2 recorded
+  };
+  void LookUp(const RowStore& rows, RowId row);
+  std::uint64_t KeyHash(const RowStore& rows, RowId row) const;
+  static std::uint64_t KeyHash(std::string_view file, std::string_view id);
+
+  const TResourceTable& table_;
+  SourceRecord record_;
+  std::optional<std::size_t> fileField_, idField_;
+  std::vector<Known> known_;  // by row id
+  bool verify_ = false;       // rows may have changed: what is known holds while the row's key does
+  std::size_t hint_ = 0;      // the entry after the last one found: rows often come in key order
+};
+
+}  // namespace editor::sources

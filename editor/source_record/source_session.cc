@@ -1,0 +1,169 @@
+#include "editor/source_record/source_session.h"
+
+#include <filesystem>
+
+#include "editor/checks/table_checks.h"
+#include "editor/source_record/source_follow.h"
+#include "editor/source_record/source_record_file.h"
+#include "editor/table/stored_text.h"
+
+namespace editor::sources {
+
+SourceSession::SourceSession(TResourceTable& table)
+    : table_(table), rows_(std::make_shared<RowRecord>(table)) {}
+
+SourceSession::~SourceSession() {
+  if (attached_ && table_.ChangeRecorder() == this) table_.SetChangeRecorder(next_);
+}
+
+void SourceSession::Attach() {
+  if (attached_) return;
+  next_ = table_.ChangeRecorder();
+  table_.SetChangeRecorder(this);
+  attached_ = true;
+}
+
+void SourceSession::Changed(std::optional<RowId> row) {
+  if (onChange_) onChange_(row);
+}
+
+void SourceSession::Load(std::string_view appDir, std::string_view language) {
+  appDir_ = appDir;
+  language_ = language;
+  damaged_ = false;
+  rows_->Replace(SourceRecord());
+  Changed(std::nullopt);
+  if (language_.empty()) return;  // replayed changes wait for the language
+  const bool first = !loaded_;
+  loaded_ = true;
+  try {
+    rows_->Replace(LoadSourceRecord(SourceRecordPath(appDir_, language_)));
+  } catch (const ESourceRecordError&) {
+    damaged_ = true;
+    replayed_.clear();
+    throw;
+  }
+  if (first) {
+    for (const Replayed& change : replayed_) {
+      if (change.value) {
+        rows_->Record().Set(change.file, change.id, *change.value);
+      } else {
+        rows_->Record().Erase(change.file, change.id);
+      }
+    }
+    rows_->RecordChanged();
+  }
+  replayed_.clear();
+  Changed(std::nullopt);
+}
+
+std::size_t SourceSession::AdoptUnrecorded() {
+  if (damaged_ || language_.empty()) return 0;
+  const std::size_t adopted = sources::AdoptUnrecorded(table_, *rows_);
+  if (adopted) Changed(std::nullopt);
+  return adopted;
+}
+
+void SourceSession::Save() {
+  if (damaged_ || language_.empty() || !table_.IsOpen()) return;
+  // A language never saved has no folder yet: the record waits for its first Save.
+  std::error_code unknown;
+  if (!std::filesystem::is_directory(appDir_ + language_, unknown)) return;
+  SaveSourceRecordIfChanged(SourceRecordPath(appDir_, language_), RecordForSave(table_, *rows_));
+}
+
+std::optional<RowId> SourceSession::CurrentRow() const {
+  if (!table_.IsOpen() || table_.State() == RowState::Insert) return std::nullopt;
+  const std::optional<std::size_t> position = table_.CurrentPosition();
+  if (!position) return std::nullopt;
+  return table_.ViewRowId(*position);
+}
+
+checks::MadeAgainst SourceSession::CurrentMadeAgainst() {
+  const std::optional<RowId> row = CurrentRow();
+  return row ? rows_->MadeAgainstOf(table_.Rows(), *row) : std::nullopt;
+}
+
+namespace {
+
+journal::Value AsValue(checks::MadeAgainst stored) {
+  return stored ? journal::Value(StoredToText(*stored)) : std::nullopt;
+}
+
+}  // namespace
+
+bool SourceSession::AcceptCurrent() {
+  const std::optional<RowId> row = CurrentRow();
+  if (damaged_ || !row || table_.State() != RowState::Browse) return false;
+  const std::optional<Recorded> accepted = AcceptRow(table_, *rows_, *row);
+  if (!accepted) return false;
+  if (next_) {
+    RowImage before;
+    for (std::size_t field = 0; field < table_.FieldCount(); ++field) {
+      const FieldValue value = table_.Rows().Get(*row, field);
+      before.push_back(value ? std::optional<text::Text>(StoredToText(*value)) : std::nullopt);
+    }
+    RowImage after = before;
+    before.push_back(accepted->before ? journal::Value(StoredToText(*accepted->before)) : std::nullopt);
+    after.push_back(AsValue(rows_->MadeAgainstOf(table_.Rows(), *row)));
+    next_->RowEdited(before, after);
+  }
+  Changed(row);
+  return true;
+}
+
+void SourceSession::RowEdited(const RowImage& before, const RowImage& after) {
+  const checks::CheckedFields fields = checks::FieldsOf(table_);
+  const std::optional<RowId> row = CurrentRow();
+  const bool edited = !damaged_ && !language_.empty() && fields.original && fields.translated && row &&
+                      *fields.translated < after.size() && before.size() == after.size() &&
+                      before[*fields.translated] != after[*fields.translated] && after[*fields.translated] &&
+                      !after[*fields.translated]->empty();
+  const FieldValue original = edited ? table_.Rows().Get(*row, *fields.original) : std::nullopt;
+  if (!original) {
+    if (next_) next_->RowEdited(before, after);
+    return;
+  }
+  // The translation was edited: it is made against the Original the translator sees.
+  RowImage withBefore = before, withAfter = after;
+  withBefore.push_back(AsValue(rows_->MadeAgainstOf(table_.Rows(), *row)));
+  rows_->SetFor(*row, *original);
+  withAfter.push_back(AsValue(rows_->MadeAgainstOf(table_.Rows(), *row)));
+  if (next_) next_->RowEdited(withBefore, withAfter);
+  Changed(row);
+}
+
+void SourceSession::RowAdded(const RowImage& values) {
+  if (next_) next_->RowAdded(values);
+}
+
+void SourceSession::RowDeleted(const RowImage& values, std::size_t position) {
+  if (next_) next_->RowDeleted(values, position);
+}
+
+void SourceSession::Set(std::string_view file, std::string_view id, const journal::Value& value) {
+  if (damaged_) return;
+  const std::optional<RowId> row = CurrentRow();
+  const std::optional<RecordedSource> key = row ? rows_->KeyOf(*row) : std::nullopt;
+  const std::string storedFile = TextToStored(file), storedId = TextToStored(id);
+  const std::optional<std::string> stored = value ? std::optional<std::string>(TextToStored(*value)) : std::nullopt;
+  if (!loaded_) {
+    replayed_.push_back({storedFile, storedId, stored});
+    return;
+  }
+  if (key && key->file == storedFile && key->id == storedId) {
+    rows_->SetFor(*row, stored ? std::optional<std::string_view>(*stored) : std::nullopt);
+    Changed(row);
+    return;
+  }
+  // Not the row the step stands on: recorded by its key.
+  if (stored) {
+    rows_->Record().Set(storedFile, storedId, *stored);
+  } else {
+    rows_->Record().Erase(storedFile, storedId);
+  }
+  rows_->RecordChanged();
+  Changed(std::nullopt);
+}
+
+}  // namespace editor::sources

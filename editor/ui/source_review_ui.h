@@ -1,0 +1,86 @@
+// The window's side of translations that follow their source, after the window's
+// own panels, menu items and keys:
+//   - stale rows (translated against an Original that changed since) carry their own
+//     mark, and their tooltip and a status panel after the others show the old and
+//     the new Original with the changed words marked; F8 stops on them (a finding);
+//   - Ctrl+Return, and the grid menu's "&6.接受新原文", accept the current row's
+//     translation as reviewed: the record takes the present Original; an edit of the
+//     translation does the same; both are undone as one step each and journalled;
+//   - "&7.删除过时的译文" deletes every string only the translation has (its original
+//     is gone), as one step to undo;
+//   - a string without a translation whose Original is what a changed or removed
+//     string's translation was made against is offered that translation, in its
+//     tooltip and the status panel.
+// The record lives in the translated language's folder (editor/source_record); the
+// work is SourceSession's, this only wires widgets to it. The window calls the four
+// hooks below from its start, imports, Save and close.
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "editor/source_record/source_follow.h"
+#include "editor/source_record/source_session.h"
+#include "editor/table/table_view_observer.h"
+
+class QAction;
+class QLabel;
+
+namespace editor {
+
+class TMainForm;
+
+class SourceReviewUi : public QObject, public TableViewObserver {
+  Q_OBJECT
+
+ public:
+  // Built once the undo history is there (its recorder is wrapped), before it
+  // replays a journal.
+  explicit SourceReviewUi(TMainForm& form);
+  ~SourceReviewUi() override;
+
+  // The start-up is over (journal replayed, first imports made).
+  void Started();
+  // An import of `language` into `column` ("Original", "Translated") is done.
+  void LanguageImported(std::string_view column, std::string_view language);
+  // Save wrote `language`'s files; the close wrote the table file.
+  void Saved(std::string_view language);
+  void ShuttingDown();
+
+  // The handlers, by what the user does.
+  void AcceptCurrent();  // Ctrl+Return, "&6."
+  void PurgeObsolete();  // "&7."
+
+  sources::SourceSession& Session() { return session_; }
+  QLabel* StatusSource = nullptr;  // old and new Original of the current row, or an offer
+  QAction* miAcceptSource = nullptr;
+  QAction* miPurgeObsolete = nullptr;
+
+  // Whether the row at `position` of the view is stale, as posted.
+  bool IsStale(std::size_t position);
+  // The notes of the row at `position` of the view, rich text; empty when none.
+  QString SourceNotes(std::size_t position);
+
+  // TableViewObserver
+  void ViewReset() override { Refresh(); }
+  void RowChanged(std::size_t) override { Refresh(); }
+  void RowInserted(std::size_t) override { Refresh(); }
+  void RowRemoved(std::size_t) override { Refresh(); }
+  void CurrentRowChanged() override { ShowCurrent(); }
+
+ private:
+  void Load(std::string_view language);
+  void Refresh();
+  void ShowCurrent();
+  void Note(const QString& note);
+  const sources::Offers& CurrentOffers();
+
+  TMainForm& form_;
+  sources::SourceSession session_;
+  std::optional<sources::Offers> offers_;  // dropped at every change
+  std::function<QVariant(std::size_t, int)> innerNotes_;
+};
+
+}  // namespace editor
