@@ -29,20 +29,7 @@ namespace {
 using testing_support::Click;
 using testing_support::Key;
 using testing_support::ProgramFolder;
-
-// Each character of `text` as a key press to the focused widget, as a keyboard
-// layout or an input method gives it: characters beyond Latin-1 come as key events
-// that carry the text.
-void Type(const QString& text) {
-  for (QChar c : text) {
-    if (c.unicode() < 0x80) {
-      testing_support::Type(QString(c));
-    } else if (QWidget* focus = testing_support::Focus()) {
-      QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_unknown, QString(c), Qt::NoModifier);
-      QCoreApplication::processEvents();
-    }
-  }
-}
+using testing_support::Type;
 
 constexpr int kTranslated = 3;
 using Column = ReplacePreviewModel::Column;
