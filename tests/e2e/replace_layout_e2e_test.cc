@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "child_process.h"
+#include "parlivo_window.h"
 #include "x_session.h"
 
 namespace {
@@ -22,9 +23,7 @@ using e2e::ChildProcess;
 using e2e::XSession;
 using std::chrono::milliseconds;
 
-constexpr const char* kMainTitle = "^Vellumtide Resource Tanslating$";
 constexpr const char* kReplaceTitle = "^替换字符$";
-constexpr milliseconds kExitTimeout(90000);
 constexpr int kTranslatedX = 576, kFirstRowY = 85, kSaveX = 689, kHeadY = 14;
 const char* const kFiles[] = {"vltrcClass.XML", "vltrcDesgn.XML", "vltrcExports.XML", "vltrcInsp.XML"};
 
@@ -71,13 +70,9 @@ class ReplaceLayoutE2E : public ::testing::Test {
   fs::path Program() const { return root_ / "program"; }
 
   void Start() {
-    const std::string suppressions = std::string(PK_E2E_DIR) + "/lsan.supp";
-    parlivo_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{(Program() / "Parlivo").string()},
-        std::vector<std::string>{x_->DisplayVariable(), "QT_QPA_PLATFORM=xcb", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                                 "LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0"},
-        Program().string(), (root_ / "logs/parlivo.log").string());
-    window_ = x_->WaitForWindow(kMainTitle, milliseconds(60000));
+    parlivo_ = e2e::StartParlivo(*x_, (Program() / "Parlivo").string(), Program().string(),
+                                 (root_ / "logs/parlivo.log").string());
+    window_ = x_->WaitForWindow(e2e::kParlivoTitle, milliseconds(60000));
     ASSERT_FALSE(window_.empty()) << "the main window did not show";
     ASSERT_TRUE(x_->WaitForManaged(window_)) << "openbox did not take the main window";
     Activate(window_);
@@ -87,15 +82,10 @@ class ReplaceLayoutE2E : public ::testing::Test {
     ASSERT_TRUE(x_->WaitForActive(window)) << "the window did not take the focus";
   }
   void Close() {
-    Activate(window_);
-    std::optional<int> exit;
-    for (auto waited = milliseconds(0); !exit && waited < kExitTimeout; waited += milliseconds(15000)) {
-      if (!x_->WaitForWindow(kMainTitle, milliseconds(1)).empty()) x_->Key("alt+F4");
-      exit = parlivo_->Wait(milliseconds(15000));
-    }
+    const std::optional<int> exit = e2e::CloseParlivo(*x_, *parlivo_, window_, e2e::kParlivoTitle, e2e::kParlivoExitTimeout);
     ASSERT_TRUE(exit.has_value()) << "Parlivo did not end after Alt+F4";
     EXPECT_EQ(*exit, 0);
-    ASSERT_TRUE(x_->WaitForNoWindow(kMainTitle));
+    ASSERT_TRUE(x_->WaitForNoWindow(e2e::kParlivoTitle));
   }
   // The client area's size and the window's place, as xdotool reads them.
   struct Geometry {
