@@ -73,7 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       end = match.end;
     }
     std::string replaced;
-    search.ReplaceAll(plain.text, "[$0]", replaced);
+    std::vector<editor::replace::Match> written;
+    search.ReplaceAll(plain.text, "[$0]", replaced, &written);
+    // Each replacement lies where the text between the matches leaves it: the match
+    // in brackets.
+    FUZZ_CHECK(written.size() == matches.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      const std::string_view match = std::string_view(plain.text).substr(matches[i].begin, matches[i].end - matches[i].begin);
+      FUZZ_CHECK(written[i].end <= replaced.size() &&
+                 std::string_view(replaced).substr(written[i].begin, written[i].end - written[i].begin) ==
+                     "[" + std::string(match) + "]");
+    }
   } catch (const editor::replace::EPatternError&) {
   }
   return 0;

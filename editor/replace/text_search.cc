@@ -145,8 +145,10 @@ bool TextSearch::Finds(std::string_view text) const {
   return true;
 }
 
-std::size_t TextSearch::ReplaceAll(std::string_view text, std::string_view replacement, std::string& out) const {
+std::size_t TextSearch::ReplaceAll(std::string_view text, std::string_view replacement, std::string& out,
+                                   std::vector<Match>* written) const {
   out.clear();
+  if (written) written->clear();
   std::size_t count = 0, copied = 0;
   std::string filled;
   const std::string pcreReplacement =
@@ -157,8 +159,10 @@ std::size_t TextSearch::ReplaceAll(std::string_view text, std::string_view repla
     out.append(text, copied, match.begin - copied);
     copied = match.end;
     ++count;
+    const std::size_t from = out.size();
     if (!options_.regularExpression) {
       out.append(replacement);
+      if (written) written->push_back({from, out.size()});
       return;
     }
     // PCRE2 fills the replacement in from the match just made.
@@ -177,6 +181,7 @@ std::size_t TextSearch::ReplaceAll(std::string_view text, std::string_view repla
       }
       if (rc < 0) throw EPatternError("the replacement \"" + std::string(replacement) + "\" cannot be filled in: " + ErrorText(rc));
       out.append(filled, 0, length);
+      if (written) written->push_back({from, out.size()});
       break;
     }
   });

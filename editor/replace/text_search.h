@@ -62,8 +62,10 @@ class TextSearch {
   bool Finds(std::string_view text) const;
 
   // `text` with every match replaced; the number of replacements. `out` is
-  // replaced. EPatternError for a replacement the pattern cannot fill.
-  std::size_t ReplaceAll(std::string_view text, std::string_view replacement, std::string& out) const;
+  // replaced; `written`, when given, receives where each replacement lies in `out`.
+  // EPatternError for a replacement the pattern cannot fill.
+  std::size_t ReplaceAll(std::string_view text, std::string_view replacement, std::string& out,
+                         std::vector<Match>* written = nullptr) const;
 
  private:
   struct Compiled;

@@ -29,6 +29,8 @@
 #include "editor/ui/language_box.h"
 #include "editor/ui/parlivo_application.h"
 #include "editor/ui/find_dialog.h"
+#include "editor/ui/layout_wiring.h"
+#include "editor/ui/replace_wiring.h"
 #include "editor/ui/qt_text.h"
 #include "editor/ui/resource_grid.h"
 #include "editor/ui/resource_grid_model.h"
@@ -80,6 +82,9 @@ TMainForm::TMainForm(const std::string& programPath, platform::MessageBoxes& box
   try {
     BuildWindow();
     StartUp();
+    replace_ = std::make_unique<ReplaceWiring>(*this);
+    layout_ = std::make_unique<LayoutWiring>(*this, platform::WithExtension(programPath_, ".LAYOUT"));
+    layout_->Restore();
   } catch (...) {
     // What was built so far is saved as a normal close would save it.
     try {
@@ -315,6 +320,7 @@ void TMainForm::ShutDown() {
   if (history_) history_->TableSaved();
   SaveSettings();
   if (sources_) sources_->ShuttingDown();
+  if (layout_) layout_->Save();  // last, and never failing the close
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

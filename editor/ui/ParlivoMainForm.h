@@ -30,6 +30,8 @@ class FilterHeader;
 class FilterRowFollower;
 class InlineCompletion;
 class LanguageBox;
+class LayoutWiring;
+class ReplaceWiring;
 class ResourceGrid;
 class ResourceGridModel;
 class ReviewUi;
@@ -85,6 +87,10 @@ class TMainForm : public QMainWindow {
   ResourceGridModel* Model() { return model_.get(); }
   platform::MessageBoxes& Boxes() { return boxes_; }
   const std::string& ProgramPath() const { return programPath_; }
+  // Search and replace (Ctrl+H).
+  ReplaceWiring& Replace() { return *replace_; }
+  // The window's layout between runs.
+  LayoutWiring& Layout() { return *layout_; }
 
   // The widgets, for the handlers' wiring and for tests that drive the window.
   QWidget* pnlHead = nullptr;
@@ -143,6 +149,8 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<ChangeHistoryWiring> history_;
   std::unique_ptr<DiskSyncWiring> diskSync_;
   std::unique_ptr<SourceReviewUi> sources_;  // after history_: it wraps the history's recorder
+  std::unique_ptr<ReplaceWiring> replace_;
+  std::unique_ptr<LayoutWiring> layout_;
   FindHistory findHistory_;  // the find dialog's remembered texts, for the whole run
   ColumnLanguages columnLanguages_;  // which language Original and Translated hold
   // The head bar's typing: children of their boxes, gone before the boxes are.

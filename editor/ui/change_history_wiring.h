@@ -51,13 +51,14 @@ class ChangeHistoryWiring : public QObject {
 
   journal::JournalSession& Session() { return session_; }
   QLabel* NotePanel() const { return note_; }
+  // Shows every row: lifts the file filter, the filter row and "&3.只显示有问题的行".
+  void Reveal();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Show(const std::string& note);
-  void Reveal();
 
   TMainForm& form_;
   journal::JournalSession session_;

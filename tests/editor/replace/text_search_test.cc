@@ -38,9 +38,25 @@ TEST(TextSearch, ReplacesAsTheOptionsSay) {
   for (const auto& c : cases) {
     TextSearch search({c.pattern, c.regex, c.matchCase});
     std::string out;
-    EXPECT_EQ(search.ReplaceAll(c.text, c.replacement, out), c.count) << c.pattern << " in " << c.text;
+    std::vector<Match> written;
+    EXPECT_EQ(search.ReplaceAll(c.text, c.replacement, out, &written), c.count) << c.pattern << " in " << c.text;
     EXPECT_EQ(out, c.replaced) << c.pattern << " in " << c.text;
     EXPECT_EQ(search.Finds(c.text), c.count > 0) << c.pattern;
+    // Where the replacements lie: the text between them is the text between the matches.
+    std::vector<Match> matches;
+    search.FindAll(c.text, matches);
+    ASSERT_EQ(written.size(), matches.size()) << c.pattern;
+    const std::string_view text = c.text, result = out;
+    std::size_t inText = 0, inOut = 0;
+    for (std::size_t i = 0; i <= matches.size(); ++i) {
+      const std::size_t textEnd = i < matches.size() ? matches[i].begin : text.size();
+      const std::size_t outEnd = i < written.size() ? written[i].begin : result.size();
+      EXPECT_EQ(result.substr(inOut, outEnd - inOut), text.substr(inText, textEnd - inText)) << c.pattern;
+      if (i < matches.size()) {
+        inText = matches[i].end;
+        inOut = written[i].end;
+      }
+    }
   }
 }
 

@@ -1,0 +1,176 @@
+// Search and replace and the remembered layout of the real Parlivo, on a virtual X
+// screen with real X input and a real window manager:
+//   - a replace-all typed into the dialog that Ctrl+H opens, then "Save", writes the
+//     translation's files as a plain "Save" writes them with every match replaced;
+//   - a window the window manager resizes and moves is reopened at that size and
+//     place, its Original and Translated columns widened by what it grew.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "child_process.h"
+#include "parlivo_window.h"
+#include "x_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::ChildProcess;
+using e2e::XSession;
+using std::chrono::milliseconds;
+
+constexpr const char* kReplaceTitle = "^替换字符$";
+constexpr int kTranslatedX = 576, kFirstRowY = 85, kSaveX = 689, kHeadY = 14;
+const char* const kFiles[] = {"vltrcClass.XML", "vltrcDesgn.XML", "vltrcExports.XML", "vltrcInsp.XML"};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ReplacedEverywhere(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::atomic<int> folderCount{0};
+
+class ReplaceLayoutE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
+    root_ = fs::path(::testing::TempDir()) /
+            ("parlivo_replace_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(folderCount++));
+    fs::remove_all(root_);
+    for (const char* folder : {"program", "logs"}) fs::create_directories(root_ / folder);
+    const fs::path samples = fs::path(PK_SOURCE_DIR) / "samples";
+    for (const char* language : {"English", "Chinese"}) {
+      fs::copy(samples / language, Program() / language, fs::copy_options::recursive);
+    }
+    fs::create_symlink(PARLIVO_PATH, Program() / "Parlivo");
+    x_ = std::make_unique<XSession>((root_ / "logs").string());
+  }
+
+  void TearDown() override {
+    if (HasFailure() && fs::exists(root_ / "logs/parlivo.log")) {
+      std::cerr << "Parlivo's output:\n" << ReadAll(root_ / "logs/parlivo.log") << "\n";
+    }
+    parlivo_.reset();
+    x_.reset();
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  fs::path Program() const { return root_ / "program"; }
+
+  void Start() {
+    parlivo_ = e2e::StartParlivo(*x_, (Program() / "Parlivo").string(), Program().string(),
+                                 (root_ / "logs/parlivo.log").string());
+    window_ = x_->WaitForWindow(e2e::kParlivoTitle, milliseconds(60000));
+    ASSERT_FALSE(window_.empty()) << "the main window did not show";
+    ASSERT_TRUE(x_->WaitForManaged(window_)) << "openbox did not take the main window";
+    Activate(window_);
+  }
+  void Activate(const std::string& window) {
+    x_->Xdotool({"windowactivate", "--sync", window});
+    ASSERT_TRUE(x_->WaitForActive(window)) << "the window did not take the focus";
+  }
+  void Close() {
+    const std::optional<int> exit = e2e::CloseParlivo(*x_, *parlivo_, window_, e2e::kParlivoTitle, e2e::kParlivoExitTimeout);
+    ASSERT_TRUE(exit.has_value()) << "Parlivo did not end after Alt+F4";
+    EXPECT_EQ(*exit, 0);
+    ASSERT_TRUE(x_->WaitForNoWindow(e2e::kParlivoTitle));
+  }
+  // The client area's size and the window's place, as xdotool reads them.
+  struct Geometry {
+    int x = -1, y = -1, width = -1, height = -1;
+  };
+  Geometry GeometryOf(const std::string& window) const {
+    std::string output;
+    Geometry geometry;
+    if (!x_->Xdotool({"getwindowgeometry", "--shell", window}, &output)) return geometry;
+    std::smatch found;
+    for (auto [key, into] : {std::pair{"X", &geometry.x}, {"Y", &geometry.y}, {"WIDTH", &geometry.width},
+                             {"HEIGHT", &geometry.height}}) {
+      if (std::regex_search(output, found, std::regex(std::string("(^|\\n)") + key + "=(-?\\d+)"))) {
+        *into = std::stoi(found[2]);
+      }
+    }
+    return geometry;
+  }
+  std::string LayoutLine(const std::string& key) const {
+    const std::string layout = ReadAll(Program() / "Parlivo.LAYOUT");
+    const std::size_t at = layout.find(key + "=");
+    return at == std::string::npos ? "" : layout.substr(at, layout.find('\n', at) - at);
+  }
+
+  fs::path root_;
+  std::unique_ptr<XSession> x_;
+  std::unique_ptr<ChildProcess> parlivo_;
+  std::string window_;
+};
+
+TEST_F(ReplaceLayoutE2E, AReplaceAllTypedIntoTheDialogReachesTheFilesThroughSave) {
+  // The files a plain "Save" writes: the reference.
+  Start();
+  x_->Click(window_, kSaveX, kHeadY);
+  Close();
+  std::vector<std::string> saved;
+  for (const char* file : kFiles) saved.push_back(ReadAll(Program() / "Chinese" / file));
+  ASSERT_NE(saved[1].find("(&amp;C)"), std::string::npos);
+
+  Start();
+  x_->Click(window_, kTranslatedX, kFirstRowY);
+  x_->Key("ctrl+h");
+  const std::string dialog = x_->WaitForWindow(kReplaceTitle);
+  ASSERT_FALSE(dialog.empty()) << "Ctrl+H did not open the dialog";
+  ASSERT_TRUE(x_->WaitForActive(dialog));
+  // Texts compared in their plain form: "(&C)" is stored "(&amp;C)".
+  x_->Type("(&C)");
+  x_->Key("Tab");
+  x_->Type("(&K)");
+  x_->Key("Return alt+a Escape");
+  ASSERT_TRUE(x_->WaitForNoWindow(kReplaceTitle));
+  Activate(window_);
+  x_->Click(window_, kSaveX, kHeadY);
+  Close();
+  for (std::size_t i = 0; i < std::size(kFiles); ++i) {
+    EXPECT_TRUE(ReadAll(Program() / "Chinese" / kFiles[i]) == ReplacedEverywhere(saved[i], "(&amp;C)", "(&amp;K)"))
+        << kFiles[i] << " is not the saved file with every (&C) replaced";
+  }
+  EXPECT_EQ(ReadAll(Program() / "Chinese" / kFiles[1]).find("(&amp;C)"), std::string::npos);
+}
+
+TEST_F(ReplaceLayoutE2E, AWindowTheWindowManagerResizedAndMovedReopensSoAndItsColumnsTookTheRoom) {
+  Start();
+  Close();  // the first start's layout
+  EXPECT_EQ(LayoutLine("columns"), "columns=86,96,225,308");
+  Start();
+  x_->Xdotool({"windowsize", "--sync", window_, "1000", "600"});
+  x_->Xdotool({"windowmove", "--sync", window_, "100", "80"});
+  ASSERT_TRUE(XSession::PollUntil(
+      [&] {
+        const Geometry now = GeometryOf(window_);
+        return now.width == 1000 && now.height == 600;
+      },
+      milliseconds(15000)));
+  const Geometry moved = GeometryOf(window_);
+  Close();
+  EXPECT_EQ(LayoutLine("columns"), "columns=86,96,318,437") << "Original and Translated take the 222 pixels";
+
+  Start();
+  const Geometry reopened = GeometryOf(window_);
+  EXPECT_EQ(reopened.width, 1000);
+  EXPECT_EQ(reopened.height, 600);
+  EXPECT_EQ(reopened.x, moved.x);
+  EXPECT_EQ(reopened.y, moved.y);
+  Close();
+}
+
+}  // namespace
