@@ -45,7 +45,7 @@ void StepRecorder::Finished(std::optional<StepEncoder>& single) {
   if (single && single->Count() > 0) made_(single->Finish());
 }
 
-void StepRecorder::RowEdited(const RowImage& before, const RowImage& after) {
+void StepRecorder::RowEdited(RowImage before, RowImage after) {
   std::optional<StepEncoder> single;
   EncoderFor(single, StepKind::Edit).AddEdit(Key(before, fileField_), Key(before, idField_), before, after);
   Finished(single);

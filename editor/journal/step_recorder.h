@@ -29,7 +29,7 @@ class StepRecorder : public TableChangeRecorder {
   void BeginGroup(StepKind kind);
   void EndGroup();
 
-  void RowEdited(const RowImage& before, const RowImage& after) override;
+  void RowEdited(RowImage before, RowImage after) override;
   void RowAdded(const RowImage& values) override;
   void RowDeleted(const RowImage& values, std::size_t position) override;
 
