@@ -7,6 +7,8 @@ const CommandSpec& CheckCommand();  // check_command.cc
 const CommandSpec& StatsCommand();  // stats_command.cc
 const CommandSpec& ExportCommand();  // export_command.cc
 const CommandSpec& ImportCommand();  // import_command.cc
+const CommandSpec& TmCommand();  // tm_command.cc
+const CommandSpec& PretranslateCommand();  // pretranslate_command.cc
 
 std::span<const CommandSpec* const> Commands() {
   static const CommandSpec* const table[] = {
@@ -14,6 +16,8 @@ std::span<const CommandSpec* const> Commands() {
       &StatsCommand(),
       &ExportCommand(),
       &ImportCommand(),
+      &TmCommand(),
+      &PretranslateCommand(),
   };
   return table;
 }

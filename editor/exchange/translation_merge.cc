@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <set>
@@ -178,6 +179,17 @@ class Merger {
     return found;
   }
 
+  // A new row for a string of one of the four files; the row is then current.
+  void AddString(const std::pair<std::string, std::string>& key) {
+    if (key.second.empty() || std::find(ResourceFiles.begin(), ResourceFiles.end(), key.first) == ResourceFiles.end()) {
+      return;
+    }
+    table_.BeginInsert();
+    table_.SetFieldText("ResFile", text::Utf8ToText(key.first));
+    table_.SetFieldText("ResID", text::Utf8ToText(key.second));
+    table_.PostRow();
+  }
+
   bool IsString(const std::pair<std::string, std::string>& key) {
     return !key.first.empty() && table_.FindRow(text::Utf8ToText(key.first), text::Utf8ToText(key.second));
   }
@@ -205,6 +217,7 @@ class Merger {
       Report(result, string, Severity::Warning, "fuzzy", name + ": fuzzy translation left out (--fuzzy takes it)");
       return;
     }
+    if (!IsString(key) && options_.addMissing) AddString(key);
     if (!IsString(key)) {
       Report(result, string, Severity::Error, "unknown-string",
              (key.first.empty() ? "\"" + string.source + "\" names no string" : name + " is no string") + " of " +

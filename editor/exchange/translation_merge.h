@@ -32,6 +32,10 @@ namespace editor::exchange {
 struct MergeOptions {
   bool fuzzy = false;   // take fuzzy translations too
   bool dryRun = false;  // find and report everything, write nothing
+  // Add a string the language's files lack when the entry names one of the four
+  // resource files and an identifier, as Save adds the original's strings
+  // (pretranslate fills strings of the original that the translation lacks).
+  bool addMissing = false;
 };
 
 struct MergedString {
