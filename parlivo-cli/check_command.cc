@@ -25,16 +25,20 @@ int RunCheck(const Invocation& invocation) {
   KindSet kinds = invocation.Has("only") ? ParseKindList(invocation.Value("only")) : AllKinds();
   if (invocation.Has("skip")) {
     const KindSet skipped = ParseKindList(invocation.Value("skip"));
-    for (int kind = 0; kind < 8; ++kind) kinds.kinds[kind] = kinds.kinds[kind] && !skipped.kinds[kind];
+    for (int kind = 0; kind < editor::checks::kCheckKindCount; ++kind) kinds.kinds[kind] = kinds.kinds[kind] && !skipped.kinds[kind];
   }
+  // Findings for information are asked for by name, or all at once.
+  const KindSet named = invocation.Has("only") ? ParseKindList(invocation.Value("only")) : KindSet{};
+  const bool information = invocation.Has("information");
   LanguagePair pair(invocation.DirPrefix(), invocation.arguments[0], invocation.arguments[1]);
   std::vector<Line> lines;
-  std::size_t errors = 0, warnings = 0;
+  std::size_t errors = 0, warnings = 0, notes = 0;
   for (const editor::checks::RowFindings& row : editor::checks::CheckTable(pair.Table())) {
     const LanguagePair::Place place = pair.PlaceOf(row.resFile, row.resId);
     for (const editor::checks::Finding& finding : row.findings) {
       if (!kinds.Has(finding.kind)) continue;
-      (finding.severity == Severity::Error ? errors : warnings) += 1;
+      if (finding.severity == Severity::Information && !information && !named.Has(finding.kind)) continue;
+      (finding.severity == Severity::Error ? errors : finding.severity == Severity::Warning ? warnings : notes) += 1;
       lines.push_back({place.path, place.line, FindingLine(place.path, place.line, row.resId, finding)});
     }
   }
@@ -43,7 +47,9 @@ int RunCheck(const Invocation& invocation) {
   if (!invocation.Has("quiet")) {
     invocation.out << pair.Translated() << " against " << pair.Original() << ": " << pair.Table().RowCount()
                    << " strings, " << errors << (errors == 1 ? " error, " : " errors, ") << warnings
-                   << (warnings == 1 ? " warning\n" : " warnings\n");
+                   << (warnings == 1 ? " warning" : " warnings");
+    if (notes > 0) invocation.out << ", " << notes << " for information";
+    invocation.out << "\n";
   }
   const bool failed = errors > 0 || (invocation.Has("strict") && warnings > 0);
   return failed ? 1 : 0;
@@ -53,6 +59,7 @@ constexpr OptionSpec kOptions[] = {
     {"only", "KINDS", "report only these kinds of findings (comma-separated)"},
     {"skip", "KINDS", "leave out these kinds of findings (comma-separated)"},
     {"strict", "", "exit with status 1 on warnings too"},
+    {"information", "", "also report the findings for information (inconsistent)"},
     {"quiet", "", "leave out the summary line"},
 };
 
@@ -74,8 +81,11 @@ const CommandSpec& CheckCommand() {
           "translation has no such string. Errors (the library would fail or show\n"
           "garbage): format, markup, and an accelerator doubled. Warnings (very likely\n"
           "wrong): accelerator, blanks, punctuation, untranslated, unchanged,\n"
-          "only-in-translation. A summary line follows. Exit status 1 when a finding is\n"
-          "an error, 0 otherwise.\n",
+          "only-in-translation, numbers, doubled-word, brackets, half-width-colon.\n"
+          "Information (worth a look, often right): inconsistent, an original translated\n"
+          "in more than one way, reported with --information or when --only names it.\n"
+          "A summary line follows. Exit status 1 when a finding is\n"
+          "an error, 0 otherwise; --strict counts warnings, never information.\n",
       .options = kOptions,
       .minArguments = 2,
       .maxArguments = 2,

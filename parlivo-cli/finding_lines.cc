@@ -31,13 +31,13 @@ KindSet AllKinds() {
 KindSet ParseKindList(std::string_view list) {
   KindSet set;
   std::string known;
-  for (int kind = 0; kind < 8; ++kind) known += (kind ? ", " : "") + std::string(editor::checks::KindName(static_cast<CheckKind>(kind)));
+  for (int kind = 0; kind < editor::checks::kCheckKindCount; ++kind) known += (kind ? ", " : "") + std::string(editor::checks::KindName(static_cast<CheckKind>(kind)));
   std::size_t start = 0;
   while (start <= list.size()) {
     const std::size_t comma = std::min(list.find(',', start), list.size());
     const std::string_view name = list.substr(start, comma - start);
     bool found = false;
-    for (int kind = 0; kind < 8; ++kind) {
+    for (int kind = 0; kind < editor::checks::kCheckKindCount; ++kind) {
       if (editor::checks::KindName(static_cast<CheckKind>(kind)) == name) set.kinds[kind] = found = true;
     }
     if (!found) throw UsageError("'" + std::string(name) + "' is no kind of check; the kinds are " + known);

@@ -19,7 +19,7 @@ std::string FindingLine(std::string_view path, std::size_t line, std::string_vie
 // The kinds named in a comma-separated list ("format,markup"); a name that is no
 // kind fails with UsageError naming it and the kinds there are.
 struct KindSet {
-  bool kinds[8] = {};
+  bool kinds[editor::checks::kCheckKindCount] = {};
   bool Has(editor::checks::CheckKind kind) const { return kinds[static_cast<int>(kind)]; }
 };
 KindSet ParseKindList(std::string_view list);

@@ -8,8 +8,9 @@
 
 namespace editor::checks {
 
-// error: the library would fail or show garbage; warning: very likely wrong.
-enum class Severity { Warning, Error };
+// error: the library would fail or show garbage; warning: very likely wrong;
+// information: worth a look, often right (one original translated two ways).
+enum class Severity { Warning, Error, Information };
 
 enum class CheckKind {
   Format,             // Delphi Format specifiers differ
@@ -20,7 +21,14 @@ enum class CheckKind {
   Untranslated,       // the original has a text, the translation none
   Unchanged,          // the translation is the original as it stands
   OnlyInTranslation,  // the original language has no such string
+  Inconsistent,       // the same original has other translations elsewhere
+  Numbers,            // the numbers differ (Format items aside)
+  DoubledWord,        // a word written twice in a row
+  Brackets,           // the brackets differ in number ("（）" as "()")
+  HalfWidthColon,     // a Chinese or Japanese text ends with ":" instead of "："
 };
+
+inline constexpr int kCheckKindCount = 13;
 
 struct Finding {
   CheckKind kind;
@@ -33,9 +41,10 @@ struct Finding {
 using Findings = std::vector<Finding>;
 
 // "format", "accelerator", "markup", "blanks", "punctuation", "untranslated",
-// "unchanged", "only-in-translation": the kind as messages and options name it.
+// "unchanged", "only-in-translation", "inconsistent", "numbers", "doubled-word",
+// "brackets", "half-width-colon": the kind as messages and options name it.
 std::string_view KindName(CheckKind kind);
-// "error" or "warning".
+// "error", "warning" or "information".
 std::string_view SeverityName(Severity severity);
 
 }  // namespace editor::checks

@@ -22,5 +22,9 @@ void CheckFormat(const ReadPair& pair, Findings& findings);
 void CheckAccelerators(const ReadPair& pair, Findings& findings);
 void CheckBlanks(const ReadPair& pair, Findings& findings);
 void CheckPunctuation(const ReadPair& pair, Findings& findings);
+void CheckNumbers(const ReadPair& pair, Findings& findings);
+void CheckDoubledWords(const ReadPair& pair, Findings& findings);
+void CheckBrackets(const ReadPair& pair, Findings& findings);
+void CheckHalfWidthColon(const ReadPair& pair, Findings& findings);
 
 }  // namespace editor::checks

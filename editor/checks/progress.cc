@@ -8,7 +8,7 @@ RowSummary Summarize(StoredText translated, const Findings& findings) {
   for (const Finding& finding : findings) {
     if (finding.kind == CheckKind::Untranslated) summary.untranslated = true;
     else if (finding.severity == Severity::Error) summary.errors = true;
-    else summary.warnings = true;
+    else if (finding.severity == Severity::Warning) summary.warnings = true;
   }
   return summary;
 }

@@ -15,9 +15,17 @@
 //                                 the original does not have
 //   punctuation          warning  the closing . : ? ! ... … differ (full-width forms
 //                                 are equals in Chinese and Japanese text)
+//   numbers              warning  the numbers differ (those of Format items aside)
+//   doubled-word         warning  a word twice in a row the original does not double
+//   brackets             warning  ( ) [ ] { } differ in number, full-width forms as
+//                                 their equals and the "(&X)" accelerator form aside
+//   half-width-colon     warning  a Chinese or Japanese translation ends with ":"
 //   unchanged            warning  the translation is the original as it stands, and
 //                                 the original has two words or more: a single word
-//                                 ("Name", "OK", "Zoom") is often the same in both
+//                                 ("Name", "OK", "Zoom") is often the same in both;
+//                                 but when the translations are written in another
+//                                 script, any Latin word that is no acronym or
+//                                 product name ("Delete"; not "HTML", "iPhone")
 // An untranslated string has no other findings; an empty original gives only the
 // markup findings of the translation.
 #pragma once
@@ -40,8 +48,14 @@ class TranslationChecker {
   // Replaces `findings` with those of the pair.
   void Check(StoredText original, StoredText translated, Findings& findings);
 
+  // The translations are written in another script than the Latin originals (a
+  // Chinese, Japanese or Russian translation): a single word left as it is counts
+  // as unchanged.
+  void SetTranslationInOtherScript(bool other) { otherScript_ = other; }
+
  private:
   ReadPair pair_;
+  bool otherScript_ = false;
 };
 
 }  // namespace editor::checks

@@ -78,7 +78,8 @@ TEST(CliCheck, KindsCanBeChosenAndWarningsMadeToFail) {
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(Lines(run.standardError).at(0),
             "parlivo-cli check: 'typos' is no kind of check; the kinds are format, accelerator, markup, blanks, "
-            "punctuation, untranslated, unchanged, only-in-translation");
+            "punctuation, untranslated, unchanged, only-in-translation, inconsistent, numbers, doubled-word, brackets, "
+            "half-width-colon");
 }
 
 // The lines come from the translation's file read as the import reads it: a UTF-16

@@ -133,7 +133,7 @@ TEST(BlanksCheck, LeadingTrailingAndDoubledBlanks) {
       {"Name:", "Name: ", {"warning blanks"}},
       {" (copy)", "(Kopie)", {"warning blanks"}},
       {"Name: ", "名称：", None{}},                                    // the full-width colon holds the space
-      {"Name: ", "名称:", {"warning blanks"}},
+      {"Name: ", "名称:", {"warning blanks", "warning half-width-colon"}},
       {"Page setup", "Seite  einrichten", {"warning blanks"}},
       {"Page  setup", "Seite  einrichten", None{}},                     // the original has one too
       {"Page setup ", "Seite einrichten  ", {"warning blanks"}},        // trailing, told once
