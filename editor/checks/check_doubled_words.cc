@@ -1,5 +1,5 @@
 // doubled-word: a word written twice in a row, with blanks between ("the the"),
-// letter case aside, that the original does not double as well.
+// letter case aside, where the original doubles no word.
 #include <string>
 
 #include "editor/checks/characters.h"
@@ -45,8 +45,7 @@ std::u32string_view DoubledWord(std::u32string_view chars) {
 void CheckDoubledWords(const ReadPair& pair, Findings& findings) {
   const std::u32string_view doubled = DoubledWord(pair.translated.chars);
   if (doubled.empty()) return;
-  const std::u32string_view original = DoubledWord(pair.original.chars);
-  if (!original.empty() && SameWord(original, doubled)) return;
+  if (!DoubledWord(pair.original.chars).empty()) return;  // "Bye bye": the translation may double too
   findings.push_back({CheckKind::DoubledWord, Severity::Warning, "the word \"" + ToUtf8(doubled) + "\" is doubled"});
 }
 
