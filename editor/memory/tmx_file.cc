@@ -5,24 +5,15 @@
 #include <algorithm>
 #include <sstream>
 
+#include "editor/exchange/xml_pieces.h"
 #include "editor/memory/memory_failures.h"
 #include "platform/files.h"
 
 namespace editor::memory {
 namespace {
 
-std::string_view LocalName(const pugi::xml_node& node) {
-  const std::string_view name = node.name();
-  const std::size_t colon = name.find(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
-pugi::xml_node Child(const pugi::xml_node& parent, std::string_view name) {
-  for (pugi::xml_node child : parent.children()) {
-    if (child.type() == pugi::node_element && LocalName(child) == name) return child;
-  }
-  return pugi::xml_node();
-}
+using exchange::Child;
+using exchange::LocalName;
 
 void AppendSegmentText(const pugi::xml_node& node, std::string& out) {
   for (pugi::xml_node child : node.children()) {
@@ -126,29 +117,13 @@ class TmxReader {
   mutable std::vector<std::size_t> lineBreaks_;
 };
 
-// Escaped by hand and saved without pugixml's escaping, so that a CR survives as
-// "&#13;" and quotes are escaped alike everywhere.
+// Saved without pugixml's own escaping (xml_pieces.h).
 std::string Escaped(std::string_view plain, std::size_t unit) {
-  std::string out;
-  out.reserve(plain.size());
-  for (char ch : plain) {
-    switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\r': out += "&#13;"; break;
-      case '\t':
-      case '\n': out += ch; break;
-      default:
-        if (static_cast<unsigned char>(ch) < 0x20) {
-          throw EMemoryFileError("unit " + std::to_string(unit + 1) + ": the text holds the control character " +
-                                 std::to_string(static_cast<int>(ch)) + ", which TMX cannot carry");
-        }
-        out += ch;
-    }
+  if (const int control = exchange::ForbiddenControl(plain); control >= 0) {
+    throw EMemoryFileError("unit " + std::to_string(unit + 1) + ": the text holds the control character " +
+                           std::to_string(control) + ", which TMX cannot carry");
   }
-  return out;
+  return exchange::EscapedXmlText(plain);
 }
 
 void AddVariant(pugi::xml_node tu, std::string_view language, const std::string& escaped) {
