@@ -79,8 +79,8 @@ int Export(const Invocation& invocation) {
   }
   for (const editor::memory::MemoryFile::Entry& entry : kept.Entries()) {
     if (!editor::memory::EntryFits(entry, original, translated)) continue;
-    std::vector<std::string>& origins = units[{std::string(entry.original), std::string(entry.translation)}];
-    if (std::find(origins.begin(), origins.end(), entry.origin) == origins.end()) origins.emplace_back(entry.origin);
+    std::vector<std::string>& origins = units[{std::string(entry.Original()), std::string(entry.Translation())}];
+    if (std::find(origins.begin(), origins.end(), entry.Origin()) == origins.end()) origins.emplace_back(entry.Origin());
   }
   std::vector<editor::memory::TmxUnit> tmx;
   for (auto& [texts, origins] : units) {

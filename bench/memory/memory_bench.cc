@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   const double index = BestOf3([&] {
     editor::memory::MemoryFile file(path);
     editor::memory::TranslationMemory built;
-    for (const auto& entry : file.Entries()) built.Add(entry.original, entry.translation, {std::string(entry.origin), {}});
+    for (const auto& entry : file.Entries()) built.Add(entry.Original(), entry.Translation(), {std::string(entry.Origin()), {}});
     memory = std::move(built);
   });
   std::printf("load: %zu bytes read in %.2f ms; %zu entries loaded in %.2f ms (%.2fx reading); "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "editor/memory/memory_failures.h"
 #include "platform/files.h"
@@ -45,46 +46,92 @@ char* Unescape(char* begin, char* end) {
   return out;
 }
 
+// Reads the lines of [at, end), `first` the line number of the first, into
+// `into`, which has room for them; returns what is wrong and where, or an empty text.
+std::string ParseLines(char* at, char* const end, std::size_t first, MemoryFile::Entry* into) {
+  std::size_t line = first;
+  for (; at < end; ++line) {
+    char* lineEnd = static_cast<char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    if (!lineEnd) lineEnd = end;
+    char* const next = lineEnd + 1;
+    if (lineEnd > at && lineEnd[-1] == '\r') --lineEnd;  // a copy that took CR LF line ends
+    const auto where = [&] { return std::to_string(line) + ": "; };
+    if (lineEnd == at) return where() + "an empty line; every line holds one pair";
+    MemoryFile::Entry& entry = *into++;
+    char* field = at;
+    for (int k = 0; k < 5; ++k) {
+      char* fieldEnd = static_cast<char*>(std::memchr(field, '\t', static_cast<std::size_t>(lineEnd - field)));
+      if (k == 4 && fieldEnd) return where() + "the line has more than 5 fields separated by tabs";
+      if (k == 4) fieldEnd = lineEnd;
+      if (!fieldEnd) return where() + "the line has " + std::to_string(k + 1) + " fields separated by tabs, not 5";
+      char* unescapedEnd = Unescape(field, fieldEnd);
+      if (!unescapedEnd) return where() + "a backslash starts no escape (\\\\ \\t \\n \\r) in field " + std::to_string(k + 1);
+      entry.begins[k] = field;
+      entry.sizes[k] = static_cast<std::uint32_t>(unescapedEnd - field);
+      field = fieldEnd + 1;
+    }
+    at = next;
+  }
+  return {};
+}
+
 }  // namespace
 
 MemoryFile::MemoryFile(const std::string& path) {
   if (!platform::FileExists(path)) return;
   platform::ReadWholeFile(path, bytes_);
-  const auto fail = [&](std::size_t line, const std::string& what) {
-    throw EMemoryFileError(path + ":" + std::to_string(line) + ": " + what);
-  };
-  char* at = bytes_.data();
-  char* const end = at + bytes_.size();
-  std::size_t line = 0;
-  while (at < end) {
-    ++line;
-    char* lineEnd = static_cast<char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-    if (!lineEnd) lineEnd = end;
-    char* const next = lineEnd + 1;
-    if (lineEnd > at && lineEnd[-1] == '\r') --lineEnd;  // a copy that took CR LF line ends
-    if (line == 1) {
-      if (std::string_view(at, static_cast<std::size_t>(lineEnd - at)) != kFirstLine) {
-        fail(1, "not a translation memory file: its first line is not \"" + std::string(kFirstLine) + "\"");
-      }
-      at = next;
-      continue;
-    }
-    if (lineEnd == at) fail(line, "an empty line; every line holds one pair");
-    std::string_view fields[5];
-    char* field = at;
-    for (int k = 0; k < 5; ++k) {
-      char* fieldEnd = static_cast<char*>(std::memchr(field, '\t', static_cast<std::size_t>(lineEnd - field)));
-      if (k == 4 && fieldEnd) fail(line, "the line has more than 5 fields separated by tabs");
-      if (k == 4) fieldEnd = lineEnd;
-      if (!fieldEnd) fail(line, "the line has " + std::to_string(k + 1) + " fields separated by tabs, not 5");
-      char* unescapedEnd = Unescape(field, fieldEnd);
-      if (!unescapedEnd) fail(line, "a backslash starts no escape (\\\\ \\t \\n \\r) in field " + std::to_string(k + 1));
-      fields[k] = std::string_view(field, static_cast<std::size_t>(unescapedEnd - field));
-      field = fieldEnd + 1;
-    }
-    entries_.push_back({fields[0], fields[1], fields[2], fields[3], fields[4]});
-    at = next;
+  const auto fail = [&](const std::string& placeAndWhat) { throw EMemoryFileError(path + ":" + placeAndWhat); };
+  char* const begin = bytes_.data();
+  char* const end = begin + bytes_.size();
+  char* firstEnd = static_cast<char*>(std::memchr(begin, '\n', bytes_.size()));
+  if (!firstEnd) firstEnd = end;
+  std::string_view firstLine(begin, static_cast<std::size_t>(firstEnd - begin));
+  if (firstLine.ends_with('\r')) firstLine.remove_suffix(1);
+  if (firstLine != kFirstLine) {
+    fail("1: not a translation memory file: its first line is not \"" + std::string(kFirstLine) + "\"");
   }
+  char* const body = firstEnd == end ? end : firstEnd + 1;
+
+  // Stretches of whole lines, one a thread; their lines counted first, so that
+  // each thread's entries go straight into their place.
+  constexpr std::size_t kStretchBytes = 1 << 20;
+  const std::size_t size = static_cast<std::size_t>(end - body);
+  const std::size_t stretches =
+      std::clamp<std::size_t>(size / kStretchBytes, 1, std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<char*> bounds{body};
+  for (std::size_t k = 1; k < stretches; ++k) {
+    char* cut = std::max(bounds.back(), body + size * k / stretches);
+    char* lineEnd = static_cast<char*>(std::memchr(cut, '\n', static_cast<std::size_t>(end - cut)));
+    bounds.push_back(lineEnd ? lineEnd + 1 : end);
+  }
+  bounds.push_back(end);
+  std::vector<std::size_t> lines(stretches + 1, 0);  // lines before each stretch
+  std::vector<std::string> faults(stretches);
+  const auto inParallel = [&](const auto& work) {
+    std::vector<std::thread> helpers;
+    for (std::size_t k = 1; k < stretches; ++k) helpers.emplace_back(work, k);
+    work(0);
+    for (std::thread& helper : helpers) helper.join();
+  };
+  inParallel([&](std::size_t k) {
+    const std::size_t length = static_cast<std::size_t>(bounds[k + 1] - bounds[k]);
+    std::size_t count = 0;
+    for (char* at = bounds[k]; (at = static_cast<char*>(std::memchr(at, '\n', static_cast<std::size_t>(bounds[k + 1] - at))));
+         ++at) {
+      ++count;
+    }
+    if (length > 0 && bounds[k + 1][-1] != '\n') ++count;  // the last line without its line end
+    lines[k + 1] = count;
+  });
+  for (std::size_t k = 1; k <= stretches; ++k) lines[k] += lines[k - 1];
+  entries_.reset(new Entry[lines[stretches]]);
+  inParallel([&](std::size_t k) {
+    faults[k] = ParseLines(bounds[k], bounds[k + 1], 2 + lines[k], entries_.get() + lines[k]);
+  });
+  for (const std::string& fault : faults) {
+    if (!fault.empty()) fail(fault);
+  }
+  count_ = lines[stretches];
 }
 
 std::string FormatMemoryFile(const MemoryFile& kept, const std::vector<MemoryEntry>& entries) {
@@ -102,7 +149,7 @@ std::string FormatMemoryFile(const MemoryFile& kept, const std::vector<MemoryEnt
     lines.push_back(std::move(line));
   };
   for (const MemoryFile::Entry& entry : kept.Entries()) {
-    add(entry.sourceLanguage, entry.targetLanguage, entry.origin, entry.original, entry.translation);
+    add(entry.SourceLanguage(), entry.TargetLanguage(), entry.Origin(), entry.Original(), entry.Translation());
   }
   for (const MemoryEntry& entry : entries) {
     add(entry.sourceLanguage, entry.targetLanguage, entry.origin, entry.original, entry.translation);

@@ -14,6 +14,9 @@
 // line feed or carriage return inside a field is written as \\ \t \n \r.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,11 +33,22 @@ struct MemoryEntry {
   std::string translation;
 };
 
-// A loaded memory file: its entries as views into the bytes it keeps.
+// A loaded memory file: its entries as views into the bytes it keeps. A large
+// file is read on several threads.
 class MemoryFile {
  public:
   struct Entry {
-    std::string_view sourceLanguage, targetLanguage, origin, original, translation;
+    std::string_view SourceLanguage() const { return Field(0); }
+    std::string_view TargetLanguage() const { return Field(1); }
+    std::string_view Origin() const { return Field(2); }
+    std::string_view Original() const { return Field(3); }
+    std::string_view Translation() const { return Field(4); }
+    std::string_view Field(int k) const { return std::string_view(begins[k], sizes[k]); }
+
+    // Plain members, so that the room for a file's entries is taken without
+    // being written first.
+    const char* begins[5];
+    std::uint32_t sizes[5];
   };
 
   // Loads `path`; a file that is not there is an empty memory. A file that is no
@@ -45,11 +59,12 @@ class MemoryFile {
   MemoryFile(const MemoryFile&) = delete;
   MemoryFile& operator=(const MemoryFile&) = delete;
 
-  const std::vector<Entry>& Entries() const { return entries_; }
+  std::span<const Entry> Entries() const { return {entries_.get(), count_}; }
 
  private:
   std::string bytes_;
-  std::vector<Entry> entries_;
+  std::unique_ptr<Entry[]> entries_;
+  std::size_t count_ = 0;
 };
 
 // The bytes of a memory file holding `entries` and the entries of `kept`, sorted,

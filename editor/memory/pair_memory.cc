@@ -38,14 +38,14 @@ void AddRows(TranslationMemory& memory, const std::vector<PairRow>& rows) {
 }
 
 bool EntryFits(const MemoryFile::Entry& entry, std::string_view original, std::string_view translated) {
-  return CodeNames(entry.sourceLanguage, original) && CodeNames(entry.targetLanguage, translated);
+  return CodeNames(entry.SourceLanguage(), original) && CodeNames(entry.TargetLanguage(), translated);
 }
 
 void AddEntries(TranslationMemory& memory, const MemoryFile& file, std::string_view original,
                 std::string_view translated) {
   for (const MemoryFile::Entry& entry : file.Entries()) {
     if (EntryFits(entry, original, translated)) {
-      memory.Add(entry.original, entry.translation, Origin{std::string(entry.origin), {}});
+      memory.Add(entry.Original(), entry.Translation(), Origin{std::string(entry.Origin()), {}});
     }
   }
 }
