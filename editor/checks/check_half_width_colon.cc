@@ -1,15 +1,23 @@
 // half-width-colon: a Chinese or Japanese translation that ends with a colon ends
-// with the full-width "：", as the punctuation check takes as the original's ":".
+// with the full-width "：", as the punctuation check takes as the original's ":";
+// unless the original, Chinese or Japanese itself, ends with the half-width one.
 #include "editor/checks/characters.h"
 #include "editor/checks/pair_checks.h"
 
 namespace editor::checks {
 
-void CheckHalfWidthColon(const ReadPair& pair, Findings& findings) {
-  if (!pair.cjk) return;
-  std::u32string_view chars = pair.translated.chars;
+namespace {
+
+bool EndsWithColon(std::u32string_view chars) {
   while (!chars.empty() && IsBlank(chars.back())) chars.remove_suffix(1);
-  if (chars.empty() || chars.back() != U':') return;
+  return !chars.empty() && chars.back() == U':';
+}
+
+}  // namespace
+
+void CheckHalfWidthColon(const ReadPair& pair, Findings& findings) {
+  if (!pair.cjk || !EndsWithColon(pair.translated.chars)) return;
+  if (pair.original.hasCjk && EndsWithColon(pair.original.chars)) return;
   findings.push_back({CheckKind::HalfWidthColon, Severity::Warning,
                       "the Chinese or Japanese text ends with the half-width ':'; write the full-width '：'"});
 }

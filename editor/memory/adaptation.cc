@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <optional>
 
 #include "editor/checks/characters.h"
 #include "text/utf8.h"
@@ -116,6 +117,9 @@ std::string Adapt(std::string_view newOriginal, std::string_view matchedOriginal
   const bool moveAccelerator = Lower(wanted.letter) != Lower(had.letter);
   const Accelerator own = Tokenize(translation).accelerator;
   if (moveAccelerator) body = WithoutAccelerator(body, own);
+  // Where the translation's own accelerator stood, followed through the brackets.
+  std::optional<std::size_t> ownPlace;
+  if (own.letter != 0 && !own.bracketed) ownPlace = own.begin;
 
   std::string mark(ClosingMarkOf(body));
   body.resize(body.size() - mark.size());
@@ -133,9 +137,11 @@ std::string Adapt(std::string_view newOriginal, std::string_view matchedOriginal
     const Brackets* around = EnclosingBrackets(body);
     if (!wantBrackets && around) {
       body = body.substr(around->open.size(), body.size() - around->open.size() - around->close.size());
+      if (ownPlace) ownPlace = *ownPlace >= around->open.size() ? *ownPlace - around->open.size() : 0;
     } else if (wantBrackets && !around) {
       const Brackets& brackets = kBrackets[cjk ? 1 : 0];
       body = std::string(brackets.open) + body + std::string(brackets.close);
+      if (ownPlace) *ownPlace += brackets.open.size();
     }
   }
 
@@ -144,7 +150,7 @@ std::string Adapt(std::string_view newOriginal, std::string_view matchedOriginal
     text::AppendUtf8(letter, wanted.letter < 0x80 ? static_cast<char32_t>(std::toupper(static_cast<int>(wanted.letter)))
                                                    : wanted.letter);
     std::size_t place = cjk ? std::string_view::npos : PlaceFor(body, wanted.letter);
-    if (place == std::string_view::npos && !cjk && own.letter != 0 && !own.bracketed) place = own.begin;
+    if (place == std::string_view::npos && !cjk && ownPlace) place = *ownPlace;
     if (place == std::string_view::npos && !cjk) place = FirstLetterOf(body);
     if (place != std::string_view::npos && place <= body.size()) {
       body.insert(place, "&amp;");

@@ -59,11 +59,12 @@ void TranslationMemory::Add(std::string_view original, std::string_view translat
     // How often each unit occurs, for the postings.
     std::vector<std::pair<TokenId, std::uint32_t>> counts;
     for (const Token& token : text.tokens) {
-      const auto [id, idIsNew] = tokenIds_.try_emplace(token.key, static_cast<TokenId>(tokenIds_.size()));
+      const auto [known, idIsNew] = tokenIds_.try_emplace(token.key, static_cast<TokenId>(tokenIds_.size()));
       if (idIsNew) postings_.emplace_back();
-      units_.push_back(id->second);
-      auto counted = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == id->second; });
-      if (counted == counts.end()) counts.emplace_back(id->second, 1);
+      const TokenId id = known->second;
+      units_.push_back(id);
+      auto counted = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == id; });
+      if (counted == counts.end()) counts.emplace_back(id, 1);
       else ++counted->second;
     }
     for (const auto& [id, count] : counts) postings_[id].push_back(source << 8 | std::min<std::uint32_t>(count, 255));

@@ -227,6 +227,7 @@ TEST(WordingChecks, NumbersDoubledWordsBracketsAndTheCjkColon) {
       {"Find what:", "查找内容：", None{}},
       {"Find what:", "Suchen nach:", None{}},
       {"Time", "时间 12:30", None{}},                           // a colon inside the text
+      {"名称:", "名称:", None{}},                               // as a Chinese original has it
   });
 }
 

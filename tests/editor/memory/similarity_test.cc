@@ -121,6 +121,8 @@ TEST(Adaptation, NearRepeatsTakeTheNewOriginalsAcceleratorMarkAndBrackets) {
       {"(none)", "none", "keine", "(keine)"},
       {"(none)", "none", "无", "（无）"},
       {"none", "(none)", "（无）", "无"},
+      {"(&amp;none)", "n&amp;one", "kei&amp;ne", "(kei&amp;ne)"},  // brackets and accelerator at once
+      {"(&amp;Zoom)", "Zo&amp;om", "Ver&amp;größern", "(Ver&amp;größern)"},  // no "z": kept where it was
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CoreOf(c.newOriginal, Tokenize(c.newOriginal).accelerator),
