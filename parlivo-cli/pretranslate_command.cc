@@ -2,6 +2,7 @@
 // translation memory, written as the editor's Save writes them.
 #include <array>
 #include <charconv>
+#include <set>
 
 #include "editor/exchange/translation_merge.h"
 #include "editor/exchange/xml_references.h"
@@ -93,10 +94,8 @@ int RunPretranslate(const Invocation& invocation) {
       editor::memory::Pretranslate(memory, originals, editor::memory::PretranslateOptions{fuzzy, 0});
 
   editor::exchange::TranslationFile file;
-  file.path = "pretranslate";
+  file.path = dir + translated;  // what the merge's findings name
   file.languageName = translated;
-  std::vector<FuzzyFill> forReview;
-  std::size_t exact = 0, adapted = 0;
   for (const editor::memory::Fill& fill : fills) {
     const editor::memory::PairRow& row = *open[fill.index];
     editor::exchange::ImportedString string;
@@ -106,32 +105,50 @@ int RunPretranslate(const Invocation& invocation) {
     string.target = editor::exchange::DecodeReferences(fill.translation);
     string.fuzzy = fill.kind == editor::memory::MatchKind::Fuzzy;
     file.strings.push_back(std::move(string));
-    const LanguagePair::Place place = pair.PlaceOf(row.resFile, row.resId);
-    invocation.out << place.path << ":" << place.line << ": "
-                   << (string.fuzzy ? "warning: fuzzy: " : "info: pretranslated: ") << text::Utf8ToText(row.resId)
-                   << ": from " << KindText(fill) << " (" << text::Utf8ToText(OriginText(fill.origin)) << ")"
-                   << (string.fuzzy ? ", \"" + text::Utf8ToText(fill.matchedOriginal) + "\"; review it" : "")
-                   << "\n";
-    if (string.fuzzy) forReview.push_back({row.resFile, row.resId, fill.matchedOriginal});
-    else if (fill.kind == editor::memory::MatchKind::Exact) ++exact;
-    else ++adapted;
   }
-
   editor::exchange::MergeOptions options;
   options.fuzzy = true;
   options.addMissing = true;
   options.dryRun = invocation.Has("dry-run");
   editor::TResourceTable table;
   const editor::exchange::MergeResult result =
-      file.strings.empty() ? editor::exchange::MergeResult{} : editor::exchange::MergeTranslationFile(table, dir, translated, file, options);
+      file.strings.empty() ? editor::exchange::MergeResult{}
+                           : editor::exchange::MergeTranslationFile(table, dir, translated, file, options);
+
+  // What the merge took (a fill that does not fit the code page or the field it
+  // leaves out, with a finding), one line a string.
+  int errors = 0;
+  std::set<std::pair<std::string, std::string>> taken;
+  for (const editor::exchange::MergedString& string : result.changed) taken.emplace(string.resFile, string.resId);
+  std::vector<FuzzyFill> forReview;
+  std::size_t exact = 0, adapted = 0;
+  for (const editor::memory::Fill& fill : fills) {
+    const editor::memory::PairRow& row = *open[fill.index];
+    if (!taken.count({row.resFile, row.resId})) continue;
+    const bool fuzzyFill = fill.kind == editor::memory::MatchKind::Fuzzy;
+    const LanguagePair::Place place = pair.PlaceOf(row.resFile, row.resId);
+    invocation.out << place.path << ":" << place.line << ": "
+                   << (fuzzyFill ? "warning: fuzzy: " : "info: pretranslated: ") << text::Utf8ToText(row.resId)
+                   << ": from " << KindText(fill) << " (" << text::Utf8ToText(OriginText(fill.origin)) << ")"
+                   << (fuzzyFill ? ", \"" + text::Utf8ToText(fill.matchedOriginal) + "\"; review it" : "") << "\n";
+    if (fuzzyFill) forReview.push_back({row.resFile, row.resId, fill.matchedOriginal});
+    else if (fill.kind == editor::memory::MatchKind::Exact) ++exact;
+    else ++adapted;
+  }
+  for (const editor::exchange::Finding& finding : result.findings) {
+    if (finding.severity == editor::exchange::Severity::Error) ++errors;
+    invocation.out << finding.path << ": " << (finding.severity == editor::exchange::Severity::Error ? "error" : "warning")
+                   << ": " << finding.kind << ": " << finding.message << "\n";
+  }
   if (result.written) RecordFuzzyFillsForReview(dir, translated, forReview);
 
-  invocation.out << translated << ": " << fills.size() << " strings filled (" << exact << " exact, " << adapted
-                 << " adapted, " << forReview.size() << " fuzzy to review), " << open.size() - fills.size()
+  const std::size_t filled = exact + adapted + forReview.size();
+  invocation.out << translated << ": " << filled << " strings filled (" << exact << " exact, " << adapted
+                 << " adapted, " << forReview.size() << " fuzzy to review), " << open.size() - filled
                  << " left untranslated";
   if (options.dryRun) invocation.out << " (dry run: nothing written)";
   invocation.out << "\n";
-  return 0;
+  return errors > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -151,7 +168,8 @@ const CommandSpec& PretranslateCommand() {
           "least PERCENT alike, reported as a warning and marked for review. The files are\n"
           "written as the editor's Save writes them, under the editor's folder lock: a\n"
           "running editor on DIR makes the command fail with nothing changed. One line per\n"
-          "string filled, then a summary.\n",
+          "string filled, then a summary. A fill the files cannot hold (too long for its\n"
+          "field, a character the code page lacks) is left out as an error: exit status 1.\n",
       .options = kOptions,
       .minArguments = 2,
       .maxArguments = 2,

@@ -37,6 +37,12 @@ int PercentOf(std::uint32_t distance, std::size_t a, std::size_t b) {
 
 DifferingUnits DifferingUnitsOf(std::span<const TokenId> a, std::span<const TokenId> b) {
   const std::size_t n = a.size(), m = b.size();
+  DifferingUnits differing;
+  if (n * m > kMostAlignedCells) {  // too long to align: every unit differs
+    for (std::uint32_t i = 0; i < n; ++i) differing.inA.push_back(i);
+    for (std::uint32_t j = 0; j < m; ++j) differing.inB.push_back(j);
+    return differing;
+  }
   std::vector<std::uint32_t> table((n + 1) * (m + 1));
   auto at = [&](std::size_t i, std::size_t j) -> std::uint32_t& { return table[i * (m + 1) + j]; };
   for (std::size_t i = 0; i <= n; ++i) at(i, 0) = static_cast<std::uint32_t>(i);
@@ -46,7 +52,6 @@ DifferingUnits DifferingUnitsOf(std::span<const TokenId> a, std::span<const Toke
       at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + (a[i - 1] == b[j - 1] ? 0u : 1u)});
     }
   }
-  DifferingUnits differing;
   std::size_t i = n, j = m;
   while (i > 0 || j > 0) {
     if (i > 0 && j > 0 && a[i - 1] == b[j - 1] && at(i, j) == at(i - 1, j - 1)) {

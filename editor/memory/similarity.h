@@ -24,7 +24,9 @@ int PercentOf(std::uint32_t distance, std::size_t a, std::size_t b);
 
 // The positions of `b`'s units that an alignment of least cost does not take
 // unchanged from `a` (replaced or inserted), and those of `a`'s it drops or
-// replaces: the words to highlight on either side.
+// replaces: the words to highlight on either side. Texts whose alignment would
+// take more than kMostAlignedCells steps differ in every unit.
+inline constexpr std::size_t kMostAlignedCells = std::size_t{1} << 22;
 struct DifferingUnits {
   std::vector<std::uint32_t> inA;
   std::vector<std::uint32_t> inB;

@@ -251,3 +251,28 @@ TEST(CliMemory, TmxVariantsAndUnitsWithoutASourceAreReported) {
 
 }  // namespace
 }  // namespace cli_testing
+
+namespace cli_testing {
+namespace {
+
+TEST(CliMemory, AFillTheFieldCannotHoldIsLeftOutAsAnError) {
+  LanguageFolders folders({});
+  folders.WriteLanguage("English", {{"a", "Quit"}, {"b", "Open"}});
+  folders.WriteLanguage("German", {{"a", ""}, {"b", ""}});
+  const std::string longer(300, 'x');
+  folders.Write("long.tmx", "<?xml version=\"1.0\"?>\n<tmx version=\"1.4\">\n<header srclang=\"en\"/>\n<body>\n"
+                            "<tu><tuv xml:lang=\"en\"><seg>Quit</seg></tuv><tuv xml:lang=\"de\"><seg>" + longer +
+                            "</seg></tuv></tu>\n<tu><tuv xml:lang=\"en\"><seg>Open</seg></tuv><tuv xml:lang=\"de\"><seg>"
+                            "Öffnen</seg></tuv></tu>\n</body>\n</tmx>\n");
+  ASSERT_EQ(folders.Run({"tm", "import", "long.tmx"}).exitCode, 0);
+  const auto run = folders.Run({"pretranslate", "English", "German"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.standardOutput,
+            "German/vltrcClass.XML:4: info: pretranslated: b: from the same original (long.tmx)\n"
+            "German: error: too-long: vltrcClass/a: the translation takes 300 bytes, the field 250; left out\n"
+            "German: 1 strings filled (1 exact, 0 adapted, 0 fuzzy to review), 1 left untranslated\n");
+  EXPECT_PRED2(Holds, ReadBytes(folders.Path("German/vltrcClass.XML")), "<StrRes Name=\"a\" Text=\"\"/>");
+}
+
+}  // namespace
+}  // namespace cli_testing
