@@ -37,6 +37,20 @@ void AddRows(TranslationMemory& memory, const std::vector<PairRow>& rows) {
   for (const PairRow& row : rows) memory.Add(row.original, row.translation, Origin{row.resFile, row.resId});
 }
 
+void AddTableRows(TranslationMemory& memory, const TResourceTable& table) {
+  if (!table.IsOpen()) return;
+  const std::array<std::size_t, 4> fields = {table.FieldIndex("ResFile"), table.FieldIndex("ResID"),
+                                             table.FieldIndex("Original"), table.FieldIndex("Translated")};
+  const RowStore& rows = table.Rows();
+  for (RowId row = 0; row < rows.SlotCount(); ++row) {
+    if (!rows.IsLive(row)) continue;
+    const FieldValue original = rows.Get(row, fields[2]), translation = rows.Get(row, fields[3]);
+    if (!original || !translation) continue;
+    const FieldValue file = rows.Get(row, fields[0]), id = rows.Get(row, fields[1]);
+    memory.Add(*original, *translation, Origin{file ? std::string(*file) : std::string(), id ? std::string(*id) : std::string()});
+  }
+}
+
 bool EntryFits(const MemoryFile::Entry& entry, std::string_view original, std::string_view translated) {
   return CodeNames(entry.SourceLanguage(), original) && CodeNames(entry.TargetLanguage(), translated);
 }

@@ -27,6 +27,9 @@ std::vector<PairRow> RowsOf(TResourceTable& table);
 
 // Adds the rows with both texts, each remembering its file and identifier.
 void AddRows(TranslationMemory& memory, const std::vector<PairRow>& rows);
+// The same for every row of the table, whatever its view, without moving it (for
+// the window, whose current row stays).
+void AddTableRows(TranslationMemory& memory, const TResourceTable& table);
 
 // True when the entry's languages are `original` and `translated` (catalogue
 // names such as "English"; codes compare as the exchange files' do: "en-US" is

@@ -83,11 +83,20 @@ void TranslationMemory::Add(std::string_view original, std::string_view translat
   translations_.push_back(Translation{std::string(translation), {std::move(origin)}});
 }
 
+void TranslationMemory::Remove(std::string_view original, std::string_view translation, const Origin& origin) {
+  const auto found = sourceOfText_.find(std::string(original));
+  if (found == sourceOfText_.end()) return;
+  for (std::uint32_t index : sources_[found->second].translations) {
+    std::vector<Origin>& origins = translations_[index].origins;
+    if (translations_[index].text == translation) std::erase(origins, origin);
+  }
+}
+
 std::vector<std::uint32_t> TranslationMemory::Offered(std::uint32_t source, const Origin* skip) const {
   std::vector<std::uint32_t> offered;
   for (std::uint32_t index : sources_[source].translations) {
     const std::vector<Origin>& origins = translations_[index].origins;
-    if (skip && origins.size() == 1 && origins.front() == *skip) continue;
+    if (origins.empty() || (skip && origins.size() == 1 && origins.front() == *skip)) continue;
     offered.push_back(index);
   }
   std::stable_sort(offered.begin(), offered.end(), [&](std::uint32_t a, std::uint32_t b) {

@@ -80,6 +80,9 @@ class TranslationMemory {
   // Adds a pair; a pair already held gains the origin. Empty originals and empty
   // translations carry nothing and are left out.
   void Add(std::string_view original, std::string_view translation, Origin origin);
+  // Takes `origin` off the pair, as when the string it came from is translated
+  // anew; a pair left without origins is offered no more.
+  void Remove(std::string_view original, std::string_view translation, const Origin& origin);
 
   std::size_t OriginalCount() const { return sources_.size(); }
   std::size_t PairCount() const { return translations_.size(); }

@@ -52,6 +52,15 @@ TEST(Suggestions, ExactThenAdaptedThenFuzzyWithTheirOrigins) {
   EXPECT_TRUE(others[1].Adapted());
 
   EXPECT_EQ(memory.Suggestions("Export to PDF", 2).size(), 2u);
+
+  // A string translated anew takes its old pair off; one met elsewhere stays.
+  memory.Remove("Export to PDF", "Als PDF exportieren", {"vltrcExports", "expPdf"});
+  memory.Remove("Export to PDF", "Nach PDF exportieren", {"vltrcExports", "expPdf2"});
+  const std::vector<Suggestion> left = memory.Suggestions({"Export to PDF", 5, 50});
+  ASSERT_EQ(left.size(), 3u);
+  EXPECT_EQ(left[0].origins, (std::vector<Origin>{{"glossary.tmx", ""}}));
+  EXPECT_TRUE(left[1].Adapted());
+  EXPECT_EQ(memory.FullScanSuggestions({"Export to PDF", 5, 50}).size(), 3u);
   EXPECT_TRUE(memory.Suggestions("Something else entirely").empty());
   EXPECT_TRUE(memory.Suggestions("").empty());
 }
@@ -116,6 +125,34 @@ TEST(Pretranslation, ExactAndAdaptedAlwaysFuzzyOnlyAtTheThreshold) {
   EXPECT_EQ(fills[2].percent, 80);
   EXPECT_EQ(fills[2].matchedOriginal, "Distance from the left edge");
   EXPECT_EQ(Pretranslate(memory, originals, {81, 2}).size(), 2u);
+}
+
+}  // namespace
+}  // namespace editor::memory
+
+#include "editor/memory/pair_memory.h"
+
+namespace editor::memory {
+namespace {
+
+TEST(PairMemory, TheTablesTranslatedRowsWithTheirPlaces) {
+  TResourceTable table;
+  table.CreateEmpty();
+  const auto insert = [&](const char* file, const char* id, const char* original, const char* translated) {
+    table.BeginInsert();
+    table.SetFieldText("ResFile", file);
+    table.SetFieldText("ResID", id);
+    if (original) table.SetFieldText("Original", original);
+    if (translated) table.SetFieldText("Translated", translated);
+    table.PostRow();
+  };
+  insert("vltrcClass", "clsOK", "OK", "确定");
+  insert("vltrcClass", "clsNew", "New", nullptr);
+  insert("vltrcInsp", "insOld", nullptr, "旧");
+  TranslationMemory memory;
+  AddTableRows(memory, table);
+  EXPECT_EQ(memory.PairCount(), 1u);
+  EXPECT_EQ(memory.Suggestions("OK").at(0).origins, (std::vector<Origin>{{"vltrcClass", "clsOK"}}));
 }
 
 }  // namespace
