@@ -5,7 +5,8 @@
 //               each with every original (the floor of exactness), whose results
 //               must be the same, match for match, or the run fails
 //   load        the workspace memory file of those pairs read into entries, against
-//               reading its bytes; then the index built from the entries
+//               reading its bytes (into memory used before, and into fresh memory
+//               as a load takes); then the index built from the entries
 //   pretranslate  100,000 new originals filled (exact, adapted and fuzzy at 75 %)
 //               on every core
 //   translate-toolkit  its matcher (translate.search.match, as pot2po --tm uses
@@ -99,6 +100,10 @@ int main(int argc, char** argv) {
   }
   std::size_t bytes = 0;
   const double readBytes = BestOf3([&] { bytes = platform::ReadWholeFile(path).size(); });
+  // The same into fresh memory each time, as a load must: the pages kept alive.
+  std::vector<std::string> kept;
+  const double readFresh = BestOf3([&] { kept.push_back(platform::ReadWholeFile(path)); });
+  kept.clear();
   std::size_t loaded = 0;
   const double load = BestOf3([&] { loaded = editor::memory::MemoryFile(path).Entries().size(); });
   editor::memory::TranslationMemory memory;
@@ -108,9 +113,10 @@ int main(int argc, char** argv) {
     for (const auto& entry : file.Entries()) built.Add(entry.Original(), entry.Translation(), {std::string(entry.Origin()), {}});
     memory = std::move(built);
   });
-  std::printf("load: %zu bytes read in %.2f ms; %zu entries loaded in %.2f ms (%.2fx reading); "
-              "loaded and indexed in %.1f ms (%.1fx)\n",
-              bytes, readBytes * 1e3, loaded, load * 1e3, load / readBytes, index * 1e3, index / readBytes);
+  std::printf("load: %zu bytes read in %.2f ms (%.2f ms into fresh memory); %zu entries loaded in %.2f ms "
+              "(%.2fx reading, %.2fx reading into fresh memory); loaded and indexed in %.1f ms (%.1fx)\n",
+              bytes, readBytes * 1e3, readFresh * 1e3, loaded, load * 1e3, load / readBytes, load / readFresh,
+              index * 1e3, index / readBytes);
 
   std::vector<double> ours, full;
   std::size_t mismatches = 0, results = 0;

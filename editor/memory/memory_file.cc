@@ -4,6 +4,10 @@
 #include <cstring>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "editor/memory/memory_failures.h"
 #include "platform/files.h"
 
@@ -46,33 +50,99 @@ char* Unescape(char* begin, char* end) {
   return out;
 }
 
+// Calls `at(p)` for each tab, line feed and backslash in [begin, end), in order,
+// sixteen bytes at a time where the processor allows: a memory of a hundred
+// thousand pairs has over a million of them.
+template <typename At>
+void ForEachSpecial(char* begin, char* const end, At&& at) {
+  char* p = begin;
+#if defined(__SSE2__)
+  const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), backslash = _mm_set1_epi8('\\');
+  for (; end - p >= 16; p += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(block, tab), _mm_cmpeq_epi8(block, lf)), _mm_cmpeq_epi8(block, backslash))));
+    for (; mask != 0; mask &= mask - 1) at(p + __builtin_ctz(mask));
+  }
+#endif
+  for (; p < end; ++p) {
+    if (*p == '\t' || *p == '\n' || *p == '\\') at(p);
+  }
+}
+
+// The line feeds in [begin, end).
+std::size_t LineFeeds(const char* p, const char* const end) {
+  std::size_t count = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    count += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)))));
+  }
+#endif
+  for (; p < end; ++p) count += *p == '\n';
+  return count;
+}
+
 // Reads the lines of [at, end), `first` the line number of the first, into
 // `into`, which has room for them; returns what is wrong and where, or an empty text.
-std::string ParseLines(char* at, char* const end, std::size_t first, MemoryFile::Entry* into) {
+std::string ParseLines(char* const begin, char* const end, std::size_t first, MemoryFile::Entry* into) {
   std::size_t line = first;
-  for (; at < end; ++line) {
-    char* lineEnd = static_cast<char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-    if (!lineEnd) lineEnd = end;
-    char* const next = lineEnd + 1;
-    if (lineEnd > at && lineEnd[-1] == '\r') --lineEnd;  // a copy that took CR LF line ends
-    const auto where = [&] { return std::to_string(line) + ": "; };
-    if (lineEnd == at) return where() + "an empty line; every line holds one pair";
-    MemoryFile::Entry& entry = *into++;
-    char* field = at;
-    for (int k = 0; k < 5; ++k) {
-      char* fieldEnd = static_cast<char*>(std::memchr(field, '\t', static_cast<std::size_t>(lineEnd - field)));
-      if (k == 4 && fieldEnd) return where() + "the line has more than 5 fields separated by tabs";
-      if (k == 4) fieldEnd = lineEnd;
-      if (!fieldEnd) return where() + "the line has " + std::to_string(k + 1) + " fields separated by tabs, not 5";
-      char* unescapedEnd = Unescape(field, fieldEnd);
-      if (!unescapedEnd) return where() + "a backslash starts no escape (\\\\ \\t \\n \\r) in field " + std::to_string(k + 1);
-      entry.begins[k] = field;
-      entry.sizes[k] = static_cast<std::uint32_t>(unescapedEnd - field);
-      field = fieldEnd + 1;
+  std::string fault;
+  char* lineStart = begin;
+  char* fieldStart = begin;
+  int field = 0;
+  bool escaped = false;  // the field holds a backslash
+  const auto where = [&] { return std::to_string(line) + ": "; };
+  const auto endField = [&](char* fieldEnd) {
+    char* unescapedEnd = escaped ? Unescape(fieldStart, fieldEnd) : fieldEnd;
+    if (!unescapedEnd) {
+      fault = where() + "a backslash starts no escape (\\\\ \\t \\n \\r) in field " + std::to_string(field + 1);
+      return false;
     }
-    at = next;
-  }
-  return {};
+    into->begins[field] = fieldStart;
+    into->sizes[field] = static_cast<std::uint32_t>(unescapedEnd - fieldStart);
+    escaped = false;
+    return true;
+  };
+  const auto endLine = [&](char* lineEnd, char* next) {
+    if (lineEnd > lineStart && lineEnd[-1] == '\r') --lineEnd;  // a copy that took CR LF line ends
+    if (lineEnd == lineStart) {
+      fault = where() + "an empty line; every line holds one pair";
+      return false;
+    }
+    if (field != 4) {
+      fault = where() + "the line has " + std::to_string(field + 1) + " fields separated by tabs, not 5";
+      return false;
+    }
+    if (!endField(lineEnd)) return false;
+    ++into;
+    ++line;
+    field = 0;
+    lineStart = fieldStart = next;
+    return true;
+  };
+  bool stopped = false;
+  ForEachSpecial(begin, end, [&](char* p) {
+    if (stopped) return;
+    if (*p == '\\') {
+      escaped = true;
+    } else if (*p == '\t') {
+      if (field == 4) {
+        fault = where() + "the line has more than 5 fields separated by tabs";
+        stopped = true;
+      } else if (!endField(p)) {
+        stopped = true;
+      } else {
+        ++field;
+        fieldStart = p + 1;
+      }
+    } else if (!endLine(p, p + 1)) {
+      stopped = true;
+    }
+  });
+  if (!stopped && lineStart < end) endLine(end, end);  // the last line without its line end
+  return fault;
 }
 
 }  // namespace
@@ -115,11 +185,7 @@ MemoryFile::MemoryFile(const std::string& path) {
   };
   inParallel([&](std::size_t k) {
     const std::size_t length = static_cast<std::size_t>(bounds[k + 1] - bounds[k]);
-    std::size_t count = 0;
-    for (char* at = bounds[k]; (at = static_cast<char*>(std::memchr(at, '\n', static_cast<std::size_t>(bounds[k + 1] - at))));
-         ++at) {
-      ++count;
-    }
+    std::size_t count = LineFeeds(bounds[k], bounds[k + 1]);
     if (length > 0 && bounds[k + 1][-1] != '\n') ++count;  // the last line without its line end
     lines[k + 1] = count;
   });
