@@ -11,6 +11,7 @@ namespace editor::memory {
 namespace {
 
 constexpr int kFuzzyCeiling = 99;  // only the same original is 100 % alike
+constexpr std::uint32_t kManyTimes = 255;  // how often a posting counts a unit at most
 
 // The rank of a match: lower is better.
 auto RankKey(MatchKind kind, int percent, std::uint32_t source) {
@@ -67,7 +68,10 @@ void TranslationMemory::Add(std::string_view original, std::string_view translat
       if (counted == counts.end()) counts.emplace_back(id, 1);
       else ++counted->second;
     }
-    for (const auto& [id, count] : counts) postings_[id].push_back(source << 8 | std::min<std::uint32_t>(count, 255));
+    for (const auto& [id, count] : counts) {
+      postings_[id].sources.push_back(source);
+      postings_[id].counts.push_back(static_cast<std::uint8_t>(std::min<std::uint32_t>(count, kManyTimes)));
+    }
     sourcesOfCore_[added.core].push_back(source);
     sources_.push_back(std::move(added));
   }
@@ -162,10 +166,13 @@ std::vector<Suggestion> TranslationMemory::Suggestions(const SuggestionQuery& qu
   }
   for (const auto& [id, count] : queryCounts) {
     if (id >= postings_.size()) continue;
-    for (std::uint32_t posting : postings_[id]) {
-      const std::uint32_t source = posting >> 8;
+    const Postings& postings = postings_[id];
+    for (std::size_t k = 0; k < postings.sources.size(); ++k) {
+      const std::uint32_t source = postings.sources[k];
       if (shared[source] == 0) touched.push_back(source);
-      shared[source] += std::min(count, posting & 255);
+      // A count that reached kManyTimes stands for as many as the query holds.
+      const std::uint32_t times = postings.counts[k];
+      shared[source] += times == kManyTimes ? count : std::min(count, times);
     }
   }
   std::array<std::vector<std::uint32_t>, kFuzzyCeiling + 1> byBound;

@@ -126,8 +126,12 @@ class TranslationMemory {
   std::unordered_map<std::string, std::vector<std::uint32_t>> sourcesOfCore_;
   std::unordered_map<std::string, TokenId> tokenIds_;
   std::vector<TokenId> units_;
-  // Per unit, the originals holding it: source << 8 | how often (at most 255).
-  std::vector<std::vector<std::uint32_t>> postings_;
+  // Per unit, the originals holding it and how often (255 for 255 times or more).
+  struct Postings {
+    std::vector<std::uint32_t> sources;
+    std::vector<std::uint8_t> counts;
+  };
+  std::vector<Postings> postings_;
 };
 
 }  // namespace editor::memory

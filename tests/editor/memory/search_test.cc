@@ -65,6 +65,18 @@ TEST(Suggestions, ExactThenAdaptedThenFuzzyWithTheirOrigins) {
   EXPECT_TRUE(memory.Suggestions("").empty());
 }
 
+TEST(Suggestions, AUnitMetMoreThan255TimesIsStillFound) {
+  TranslationMemory memory;
+  std::string many;
+  for (int i = 0; i < 300; ++i) many += "la ";
+  memory.Add(many + "x", "t", {});
+  const std::string query = many + "y";
+  const std::vector<Suggestion> found = memory.Suggestions({query, 5, 90});
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].percent, 99);
+  EXPECT_EQ(memory.FullScanSuggestions({query, 5, 90}).size(), 1u);
+}
+
 TEST(Suggestions, TheDifferingWordsOfAFormatItemAndAnAccelerator) {
   TranslationMemory memory;
   memory.Add("Page %d of %s", "x", {});
