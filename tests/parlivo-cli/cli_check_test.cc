@@ -126,3 +126,22 @@ TEST(CliStats, ProgressPerFileAndInTotal) {
 
 }  // namespace
 }  // namespace cli_testing
+
+namespace cli_testing {
+namespace {
+
+TEST(CliCheck, InformationIsShownWhenAskedForAndNeverFails) {
+  LanguageFolders folders({"English", "Chinese"});
+  auto run = folders.Run({"check", "--only", "inconsistent", "--strict", "English", "Chinese"});
+  EXPECT_EQ(run.exitCode, 0);
+  const std::vector<std::string> lines = Lines(run.standardOutput);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "Chinese/vltrcInsp.XML:5: information: inconsistent: insAlignLeft: the same original is also "
+                      "translated as \"左\"");
+  EXPECT_EQ(lines[4], "Chinese against English: 296 strings, 0 errors, 0 warnings, 4 for information");
+  run = folders.Run({"check", "--information", "--quiet", "English", "Chinese"});
+  EXPECT_EQ(Lines(run.standardOutput).size(), 4u);
+}
+
+}  // namespace
+}  // namespace cli_testing
