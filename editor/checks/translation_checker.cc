@@ -127,10 +127,7 @@ void TranslationChecker::Check(StoredText original, StoredText translated, Findi
   CheckAccelerators(pair_, findings);
   CheckBlanks(pair_, findings);
   CheckPunctuation(pair_, findings);
-  CheckNumbers(pair_, findings);
-  CheckDoubledWords(pair_, findings);
-  CheckBrackets(pair_, findings);
-  CheckHalfWidthColon(pair_, findings);
+  CheckWording(pair_, findings);
   if (*original == *translated &&
       (HasTwoWords(pair_.original.chars) || (otherScript_ && HasPlainLatinWord(pair_.original.chars)))) {
     findings.push_back({CheckKind::Unchanged, Severity::Warning, "the translation is the original, unchanged"});
