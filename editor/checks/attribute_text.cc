@@ -102,7 +102,7 @@ void ReadAttributeText(std::string_view stored, AttributeText& result) {
   result.faults.clear();
   result.lineFeeds = result.carriageReturns = result.tabs = 0;
   result.hasPercent = result.hasAmpersand = result.hasCjk = result.hasDoubleBlank = false;
-  result.hasBracket = false;
+  result.hasBracket = result.hasBlank = false;
   std::size_t firstDigit = SIZE_MAX;
   // Every byte gives at most one character.
   if (result.capacity < stored.size()) {
@@ -119,6 +119,9 @@ void ReadAttributeText(std::string_view stored, AttributeText& result) {
     if ((c >= 0xFF08 && c <= 0xFF5D) || c < 0x80) {
       if (firstDigit == SIZE_MAX && IsDigitChar(c)) firstDigit = static_cast<std::size_t>(out - begin);
       if (IsBracketChar(c)) result.hasBracket = true;
+      if (c == U' ' || c == U'\t' || c == U'\n' || c == U'\r') result.hasBlank = true;
+    } else if (c == 0x00A0 || c == 0x3000) {
+      result.hasBlank = true;
     }
     *out++ = c;
   };
@@ -143,6 +146,7 @@ void ReadAttributeText(std::string_view stored, AttributeText& result) {
     percent |= flags & kPercent;
     doubled |= (flags >> 4) & kBlank;
     if (flags & kBracket) result.hasBracket = true;
+    if (flags & kBlank) result.hasBlank = true;
     if ((flags & kDigit) && firstDigit == SIZE_MAX) {
       firstDigit = static_cast<std::size_t>(std::find_if(runStart, out, IsDigitChar) - begin);
     }

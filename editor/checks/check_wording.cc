@@ -41,9 +41,18 @@ bool SameWord(std::u32string_view a, std::u32string_view b) {
 // The numbers of a text, as one pass finds them.
 struct Scan {
   static constexpr std::size_t kNumbersKept = 8;
-  std::array<std::u32string_view, kNumbersKept> numbers;  // the first ones, as written
+  // The first numbers as written: where they start and how long they are. Left
+  // unwritten beyond numberCount, as clearing them costs more than the scan.
+  struct Number {
+    std::uint32_t begin, length;
+  };
+  Number numbers[kNumbersKept];
   std::size_t numberCount = 0;
   bool fullWidthDigits = false;  // numbers then compare by their values (NumbersOf)
+
+  std::u32string_view NumberIn(std::u32string_view chars, std::size_t k) const {
+    return chars.substr(numbers[k].begin, numbers[k].length);
+  }
 };
 
 // Where the Format items stand: each specifier found at a "%" in turn.
@@ -156,7 +165,9 @@ Scan ScanNumbers(const AttributeText& text, const FormatSpecifiers& format) {
   const std::size_t from = text.hasPercent ? 0 : text.firstDigit;
   FormatItems items(format);
   const auto add = [&](std::size_t start, std::size_t end) {
-    if (scan.numberCount < Scan::kNumbersKept) scan.numbers[scan.numberCount] = chars.substr(start, end - start);
+    if (scan.numberCount < Scan::kNumbersKept) {
+      scan.numbers[scan.numberCount] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start)};
+    }
     ++scan.numberCount;
   };
   for (std::size_t i = NextOfInterest(chars, from); i < chars.size(); i = NextOfInterest(chars, i)) {
@@ -229,18 +240,19 @@ void CheckNumbers(const ReadPair& pair, const Scan& original, const Scan& transl
     return;
   }
   // Most translations keep the numbers in their order, perhaps with others between.
+  const std::u32string_view a = pair.original.chars, b = pair.translated.chars;
   std::size_t kept = 0;
   for (std::size_t k = 0; k < translated.numberCount && kept < original.numberCount; ++k) {
-    if (translated.numbers[k] == original.numbers[kept]) ++kept;
+    if (translated.NumberIn(b, k) == original.NumberIn(a, kept)) ++kept;
   }
   if (kept == original.numberCount) return;
-  const auto sorted = [](const Scan& scan) {
-    std::vector<std::u32string_view> numbers(scan.numbers.begin(),
-                                             scan.numbers.begin() + static_cast<std::ptrdiff_t>(scan.numberCount));
+  const auto sorted = [](const Scan& scan, std::u32string_view chars) {
+    std::vector<std::u32string_view> numbers;
+    for (std::size_t k = 0; k < scan.numberCount; ++k) numbers.push_back(scan.NumberIn(chars, k));
     std::sort(numbers.begin(), numbers.end());
     return numbers;
   };
-  ReportLost(sorted(original), sorted(translated), findings);
+  ReportLost(sorted(original, a), sorted(translated, b), findings);
 }
 
 // What is wrong with the brackets of `chars`: empty when they pair up.
@@ -275,7 +287,7 @@ void CheckWording(const ReadPair& pair, Findings& findings) {
     CheckNumbers(pair, ScanNumbers(pair.original, pair.originalFormat),
                  ScanNumbers(pair.translated, pair.translatedFormat), findings);
   }
-  const std::u32string_view doubled = DoubledWord(pair.translated.chars);
+  const std::u32string_view doubled = pair.translated.hasBlank ? DoubledWord(pair.translated.chars) : std::u32string_view();
   if (!doubled.empty() && DoubledWord(pair.original.chars).empty()) {
     findings.push_back({CheckKind::DoubledWord, Severity::Warning, "the word \"" + ToUtf8(doubled) + "\" is doubled"});
   }

@@ -253,3 +253,21 @@ TEST(PresenceChecks, ASingleLatinWordLeftInAnotherScript) {
 
 }  // namespace
 }  // namespace editor::checks
+
+namespace editor::checks {
+namespace {
+
+TEST(WordingChecks, WhatTheReadingNotesForThemIsRightInEveryForm) {
+  ExpectFindings({
+      {"One&#10;line", "Zeile&#10;zeile", {"warning doubled-word"}},  // a line break between
+      {"One line", "Zeile\xC2\xA0zeile", {"warning doubled-word"}},    // a no-break space
+      {"Page %d of 3", "Seite %d von 4", {"warning numbers"}},         // a "%" before the digits
+      {"Page 3", "Seite &#51;", None{}},                               // a digit written as a reference
+      {"Format", "Format &#40;a", {"warning brackets"}},              // a bracket written as a reference
+      {"Copies: 1, 2, 3, 4, 5, 6, 7, 8, 9", "Kopien: 9, 8, 7, 6, 5, 4, 3, 2, 1", None{}},  // more than it keeps
+      {"Copies: 1, 2, 3, 4, 5, 6, 7, 8, 9", "Kopien: 9, 8, 7, 6, 5, 4, 3, 2", {"warning numbers"}},
+  });
+}
+
+}  // namespace
+}  // namespace editor::checks
