@@ -9,12 +9,11 @@
 #include "editor/memory/memory_file.h"
 #include "editor/memory/pair_memory.h"
 #include "editor/memory/pretranslation.h"
+#include "editor/source_record/language_record.h"
 #include "parlivo-cli/command.h"
 #include "parlivo-cli/language_pair.h"
-#include "parlivo-cli/review_record_step.h"
 #include "platform/files.h"
 #include "platform/failures.h"
-#include "platform/folder_lock.h"
 #include "text/utf8.h"
 
 namespace cli {
@@ -24,23 +23,6 @@ constexpr std::array<OptionSpec, 2> kOptions = {{
     {"fuzzy", "PERCENT", "also fill from matches at least PERCENT alike (1-99), marked for review"},
     {"dry-run", "", "report what would be filled and write nothing"},
 }};
-
-class EFolderInUse : public platform::Exception {
- public:
-  using platform::Exception::Exception;
-  const char* KindName() const noexcept override { return "EFolderInUse"; }
-};
-
-// The editor's folder lock (".Parlivo.XML.lock" beside its table file), held until
-// the command ends, so that no editor saves over what is written here.
-void TakeEditorLock(platform::FolderLock& lock, const std::string& dirPrefix) {
-  const std::string tableFile = dirPrefix + "Parlivo.XML";
-  if (lock.Take(dirPrefix + ".Parlivo.XML.lock", tableFile) == platform::FolderLock::Result::kHeldElsewhere) {
-    throw EFolderInUse("Another Parlivo is working on the files in \"" +
-                       platform::AbsolutePath(dirPrefix.empty() ? "." : dirPrefix) +
-                       "\"; close it first. Nothing was changed");
-  }
-}
 
 std::optional<int> FuzzyPercent(const Invocation& invocation) {
   if (!invocation.Has("fuzzy")) return std::nullopt;
@@ -71,8 +53,6 @@ int RunPretranslate(const Invocation& invocation) {
   const std::string& translated = invocation.arguments[1];
   const std::optional<int> fuzzy = FuzzyPercent(invocation);
   const std::string dir = invocation.DirPrefix();
-  platform::FolderLock lock;
-  TakeEditorLock(lock, dir);
 
   LanguagePair pair(dir, original, translated);
   const std::vector<editor::memory::PairRow> rows = editor::memory::RowsOf(pair.Table());
@@ -120,7 +100,8 @@ int RunPretranslate(const Invocation& invocation) {
   int errors = 0;
   std::set<std::pair<std::string, std::string>> taken;
   for (const editor::exchange::MergedString& string : result.changed) taken.emplace(string.resFile, string.resId);
-  std::vector<FuzzyFill> forReview;
+  std::vector<std::pair<std::string, std::string>> filledExactly;  // made against their own original
+  std::vector<editor::sources::RecordedSource> forReview;           // made against the memory's original
   std::size_t exact = 0, adapted = 0;
   for (const editor::memory::Fill& fill : fills) {
     const editor::memory::PairRow& row = *open[fill.index];
@@ -132,15 +113,18 @@ int RunPretranslate(const Invocation& invocation) {
                    << ": from " << KindText(fill) << " (" << text::Utf8ToText(OriginText(fill.origin)) << ")"
                    << (fuzzyFill ? ", \"" + text::Utf8ToText(fill.matchedOriginal) + "\"; review it" : "") << "\n";
     if (fuzzyFill) forReview.push_back({row.resFile, row.resId, fill.matchedOriginal});
-    else if (fill.kind == editor::memory::MatchKind::Exact) ++exact;
-    else ++adapted;
+    else filledExactly.emplace_back(row.resFile, row.resId);
+    if (fill.kind == editor::memory::MatchKind::Exact) ++exact;
+    else if (!fuzzyFill) ++adapted;
   }
   for (const editor::exchange::Finding& finding : result.findings) {
     if (finding.severity == editor::exchange::Severity::Error) ++errors;
     invocation.out << finding.path << ": " << (finding.severity == editor::exchange::Severity::Error ? "error" : "warning")
                    << ": " << finding.kind << ": " << finding.message << "\n";
   }
-  if (result.written) RecordFuzzyFillsForReview(dir, translated, forReview);
+  // A fuzzy fill is recorded as made against the memory's original, which reads as
+  // stale: to be reviewed, never done.
+  if (result.written) editor::sources::RecordReviewed(dir, original, translated, filledExactly, forReview);
 
   const std::size_t filled = exact + adapted + forReview.size();
   invocation.out << translated << ": " << filled << " strings filled (" << exact << " exact, " << adapted
@@ -173,6 +157,7 @@ const CommandSpec& PretranslateCommand() {
       .options = kOptions,
       .minArguments = 2,
       .maxArguments = 2,
+      .writesResourceFiles = true,
       .run = RunPretranslate,
   };
   return command;

@@ -143,6 +143,11 @@ TEST(CliMemory, FuzzyFillsAreWarningsAndADryRunWritesNothing) {
   ASSERT_EQ(folders.Run({"pretranslate", "--fuzzy=87", "English", "German"}).exitCode, 0);
   EXPECT_PRED2(Holds, ReadBytes(folders.Path("German/vltrcClass.XML")),
                "<StrRes Name=\"top\" Text=\"Abstand vom linken Rand des Bandes\"/>");
+  // Marked for review: made against the memory's original, the fill reads as stale,
+  // and is not done.
+  EXPECT_EQ(folders.Run({"check", "--quiet", "--only", "stale", "English", "German"}).standardOutput,
+            "German/vltrcClass.XML:4: warning: stale: top: the original changed since the translation was made: it "
+            "was \"Distance from the left edge of the band\", it is now \"Distance from the top edge of the band\"\n");
   for (const char* bad : {"0", "100", "x", "80%", ""}) {
     run = folders.Run({"pretranslate", std::string("--fuzzy=") + bad, "English", "German"});
     EXPECT_EQ(run.exitCode, 2) << bad;
@@ -161,7 +166,7 @@ TEST(CliMemory, PretranslateLeavesAFolderAnEditorWorksOnAlone) {
               platform::FolderLock::Result::kTaken);
     const auto run = folders.Run({"pretranslate", "English", "German"});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_PRED2(Holds, run.standardError, "Another Parlivo is working on the files in");
+    EXPECT_PRED2(Holds, run.standardError, "an editor is working on the language folders in");
     EXPECT_EQ(ReadBytes(folders.Path("German/vltrcClass.XML")), before);
   }
   EXPECT_EQ(folders.Run({"pretranslate", "English", "German"}).exitCode, 0);
