@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -29,6 +30,7 @@
 #include "editor/ui/resource_grid.h"
 #include "editor/ui/resource_grid_model.h"
 #include "editor/ui/review_ui.h"
+#include "editor/ui/text_pane_wiring.h"
 #include "platform/files.h"
 #include "platform/program_path.h"
 
@@ -132,7 +134,10 @@ void TMainForm::BuildWindow() {
   BuildHeadBar();
   layout->addWidget(pnlHead);
   BuildGrid();
-  layout->addWidget(DBGrid, 1);
+  GridAndPane = new QSplitter(Qt::Vertical, central);
+  GridAndPane->setObjectName(QStringLiteral("GridAndPane"));
+  GridAndPane->addWidget(DBGrid);
+  layout->addWidget(GridAndPane, 1);
   BuildStatusBar();
   BuildContextMenu();
   review_ = std::make_unique<ReviewUi>(*this, *model_);
@@ -143,6 +148,7 @@ void TMainForm::BuildWindow() {
   setTabOrder(btnSave, cmbFile);
   setTabOrder(cmbFile, chkNoBOM);
   setTabOrder(chkNoBOM, DBGrid);
+  textPane_ = std::make_unique<TextPaneWiring>(*this, *GridAndPane);
   WireHandlers();
 }
 

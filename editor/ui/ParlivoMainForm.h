@@ -21,6 +21,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QSplitter;
 
 namespace editor {
 
@@ -29,6 +30,7 @@ class FilterHeader;
 class ResourceGrid;
 class ResourceGridModel;
 class ReviewUi;
+class TextPaneWiring;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -72,6 +74,8 @@ class TMainForm : public QMainWindow {
   std::string SettingsFilePath() const;
   // The translation checks' panel, marks, menu item and keys.
   ReviewUi& Review() { return *review_; }
+  // The text pane under the grid, its keys and its menu item.
+  TextPaneWiring& Pane() { return *textPane_; }
 
   // The widgets, for the handlers' wiring and for tests that drive the window.
   QWidget* pnlHead = nullptr;
@@ -84,6 +88,7 @@ class TMainForm : public QMainWindow {
   QCheckBox* chkNoBOM = nullptr;
   QPushButton* btnSave = nullptr;
   ResourceGrid* DBGrid = nullptr;
+  QSplitter* GridAndPane = nullptr;  // the grid over the text pane
   FilterHeader* FilterRow = nullptr;
   QLabel* StatusPanel1 = nullptr;
   QLabel* StatusPanel2 = nullptr;
@@ -123,6 +128,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<ResourceGridModel> model_;
   std::unique_ptr<ReviewUi> review_;
   std::unique_ptr<ChangeHistoryWiring> history_;
+  std::unique_ptr<TextPaneWiring> textPane_;
   FindHistory findHistory_;  // the find dialog's remembered texts, for the whole run
   ColumnLanguages columnLanguages_;  // which language Original and Translated hold
   bool shutDown_ = false;

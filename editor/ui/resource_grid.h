@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QTableView>
+#include <functional>
 
 #include "editor/table/resource_table.h"
 #include "platform/message_box.h"
@@ -32,6 +33,9 @@ class ResourceGrid : public QTableView {
   void PostPendingEdit();
   // Hands an open cell editor's text to the table as a pending edit.
   void CommitOpenEditor();
+  // An editor of the current row outside the grid (the text pane): asked before
+  // the grid posts the row or leaves it; it throws to refuse, and the row stays.
+  void SetOutsideEditor(std::function<void()> handOver) { outsideEditor_ = std::move(handOver); }
 
  signals:
   void findRequested();
@@ -56,6 +60,7 @@ class ResourceGrid : public QTableView {
   ResourceGridModel& model_;
   platform::MessageBoxes& boxes_;
   bool following_ = false;  // the grid is being moved to where the table is
+  std::function<void()> outsideEditor_;
 };
 
 }  // namespace editor
