@@ -16,6 +16,10 @@
 #include <QTextLayout>
 #include <filesystem>
 #include <fstream>
+#include <random>
+
+#include "editor/plain_text/plain_text.h"
+#include "editor/table/stored_text.h"
 
 #include "editor/ui/ParlivoMainForm.h"
 #include "editor/ui/resource_grid.h"
@@ -311,6 +315,36 @@ TEST_F(TextPaneTest, ALanguageWithoutADictionaryIsSaidOnce) {
   GoTo("clsBandChild");
   QCoreApplication::processEvents();
   EXPECT_EQ(form_->StatusNote->text().toStdString(), "");
+}
+
+// Seeded random keys and clicks in the grid and the pane. The oracle needs no model:
+// whenever no cell editor is open, the pane shows the plain form of what the cell
+// holds, and nothing is ever refused or fails.
+TEST_F(TextPaneTest, RandomActionsKeepTheCellAndThePaneOneEdit) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int step = 0; step < 40; ++step) {
+      switch (pick(8)) {
+        case 0: ClickCell(pick(6), kTranslated); break;
+        case 1: ClickPane(); break;
+        case 2: Type(QStringLiteral("a&<").mid(pick(3), 1)); break;
+        case 3: Key(Qt::Key_Return); break;
+        case 4: Key(Qt::Key_Escape); break;
+        case 5: Key(Qt::Key_Return, Qt::ControlModifier); break;
+        case 6: Key(Qt::Key_Backspace); break;
+        case 7:
+          ClickCell(pick(6), kTranslated);
+          Key(pick(2) ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
+          break;
+      }
+      if (form_->DBGrid->viewport()->isAncestorOf(QApplication::focusWidget())) continue;  // a cell editor is open
+      const std::string cell = Table().FieldText("Translated");
+      ASSERT_EQ(PaneText(), plain_text::ToPlain(TextToStored(cell)).text) << "after step " << step;
+    }
+  }
+  EXPECT_TRUE(ApplicationBoxes().shown.empty()) << ApplicationBoxes().shown.front().text;
 }
 
 // Spanish in a folder of its name, which has Debian's es_ES dictionary.
