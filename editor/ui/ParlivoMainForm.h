@@ -45,6 +45,8 @@ class TMainForm : public QMainWindow {
   // The shut-down sequence: filter off, the table saved to the table file, the
   // language pair saved to the settings file. Runs once; later calls do nothing.
   void ShutDown();
+  // True once the shut-down sequence has begun: nothing may refuse it any more.
+  bool ShuttingDown() const { return shutDown_; }
 
   // Handlers, by the names the window's events are known by.
   void cmbLanguageChange(QComboBox* sender);

@@ -75,14 +75,12 @@ TextPaneWiring::TextPaneWiring(TMainForm& form, QSplitter& splitter) : form_(for
   QWidget* lastOfGrid = form_.DBGrid;
   while (form_.DBGrid->isAncestorOf(lastOfGrid->nextInFocusChain())) lastOfGrid = lastOfGrid->nextInFocusChain();
   QWidget::setTabOrder(lastOfGrid, pane_->Translated);
-  form_.installEventFilter(this);
   form_.Table().AddObserver(this);
   Load();
 }
 
 TextPaneWiring::~TextPaneWiring() {
   form_.Table().RemoveObserver(this);
-  form_.removeEventFilter(this);
   connect(highlighter_, &SpellingHighlighter::wordAdded, this, [this] {
     if (text_) ShowState(text_->Stored(pane_->Translated->PlainUtf8()));
   });
@@ -173,17 +171,12 @@ void TextPaneWiring::DoneAndNext() {
 }
 
 void TextPaneWiring::HandOver() {
-  if (!overWidth_ || closing_ || !form_.isVisible()) return;
+  // Once the window shuts down nobody can shorten the text: the part that fits,
+  // which the table holds, is what is saved.
+  if (!overWidth_ || form_.ShuttingDown() || !form_.isVisible()) return;
   pane_->setVisible(true);
   pane_->Translated->setFocus(Qt::OtherFocusReason);
   throw ETextTooLong(TooLongMessage(use_));
-}
-
-bool TextPaneWiring::eventFilter(QObject* watched, QEvent* event) {
-  // Once the window closes nobody can shorten the text: the part that fits, which
-  // the table holds, is what stays.
-  if (watched == &form_ && event->type() == QEvent::Close) closing_ = true;
-  return false;
 }
 
 std::optional<std::size_t> TextPaneWiring::TranslatedField() const {

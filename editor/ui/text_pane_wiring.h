@@ -69,7 +69,8 @@ class TextPaneWiring : public QObject, public TableViewObserver {
   void DoneAndNext();
 
   // The grid's outside editor hook: refuses with ETextTooLong while the pane holds
-  // a text that does not fit and the window is there to say so.
+  // a text that does not fit and the window is there to say so (not once it
+  // shuts down: the part that fits is saved then).
   void HandOver();
 
   // TableViewObserver
@@ -78,9 +79,6 @@ class TextPaneWiring : public QObject, public TableViewObserver {
   void RowInserted(std::size_t) override {}
   void RowRemoved(std::size_t) override {}
   void CurrentRowChanged() override;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildKeys();
@@ -109,7 +107,6 @@ class TextPaneWiring : public QObject, public TableViewObserver {
   plain_text::WidthUse use_;
   bool overWidth_ = false;
   bool writing_ = false;  // the pane is writing to the table
-  bool closing_ = false;
   BeforeNext beforeNext_;
 };
 

@@ -292,6 +292,19 @@ TEST_F(TextPaneTest, ATextTooLongIsRefusedWithHowMuchAndKeptInThePane) {
   EXPECT_EQ(Cell("clsBandChild"), std::string(248, 'x') + "\u00E9");
 }
 
+TEST_F(TextPaneTest, AShutDownWithATextTooLongSavesThePartThatFits) {
+  GoTo("clsBandChild");
+  ClickPane();
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type(QString(260, QLatin1Char('y')));
+  form_->ShutDown();  // as the run does once the window has closed
+  EXPECT_TRUE(ApplicationBoxes().shown.empty());
+  TResourceTable saved;
+  saved.OpenFromFile(folder_.TablePath());
+  ASSERT_TRUE(saved.FindRow("vltrcClass", "clsBandChild"));
+  EXPECT_EQ(saved.FieldText("Translated"), std::string(250, 'y'));
+}
+
 TEST_F(TextPaneTest, ThePaneHidesAndShowsByKeyAndMenu) {
   Key(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_FALSE(form_->Pane().Shown());
