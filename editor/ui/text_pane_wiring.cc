@@ -55,8 +55,13 @@ TextPaneWiring::TextPaneWiring(TMainForm& form, QSplitter& splitter) : form_(for
   splitter_.setSizes({1000, kDefaultHeight});
   highlighter_ = new SpellingHighlighter(*pane_->Translated);
   spelling_ = std::make_unique<PaneSpelling>([this](const std::string& note) {
-    // After the handler that loaded the row: an import writes its own note last.
-    QTimer::singleShot(0, this, [this, note] { form_.StatusNote->setText(FromUtf8(note)); });
+    // After the handler that loaded the row, and beside what it noted (an import's
+    // code page), which stays readable.
+    QTimer::singleShot(0, this, [this, note] {
+      const QString before = form_.StatusNote->text();
+      form_.StatusNote->setText(before.isEmpty() ? FromUtf8(note) : before + QStringLiteral(" \u00B7 ") + FromUtf8(note));
+      form_.StatusNote->setToolTip(form_.StatusNote->text());
+    });
   });
   BuildKeys();
   BuildMenuItem();

@@ -322,12 +322,21 @@ TEST_F(TextPaneTest, ThePaneHidesAndShowsByKeyAndMenu) {
 }
 
 TEST_F(TextPaneTest, ALanguageWithoutADictionaryIsSaidOnce) {
-  EXPECT_EQ(form_->StatusNote->text().toStdString(), "No spelling dictionary for Chinese: its spelling is not checked");
-  form_->StatusNote->clear();
+  const std::string note = "No spelling dictionary for Chinese: its spelling is not checked";
+  EXPECT_EQ(form_->StatusNote->text().toStdString(), note);
+  form_->StatusNote->setText(QStringLiteral("Undone"));
+  testing_support::PickEntry(form_->cmbTranslated, "English");  // a language with one
+  testing_support::PickEntry(form_->cmbTranslated, "Chinese");
   GoTo("clsBand");
-  GoTo("clsBandChild");
   QCoreApplication::processEvents();
-  EXPECT_EQ(form_->StatusNote->text().toStdString(), "");
+  EXPECT_EQ(form_->StatusNote->text().toStdString().find("spelling"), std::string::npos) << form_->StatusNote->text().toStdString();
+  // Another language without one is said in its turn, after what its import noted.
+  std::filesystem::copy(testing_support::SamplesDir() / "Spanish", folder_.Dir() / "Klingon");
+  form_->cmbTranslated->addItem(QStringLiteral("Klingon"));
+  testing_support::PickEntry(form_->cmbTranslated, "Klingon");
+  QCoreApplication::processEvents();
+  const std::string shown = form_->StatusNote->text().toStdString();
+  EXPECT_NE(shown.find("No spelling dictionary for Klingon: its spelling is not checked"), std::string::npos) << shown;
 }
 
 // Seeded random keys and clicks in the grid and the pane. The oracle needs no model:
