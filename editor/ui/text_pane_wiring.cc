@@ -59,7 +59,8 @@ TextPaneWiring::TextPaneWiring(TMainForm& form, QSplitter& splitter) : form_(for
     // code page), which stays readable.
     QTimer::singleShot(0, this, [this, note] {
       const QString before = form_.StatusNote->text();
-      form_.StatusNote->setText(before.isEmpty() ? FromUtf8(note) : before + QStringLiteral(" \u00B7 ") + FromUtf8(note));
+      const QString told = FromUtf8(note);
+      form_.StatusNote->setText(before.isEmpty() ? told : before + QStringLiteral(" \u00B7 ") + told);
       form_.StatusNote->setToolTip(form_.StatusNote->text());
     });
   });

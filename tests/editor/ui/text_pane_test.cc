@@ -329,7 +329,8 @@ TEST_F(TextPaneTest, ALanguageWithoutADictionaryIsSaidOnce) {
   testing_support::PickEntry(form_->cmbTranslated, "Chinese");
   GoTo("clsBand");
   QCoreApplication::processEvents();
-  EXPECT_EQ(form_->StatusNote->text().toStdString().find("spelling"), std::string::npos) << form_->StatusNote->text().toStdString();
+  const std::string quiet = form_->StatusNote->text().toStdString();
+  EXPECT_EQ(quiet.find("spelling"), std::string::npos) << quiet;
   // Another language without one is said in its turn, after what its import noted.
   std::filesystem::copy(testing_support::SamplesDir() / "Spanish", folder_.Dir() / "Klingon");
   form_->cmbTranslated->addItem(QStringLiteral("Klingon"));
@@ -411,7 +412,8 @@ TEST_F(TextPaneSpellingTest, UnknownWordsAreUnderlinedListedAndCanBeAddedOrRepla
   EXPECT_EQ(PaneText(), "Subinforme");
   EXPECT_TRUE(Underlined(0, 10));
   const std::string finding = "spelling: 'Subinforme' is not in the es_ES dictionary";
-  EXPECT_NE(Pane().Findings->text().toStdString().find(finding), std::string::npos) << Pane().Findings->text().toStdString();
+  const std::string findings = Pane().Findings->text().toStdString();
+  EXPECT_NE(findings.find(finding), std::string::npos) << findings;
 
   PickFromMenu(3, "miAddToDictionary");
   EXPECT_FALSE(Underlined(0, 10));
