@@ -54,21 +54,25 @@ int RunCheck(const Invocation& invocation) {
     const KindSet skipped = ParseKindList(invocation.Value("skip"));
     for (int kind = 0; kind < editor::checks::kCheckKindCount; ++kind) kinds.kinds[kind] = kinds.kinds[kind] && !skipped.kinds[kind];
   }
+  // Findings for information are asked for by name, or all at once.
+  const KindSet named = invocation.Has("only") ? ParseKindList(invocation.Value("only")) : KindSet{};
+  const bool information = invocation.Has("information");
   LanguagePair pair(invocation.DirPrefix(), invocation.arguments[0], invocation.arguments[1]);
   std::vector<Line> lines;
-  std::size_t errors = 0, warnings = 0, untranslated = 0;
+  std::size_t errors = 0, warnings = 0, untranslated = 0, notes = 0;
   const editor::sources::Offers offers(pair.Table(), *pair.Sources());
   for (editor::checks::RowFindings& row : editor::checks::CheckTable(pair.Table(), pair.Sources())) {
     const LanguagePair::Place place = pair.PlaceOf(row.resFile, row.resId);
     for (editor::checks::Finding& finding : row.findings) {
       if (!kinds.Has(finding.kind)) continue;
+      if (finding.severity == Severity::Information && !information && !named.Has(finding.kind)) continue;
       if (finding.kind == editor::checks::CheckKind::Untranslated) {
         // A translation made for this very original, under a string that changed or went.
         if (const auto offer = offers.For(pair.Table().ViewRowId(row.position))) {
           finding.message += "; translated before as " + offer->file + "/" + offer->id + ": \"" + offer->translation + "\"";
         }
       }
-      (finding.severity == Severity::Error ? errors : warnings) += 1;
+      (finding.severity == Severity::Error ? errors : finding.severity == Severity::Warning ? warnings : notes) += 1;
       untranslated += finding.kind == editor::checks::CheckKind::Untranslated;
       lines.push_back({place.path, place.line, FindingLine(place.path, place.line, row.resId, finding)});
     }
@@ -92,6 +96,7 @@ int RunCheck(const Invocation& invocation) {
       invocation.out << ")";
     }
     if (spelling) invocation.out << ", " << unknownWords << (unknownWords == 1 ? " unknown word" : " unknown words");
+    if (notes > 0) invocation.out << ", " << notes << " for information";
     invocation.out << "\n";
   }
   const bool failed = errors > 0 || (invocation.Has("strict") && warnings > 0);
@@ -102,6 +107,7 @@ constexpr OptionSpec kOptions[] = {
     {"only", "KINDS", "report only these kinds of findings (comma-separated)"},
     {"skip", "KINDS", "leave out these kinds of findings (comma-separated)"},
     {"strict", "", "exit with status 1 on warnings too"},
+    {"information", "", "also report the findings for information (inconsistent)"},
     {"quiet", "", "leave out the summary line"},
     {"spelling", "", "also check the spelling of the translation (findings of severity info)"},
 };
@@ -124,12 +130,15 @@ const CommandSpec& CheckCommand() {
           "translation has no such string. Errors (the library would fail or show\n"
           "garbage): format, markup, and an accelerator doubled. Warnings (very likely\n"
           "wrong): accelerator, blanks, punctuation, untranslated, unchanged,\n"
-          "only-in-translation (also named obsolete: the original lost the string), and\n"
-          "stale: the original changed since the translation was made against it, as\n"
-          "TRANSLATED/.parlivo-sources records (--only stale lists the strings to review).\n"
-          "A summary line follows; it counts findings, so a string with two findings\n"
-          "counts twice (\"stats\" counts strings). Exit status 1 when a finding is an\n"
-          "error, 0 otherwise.\n"
+          "only-in-translation (also named obsolete: the original lost the string),\n"
+          "stale (the original changed since the translation was made against it, as\n"
+          "TRANSLATED/.parlivo-sources records; --only stale lists the strings to review),\n"
+          "numbers, doubled-word, brackets, half-width-colon. Information (worth a look,\n"
+          "often right): inconsistent, an original translated in more than one way,\n"
+          "reported with --information or when --only names it. A summary line follows;\n"
+          "it counts findings, so a string with two findings counts twice (\"stats\"\n"
+          "counts strings). Exit status 1 when a finding is an error, 0 otherwise;\n"
+          "--strict counts warnings, never information.\n"
           "\n"
           "With --spelling (or --only spelling), the words of each translation that the\n"
           "language's hunspell dictionary does not know are listed as information\n"

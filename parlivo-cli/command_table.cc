@@ -8,6 +8,8 @@ const CommandSpec& StatsCommand();  // stats_command.cc
 const CommandSpec& ExportCommand();  // export_command.cc
 const CommandSpec& ImportCommand();  // import_command.cc
 const CommandSpec& PurgeObsoleteCommand();  // purge_obsolete_command.cc
+const CommandSpec& TmCommand();  // tm_command.cc
+const CommandSpec& PretranslateCommand();  // pretranslate_command.cc
 
 std::span<const CommandSpec* const> Commands() {
   static const CommandSpec* const table[] = {
@@ -16,6 +18,8 @@ std::span<const CommandSpec* const> Commands() {
       &ExportCommand(),
       &ImportCommand(),
       &PurgeObsoleteCommand(),
+      &TmCommand(),
+      &PretranslateCommand(),
   };
   return table;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
 
 #include "editor/checks/characters.h"
@@ -33,14 +34,22 @@ char32_t NextChar(std::string_view bytes, std::size_t& pos) {
 
 // Byte classes: kPlain for the bytes that stand for themselves (printable ASCII
 // other than "&", "<" and '"'), and among them the two the checks look out for.
-constexpr unsigned char kPlain = 1, kBlank = 2, kPercent = 4;
+constexpr unsigned char kPlain = 1, kBlank = 2, kPercent = 4, kDigit = 8, kBracket = 64;
 constexpr auto kClass = [] {
   std::array<unsigned char, 256> classes{};
   for (int byte = 0x20; byte < 0x7F; ++byte) classes[byte] = byte != '&' && byte != '<' && byte != '"' ? kPlain : 0;
   classes[' '] |= kBlank;
   classes['%'] |= kPercent;
+  for (int byte = '0'; byte <= '9'; ++byte) classes[byte] |= kDigit;
+  for (char bracket : {'(', ')', '[', ']', '{', '}'}) classes[static_cast<unsigned char>(bracket)] |= kBracket;
   return classes;
 }();
+
+bool IsDigitChar(char32_t c) { return c - U'0' < 10 || c - 0xFF10u < 10; }
+bool IsBracketChar(char32_t c) {
+  return c == U'(' || c == U')' || c == U'[' || c == U']' || c == U'{' || c == U'}' || c == 0xFF08 || c == 0xFF09 ||
+         c == 0xFF3B || c == 0xFF3D || c == 0xFF5B || c == 0xFF5D;
+}
 
 bool IsAsciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -93,6 +102,8 @@ void ReadAttributeText(std::string_view stored, AttributeText& result) {
   result.faults.clear();
   result.lineFeeds = result.carriageReturns = result.tabs = 0;
   result.hasPercent = result.hasAmpersand = result.hasCjk = result.hasDoubleBlank = false;
+  result.hasBracket = result.hasBlank = false;
+  std::size_t firstDigit = SIZE_MAX;
   // Every byte gives at most one character.
   if (result.capacity < stored.size()) {
     result.capacity = std::max(stored.size(), 2 * result.capacity);
@@ -103,6 +114,15 @@ void ReadAttributeText(std::string_view stored, AttributeText& result) {
   unsigned doubled = 0, percent = 0;
   auto push = [&](char32_t c) {
     doubled |= (c == U' ') & (out != begin && out[-1] == U' ');
+    // Beyond plain ASCII (taken in the loop below), digits and brackets are the
+    // full-width ones and those written as references: rare, behind one test.
+    if ((c >= 0xFF08 && c <= 0xFF5D) || c < 0x80) {
+      if (firstDigit == SIZE_MAX && IsDigitChar(c)) firstDigit = static_cast<std::size_t>(out - begin);
+      if (IsBracketChar(c)) result.hasBracket = true;
+      if (c == U' ' || c == U'\t' || c == U'\n' || c == U'\r') result.hasBlank = true;
+    } else if (c == 0x00A0 || c == 0x3000) {
+      result.hasBlank = true;
+    }
     *out++ = c;
   };
   const auto* bytes = reinterpret_cast<const unsigned char*>(stored.data());
@@ -111,6 +131,7 @@ void ReadAttributeText(std::string_view stored, AttributeText& result) {
     // Plain ASCII, by far the most of every text, goes straight through in one
     // loop without branches but its end.
     const std::size_t start = pos;
+    char32_t* const runStart = out;
     unsigned previous = out != begin && out[-1] == U' ' ? kBlank : 0u;
     unsigned flags = 0;
     while (pos < stored.size()) {
@@ -124,6 +145,11 @@ void ReadAttributeText(std::string_view stored, AttributeText& result) {
     }
     percent |= flags & kPercent;
     doubled |= (flags >> 4) & kBlank;
+    if (flags & kBracket) result.hasBracket = true;
+    if (flags & kBlank) result.hasBlank = true;
+    if ((flags & kDigit) && firstDigit == SIZE_MAX) {
+      firstDigit = static_cast<std::size_t>(std::find_if(runStart, out, IsDigitChar) - begin);
+    }
     if (pos > start) {
       column += pos - start;
       continue;
@@ -192,6 +218,7 @@ void ReadAttributeText(std::string_view stored, AttributeText& result) {
   result.chars = std::u32string_view(begin, static_cast<std::size_t>(out - begin));
   result.hasPercent = percent != 0;
   result.hasDoubleBlank = doubled != 0;
+  result.firstDigit = std::min(firstDigit, result.chars.size());
 }
 
 }  // namespace editor::checks

@@ -30,6 +30,9 @@ struct AttributeText {
   bool hasAmpersand = false;        // "&" in `chars`: an "&amp;" or a faulty "&"
   bool hasCjk = false;              // Chinese or Japanese text
   bool hasDoubleBlank = false;      // two blanks (U+0020) in a row
+  bool hasBracket = false;          // ( ) [ ] { } or their full-width forms
+  bool hasBlank = false;            // a blank of any width, tab and line breaks included
+  std::size_t firstDigit = 0;       // where the first digit (either width) stands; chars.size() for none
 
   // Where `chars` lie: kept from read to read, grown only for a longer text.
   std::unique_ptr<char32_t[]> storage;

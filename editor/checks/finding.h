@@ -9,7 +9,8 @@
 namespace editor::checks {
 
 // error: the library would fail or show garbage; warning: very likely wrong;
-// information: worth a look (a word the dictionary does not know).
+// information: worth a look, often right (a word the dictionary does not know, one
+// original translated two ways).
 enum class Severity { Warning, Error, Information };
 
 enum class CheckKind {
@@ -23,8 +24,13 @@ enum class CheckKind {
   OnlyInTranslation,  // the original language has no such string: the translation is obsolete
   Stale,              // the original changed since the translation was made against it
   Spelling,           // a word the language's dictionary does not know (editor/spelling)
+  Inconsistent,       // the same original has other translations elsewhere
+  Numbers,            // the numbers differ (Format items aside)
+  DoubledWord,        // a word written twice in a row
+  Brackets,           // the brackets differ in number ("（）" as "()")
+  HalfWidthColon,     // a Chinese or Japanese text ends with ":" instead of "："
 };
-inline constexpr int kCheckKindCount = static_cast<int>(CheckKind::Spelling) + 1;
+inline constexpr int kCheckKindCount = static_cast<int>(CheckKind::HalfWidthColon) + 1;
 
 struct Finding {
   CheckKind kind;
@@ -37,8 +43,9 @@ struct Finding {
 using Findings = std::vector<Finding>;
 
 // "format", "accelerator", "markup", "blanks", "punctuation", "untranslated",
-// "unchanged", "only-in-translation", "stale", "spelling": the kind as messages and
-// options name it.
+// "unchanged", "only-in-translation", "stale", "spelling", "inconsistent", "numbers",
+// "doubled-word", "brackets", "half-width-colon": the kind as messages and options
+// name it.
 std::string_view KindName(CheckKind kind);
 // "error", "warning" or "info".
 std::string_view SeverityName(Severity severity);

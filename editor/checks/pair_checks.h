@@ -22,5 +22,7 @@ void CheckFormat(const ReadPair& pair, Findings& findings);
 void CheckAccelerators(const ReadPair& pair, Findings& findings);
 void CheckBlanks(const ReadPair& pair, Findings& findings);
 void CheckPunctuation(const ReadPair& pair, Findings& findings);
+// numbers, doubled-word, brackets, half-width-colon: one pass over each text.
+void CheckWording(const ReadPair& pair, Findings& findings);
 
 }  // namespace editor::checks

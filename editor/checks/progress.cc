@@ -9,7 +9,7 @@ RowSummary Summarize(StoredText translated, const Findings& findings) {
     if (finding.kind == CheckKind::Untranslated) summary.untranslated = true;
     else if (finding.kind == CheckKind::Stale) summary.stale = true;
     else if (finding.severity == Severity::Error) summary.errors = true;
-    else summary.warnings = true;
+    else if (finding.severity == Severity::Warning) summary.warnings = true;
     if (finding.kind == CheckKind::OnlyInTranslation) summary.obsolete = true;
   }
   return summary;

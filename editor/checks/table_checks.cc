@@ -1,5 +1,6 @@
 #include "editor/checks/table_checks.h"
 
+#include "editor/checks/consistency.h"
 #include "editor/table/stored_text.h"
 
 namespace editor::checks {
@@ -40,11 +41,19 @@ std::vector<RowFindings> CheckTable(const TResourceTable& table, std::shared_ptr
   const std::optional<std::size_t> fileField = FieldNamed(table, "ResFile");
   const std::optional<std::size_t> idField = FieldNamed(table, "ResID");
   TranslationChecker checker;
+  checker.SetTranslationInOtherScript(TranslationsInOtherScript(table));
+  ConsistencyIndex consistency;
+  consistency.Build(table);
   Findings findings;
   std::size_t position = 0;
   table.ForEachInView([&](RowId row) {
-    checker.Check(reader.Original(table.Rows(), row), reader.Translated(table.Rows(), row),
-                  reader.MadeAgainstOf(table.Rows(), row), findings);
+    const StoredText original = reader.Original(table.Rows(), row), translated = reader.Translated(table.Rows(), row);
+    checker.Check(original, translated, reader.MadeAgainstOf(table.Rows(), row), findings);
+    if (original && translated) {
+      if (std::optional<Finding> inconsistent = consistency.FindingFor(*original, *translated)) {
+        findings.push_back(std::move(*inconsistent));
+      }
+    }
     if (!findings.empty()) {
       found.push_back({position, TextOf(table, row, fileField), TextOf(table, row, idField), findings});
     }

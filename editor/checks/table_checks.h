@@ -25,7 +25,9 @@ struct RowFindings {
 
 // The findings of every row of the view, in view order, rows as posted; rows
 // without findings are left out. With `sources`, stale translations are found too,
-// and obsolete ones name the Original they were made against.
+// and obsolete ones name the Original they were made against. Beside each row's own
+// checks: "inconsistent" against every row of the table, and "unchanged" for single
+// words when the translations are in another script (consistency.h).
 std::vector<RowFindings> CheckTable(const TResourceTable& table, std::shared_ptr<RowSources> sources = nullptr);
 
 // The progress of the rows of the view, and of every row whatever the filter.

@@ -19,6 +19,27 @@ bool HasTwoWords(std::u32string_view chars) {
   return words >= 2;
 }
 
+// A Latin word of two letters or more that is no acronym or product name: not
+// all capitals ("HTML", "PDF", "OK"), no capital after its first letter ("iPhone",
+// "PostScript").
+bool HasPlainLatinWord(std::u32string_view chars) {
+  std::size_t run = 0;
+  bool innerCapital = false;
+  const auto isUpper = [](char32_t c) { return c >= U'A' && c <= U'Z'; };
+  const auto isLatin = [&](char32_t c) { return isUpper(c) || (c >= U'a' && c <= U'z'); };
+  for (std::size_t i = 0; i <= chars.size(); ++i) {
+    if (i < chars.size() && isLatin(chars[i])) {
+      if (run > 0 && isUpper(chars[i])) innerCapital = true;
+      ++run;
+      continue;
+    }
+    if (run >= 2 && !innerCapital) return true;
+    run = 0;
+    innerCapital = false;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string_view KindName(CheckKind kind) {
@@ -43,6 +64,16 @@ std::string_view KindName(CheckKind kind) {
       return "stale";
     case CheckKind::Spelling:
       return "spelling";
+    case CheckKind::Inconsistent:
+      return "inconsistent";
+    case CheckKind::Numbers:
+      return "numbers";
+    case CheckKind::DoubledWord:
+      return "doubled-word";
+    case CheckKind::Brackets:
+      return "brackets";
+    case CheckKind::HalfWidthColon:
+      return "half-width-colon";
   }
   return "";
 }
@@ -108,7 +139,9 @@ void TranslationChecker::Check(StoredText original, StoredText translated, MadeA
   CheckAccelerators(pair_, findings);
   CheckBlanks(pair_, findings);
   CheckPunctuation(pair_, findings);
-  if (*original == *translated && HasTwoWords(pair_.original.chars)) {
+  CheckWording(pair_, findings);
+  if (*original == *translated &&
+      (HasTwoWords(pair_.original.chars) || (otherScript_ && HasPlainLatinWord(pair_.original.chars)))) {
     findings.push_back({CheckKind::Unchanged, Severity::Warning, "the translation is the original, unchanged"});
   }
 }

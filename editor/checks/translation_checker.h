@@ -17,9 +17,17 @@
 //                                 are equals in Chinese and Japanese text)
 //   stale                warning  the Original the translation was made against (when
 //                                 known) is not the present one
+//   numbers              warning  the numbers differ (those of Format items aside)
+//   doubled-word         warning  a word twice in a row the original does not double
+//   brackets             warning  ( ) [ ] { } differ in number, full-width forms as
+//                                 their equals and the "(&X)" accelerator form aside
+//   half-width-colon     warning  a Chinese or Japanese translation ends with ":"
 //   unchanged            warning  the translation is the original as it stands, and
 //                                 the original has two words or more: a single word
-//                                 ("Name", "OK", "Zoom") is often the same in both
+//                                 ("Name", "OK", "Zoom") is often the same in both;
+//                                 but when the translations are written in another
+//                                 script, any Latin word that is no acronym or
+//                                 product name ("Delete"; not "HTML", "iPhone")
 // Stale comes right after the markup faults of the translation; an untranslated
 // string has no other findings; an empty original gives only the
 // markup findings of the translation.
@@ -50,8 +58,14 @@ class TranslationChecker {
   void Check(StoredText original, StoredText translated, Findings& findings);
   void Check(StoredText original, StoredText translated, MadeAgainst madeAgainst, Findings& findings);
 
+  // The translations are written in another script than the Latin originals (a
+  // Chinese, Japanese or Russian translation): a single word left as it is counts
+  // as unchanged.
+  void SetTranslationInOtherScript(bool other) { otherScript_ = other; }
+
  private:
   ReadPair pair_;
+  bool otherScript_ = false;
   // The Original pair_.original was read from: a text checked against several
   // translations in a row (a replace's preview checks before and after) is read
   // once.

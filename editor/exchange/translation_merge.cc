@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <optional>
@@ -158,6 +159,17 @@ class Merger {
     return {referred ? *referred : named, false};
   }
 
+  // A new row for a string of one of the four files; the row is then current.
+  void AddString(const Key& key) {
+    if (key.second.empty() || std::find(ResourceFiles.begin(), ResourceFiles.end(), key.first) == ResourceFiles.end()) {
+      return;
+    }
+    table_.BeginInsert();
+    table_.SetFieldText("ResFile", text::Utf8ToText(key.first));
+    table_.SetFieldText("ResID", text::Utf8ToText(key.second));
+    table_.PostRow();
+  }
+
   void MergeOne(const ImportedString& string, MergeResult& result) {
     if (string.target.empty()) {
       ++result.untranslated;
@@ -174,6 +186,7 @@ class Merger {
       Report(result, string, Severity::Warning, "fuzzy", name + ": fuzzy translation left out (--fuzzy takes it)");
       return;
     }
+    if (!adding && !IsString(key) && options_.addMissing) AddString(key);
     if (!adding && !IsString(key)) {
       const std::string languages = language_ + (original_ ? "'s or " + options_.original : std::string()) + "'s";
       Report(result, string, Severity::Error, "unknown-string",

@@ -40,6 +40,10 @@ struct MergeOptions {
   bool dryRun = false;  // find and report everything, write nothing
   // The original language, whose strings the file may add; empty: none is added.
   std::string original;
+  // Add a string the language's files lack when the entry names one of the four
+  // resource files and an identifier, as Save adds the original's strings
+  // (pretranslate fills strings of the original that the translation lacks).
+  bool addMissing = false;
 };
 
 struct MergedString {

@@ -8,22 +8,10 @@
 
 #include "editor/exchange/exchange_failures.h"
 #include "editor/exchange/po_writer.h"
+#include "editor/exchange/xml_pieces.h"
 
 namespace editor::exchange {
 namespace {
-
-std::string_view LocalName(const pugi::xml_node& node) {
-  std::string_view name = node.name();
-  const std::size_t colon = name.find(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
-pugi::xml_node Child(const pugi::xml_node& parent, std::string_view name) {
-  for (pugi::xml_node child : parent.children()) {
-    if (child.type() == pugi::node_element && LocalName(child) == name) return child;
-  }
-  return pugi::xml_node();
-}
 
 void AppendText(const pugi::xml_node& node, std::string& out) {
   for (pugi::xml_node child : node.children()) {

@@ -6,35 +6,18 @@
 
 #include "editor/exchange/exchange_failures.h"
 #include "editor/exchange/language_codes.h"
+#include "editor/exchange/xml_pieces.h"
 
 namespace editor::exchange {
 namespace {
 
-// The document is saved without pugixml's own escaping, so that a CR survives as
-// "&#13;" (a raw one would come back as LF) and quotes and ampersands are escaped
-// the same way in text and attributes.
+// The document is saved without pugixml's own escaping (xml_pieces.h).
 std::string Escaped(std::string_view plain, const PairString& where) {
-  std::string out;
-  out.reserve(plain.size());
-  for (char ch : plain) {
-    const auto byte = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\r': out += "&#13;"; break;
-      case '\t':
-      case '\n': out += ch; break;
-      default:
-        if (byte < 0x20) {
-          throw ETranslationFileError(where.resFile + "/" + where.resId + ": the text holds the control character " +
-                                      std::to_string(byte) + ", which XLIFF cannot carry");
-        }
-        out += ch;
-    }
+  if (const int control = ForbiddenControl(plain); control >= 0) {
+    throw ETranslationFileError(where.resFile + "/" + where.resId + ": the text holds the control character " +
+                                std::to_string(control) + ", which XLIFF cannot carry");
   }
-  return out;
+  return EscapedXmlText(plain);
 }
 
 std::string LanguageAttribute(const std::string& name) {

@@ -26,6 +26,12 @@ WidthUse UseOfWidthByText(std::string_view text, std::size_t width) {
 
 std::string WidthUse::Counter() const { return std::to_string(bytes) + "/" + std::to_string(width); }
 
+std::string WidthUse::Caption() const {
+  std::string caption = std::to_string(bytes) + " / " + std::to_string(width) + " bytes";
+  if (!Fits()) caption += ": " + std::to_string(bytes - width) + " too many";
+  return caption;
+}
+
 std::string WidthUse::Refusal() const {
   return "The text takes " + std::to_string(bytes) + " bytes, " + std::to_string(bytes - width) +
          " more than the field's " + std::to_string(width);

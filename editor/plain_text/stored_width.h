@@ -18,8 +18,11 @@ struct WidthUse {
   std::size_t bytes = 0;
   std::size_t width = 0;
   bool Fits() const { return bytes <= width; }
-  // "12/250": what an editor shows while the text is typed.
+  // "12/250": what a cell editor shows while the text is typed.
   std::string Counter() const;
+  // "37 / 250 bytes", or "262 / 250 bytes: 12 too many" when it does not fit: the
+  // text pane's longer form.
+  std::string Caption() const;
   // For a text that does not fit:
   //   "The text takes 294 bytes, 44 more than the field's 250"
   std::string Refusal() const;

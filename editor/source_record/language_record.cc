@@ -9,8 +9,15 @@ namespace editor::sources {
 
 void RecordReviewed(const std::string& dirPrefix, const std::string& original, const std::string& translated,
                     std::span<const std::pair<std::string, std::string>> reviewed) {
+  RecordReviewed(dirPrefix, original, translated, reviewed, {});
+}
+
+void RecordReviewed(const std::string& dirPrefix, const std::string& original, const std::string& translated,
+                    std::span<const std::pair<std::string, std::string>> reviewed,
+                    std::span<const RecordedSource> madeAgainst) {
   const std::string path = SourceRecordPath(dirPrefix, translated);
   SourceRecord record = LoadSourceRecord(path);
+  record.SetMany(madeAgainst);
   TResourceTable table;
   table.CreateEmpty();
   ImportLanguage(table, dirPrefix, original, "Original");

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "editor/source_record/source_record.h"
+
 namespace editor::sources {
 
 // Reads `original` and `translated` from `dirPrefix` ("" or ending with "/") and
@@ -15,5 +17,12 @@ namespace editor::sources {
 // RecordForSave). A damaged record fails with ESourceRecordError, nothing written.
 void RecordReviewed(const std::string& dirPrefix, const std::string& original, const std::string& translated,
                     std::span<const std::pair<std::string, std::string>> reviewed);
+
+// The same, with `madeAgainst` recorded as they say: translations made against
+// another Original than their string's own (a fuzzy match of a translation memory),
+// which then read as stale until reviewed.
+void RecordReviewed(const std::string& dirPrefix, const std::string& original, const std::string& translated,
+                    std::span<const std::pair<std::string, std::string>> reviewed,
+                    std::span<const RecordedSource> madeAgainst);
 
 }  // namespace editor::sources

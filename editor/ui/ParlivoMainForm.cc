@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -36,6 +37,7 @@
 #include "editor/ui/resource_grid_model.h"
 #include "editor/ui/review_ui.h"
 #include "editor/ui/source_review_ui.h"
+#include "editor/ui/text_pane_wiring.h"
 #include "platform/files.h"
 #include "platform/program_path.h"
 
@@ -85,6 +87,11 @@ TMainForm::TMainForm(const std::string& programPath, platform::MessageBoxes& box
     replace_ = std::make_unique<ReplaceWiring>(*this);
     layout_ = std::make_unique<LayoutWiring>(*this, platform::WithExtension(programPath_, ".LAYOUT"));
     layout_->Restore();
+    layout_->ConnectPane({[this] { return textPane_->Height(); }, [this] { return textPane_->Shown(); },
+                          [this](std::optional<int> height, bool shown) {
+                            if (height) textPane_->SetHeight(*height);
+                            textPane_->SetShown(shown);
+                          }});
   } catch (...) {
     // What was built so far is saved as a normal close would save it.
     try {
@@ -131,7 +138,10 @@ void TMainForm::BuildWindow() {
   BuildHeadBar();
   layout->addWidget(pnlHead);
   BuildGrid();
-  layout->addWidget(DBGrid, 1);
+  GridAndPane = new QSplitter(Qt::Vertical, central);
+  GridAndPane->setObjectName(QStringLiteral("GridAndPane"));
+  GridAndPane->addWidget(DBGrid);
+  layout->addWidget(GridAndPane, 1);
   BuildStatusBar();
   BuildContextMenu();
   review_ = std::make_unique<ReviewUi>(*this, *model_);
@@ -142,6 +152,7 @@ void TMainForm::BuildWindow() {
   setTabOrder(btnSave, cmbFile);
   setTabOrder(cmbFile, chkNoBOM);
   setTabOrder(chkNoBOM, DBGrid);
+  textPane_ = std::make_unique<TextPaneWiring>(*this, *GridAndPane);
   WireHandlers();
 }
 
@@ -282,6 +293,8 @@ void TMainForm::StartUp() {
   }
   history_ = std::make_unique<ChangeHistoryWiring>(*this);
   sources_ = std::make_unique<SourceReviewUi>(*this);
+  // Done and next (Ctrl+Return) accepts a stale row as reviewed before it goes on.
+  textPane_->SetBeforeNext([this] { sources_->AcceptCurrent(); });
   history_->Recover();
   // A replayed import leaves its language in the column, as it did in the run that
   // did not close.

@@ -21,6 +21,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QSplitter;
 
 namespace editor {
 
@@ -36,6 +37,7 @@ class ResourceGrid;
 class ResourceGridModel;
 class ReviewUi;
 class SourceReviewUi;
+class TextPaneWiring;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -50,6 +52,8 @@ class TMainForm : public QMainWindow {
   // The shut-down sequence: filter off, the table saved to the table file, the
   // language pair saved to the settings file. Runs once; later calls do nothing.
   void ShutDown();
+  // True once the shut-down sequence has begun: nothing may refuse it any more.
+  bool ShuttingDown() const { return shutDown_; }
 
   // Handlers, by the names the window's events are known by.
   void cmbLanguageChange(QComboBox* sender);
@@ -91,6 +95,8 @@ class TMainForm : public QMainWindow {
   ReplaceWiring& Replace() { return *replace_; }
   // The window's layout between runs.
   LayoutWiring& Layout() { return *layout_; }
+  // The text pane under the grid, its keys and its menu item.
+  TextPaneWiring& Pane() { return *textPane_; }
 
   // The widgets, for the handlers' wiring and for tests that drive the window.
   QWidget* pnlHead = nullptr;
@@ -103,6 +109,7 @@ class TMainForm : public QMainWindow {
   QCheckBox* chkNoBOM = nullptr;
   QPushButton* btnSave = nullptr;
   ResourceGrid* DBGrid = nullptr;
+  QSplitter* GridAndPane = nullptr;  // the grid over the text pane
   FilterHeader* FilterRow = nullptr;
   QLabel* StatusPanel1 = nullptr;
   QLabel* StatusPanel2 = nullptr;
@@ -151,6 +158,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<SourceReviewUi> sources_;  // after history_: it wraps the history's recorder
   std::unique_ptr<ReplaceWiring> replace_;
   std::unique_ptr<LayoutWiring> layout_;
+  std::unique_ptr<TextPaneWiring> textPane_;
   FindHistory findHistory_;  // the find dialog's remembered texts, for the whole run
   ColumnLanguages columnLanguages_;  // which language Original and Translated hold
   // The head bar's typing: children of their boxes, gone before the boxes are.

@@ -139,6 +139,7 @@ void ResourceGrid::currentChanged(const QModelIndex& current, const QModelIndex&
   if (table_.CurrentPosition() == row) return;
   RunHandler([&] {
     try {
+      if (outsideEditor_) outsideEditor_();
       table_.MoveToPosition(row);
     } catch (...) {
       // The table refused to leave its row (its pending edit did not post): stay with it.
@@ -234,6 +235,7 @@ void ResourceGrid::CommitOpenEditor() {
 }
 
 void ResourceGrid::PostPendingEdit() {
+  if (outsideEditor_) outsideEditor_();
   CommitOpenEditor();
   if (table_.IsOpen() && table_.State() != RowState::Browse) table_.PostRow();
 }

@@ -17,6 +17,7 @@
 
 #include <QTableView>
 #include <string>
+#include <functional>
 
 #include "editor/table/resource_table.h"
 #include "platform/message_box.h"
@@ -47,6 +48,9 @@ class ResourceGrid : public QTableView {
   // Why the open cell editor's text cannot be posted; empty when it can, or when no
   // editor is open.
   std::string OpenEditorRefusal() const;
+  // An editor of the current row outside the grid (the text pane): asked before
+  // the grid posts the row or leaves it; it throws to refuse, and the row stays.
+  void SetOutsideEditor(std::function<void()> handOver) { outsideEditor_ = std::move(handOver); }
 
  signals:
   void findRequested();
@@ -78,6 +82,7 @@ class ResourceGrid : public QTableView {
   platform::MessageBoxes& boxes_;
   bool following_ = false;  // the grid is being moved to where the table is
   QWidget* refused_ = nullptr;  // the editor whose commit was refused, until its close
+  std::function<void()> outsideEditor_;
 };
 
 }  // namespace editor

@@ -120,13 +120,17 @@ void ReviewUi::FollowTyping(QWidget* now) {
     if (typingIn_ && now != typingIn_) {
       typingIn_ = nullptr;
       review_.SetTyped(std::nullopt);
+      if (onCellTyped_) onCellTyped_(std::nullopt);
     }
     return;
   }
   if (editor == typingIn_) return;
   typingIn_ = editor;
   connect(editor, &QLineEdit::textEdited, this, [this, editor](const QString& typed) {
-    if (editor == typingIn_) review_.SetTyped(TextToStored(FromQString(typed)));
+    if (editor != typingIn_) return;
+    std::string stored = TextToStored(FromQString(typed));
+    review_.SetTyped(stored);
+    if (onCellTyped_) onCellTyped_(stored);
   });
 }
 

@@ -15,6 +15,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
+#include <optional>
+#include <string>
 #include <memory>
 
 #include "editor/checks/translation_review.h"
@@ -48,6 +51,10 @@ class ReviewUi : public QObject {
   // undo has posted it already, as a step of its own.
   void LiftRowsToReview();
   void JumpToReview(bool forward, checks::ReviewStop stop);
+  // Told what is typed into the Translated cell (stored form), and nullopt when
+  // the typing there ends.
+  using CellTyped = std::function<void(const std::optional<std::string>& stored)>;
+  void SetOnCellTyped(CellTyped told) { onCellTyped_ = std::move(told); }
 
  private:
   void BuildStatusPanels();
@@ -60,6 +67,7 @@ class ReviewUi : public QObject {
   ResourceGridModel& model_;
   checks::TranslationReview review_;
   QPointer<QLineEdit> typingIn_;  // the Translated cell's editor being followed
+  CellTyped onCellTyped_;
 };
 
 }  // namespace editor

@@ -5,7 +5,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
-#include <QShortcut>
 #include <QStatusBar>
 
 #include "editor/checks/table_checks.h"
@@ -78,10 +77,6 @@ SourceReviewUi::SourceReviewUi(TMainForm& form) : form_(form), session_(form.Tab
     miAcceptSource->setEnabled(position && IsStale(*position));
     miPurgeObsolete->setEnabled(!sources::ObsoleteRows(form_.Table()).empty());
   });
-  for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-    auto* shortcut = new QShortcut(keys, form_.DBGrid, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this] { RunHandler([this] { AcceptCurrent(); }); });
-  }
 
   ResourceGridModel& model = *form_.Model();
   innerNotes_ = model.TranslatedCellNotes();

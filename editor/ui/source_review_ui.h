@@ -3,8 +3,8 @@
 //   - stale rows (translated against an Original that changed since) carry their own
 //     mark, and their tooltip and a status panel after the others show the old and
 //     the new Original with the changed words marked; F8 stops on them (a finding);
-//   - Ctrl+Return, and the grid menu's "&6.接受新原文", accept the current row's
-//     translation as reviewed: the record takes the present Original; an edit of the
+//   - the grid menu's "&6.接受新原文", and done and next (Ctrl+Return, the text
+//     pane's), accept the current row's translation as reviewed: the record takes the present Original; an edit of the
 //     translation does the same; both are undone as one step each and journalled;
 //   - "&7.删除过时的译文" deletes every string only the translation has (its original
 //     is gone), as one step to undo;

@@ -79,7 +79,8 @@ TEST(CliCheck, KindsCanBeChosenAndWarningsMadeToFail) {
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(Lines(run.standardError).at(0),
             "parlivo-cli check: 'typos' is no kind of check; the kinds are format, accelerator, markup, blanks, "
-            "punctuation, untranslated, unchanged, only-in-translation, stale, spelling");
+            "punctuation, untranslated, unchanged, only-in-translation, stale, spelling, inconsistent, numbers, "
+            "doubled-word, brackets, half-width-colon");
 }
 
 // The lines come from the translation's file read as the import reads it: a UTF-16
@@ -141,6 +142,25 @@ TEST(CliStats, ItsTotalsAndChecksSayWhatTheyCount) {
   EXPECT_EQ(Lines(run.standardOutput).at(3),
             "total                2           1             1       1         1      0         0   50.0 %");
   EXPECT_PRED2(Holds, Lines(run.standardOutput).at(4), "errors, warnings: strings with at least one");
+}
+
+}  // namespace
+}  // namespace cli_testing
+
+namespace cli_testing {
+namespace {
+
+TEST(CliCheck, InformationIsShownWhenAskedForAndNeverFails) {
+  LanguageFolders folders({"English", "Chinese"});
+  auto run = folders.Run({"check", "--only", "inconsistent", "--strict", "English", "Chinese"});
+  EXPECT_EQ(run.exitCode, 0);
+  const std::vector<std::string> lines = Lines(run.standardOutput);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "Chinese/vltrcInsp.XML:5: info: inconsistent: insAlignLeft: the same original is also "
+                      "translated as \"左\"");
+  EXPECT_EQ(lines[4], "Chinese against English: 296 strings, 0 errors, 0 warnings, 4 for information");
+  run = folders.Run({"check", "--information", "--quiet", "English", "Chinese"});
+  EXPECT_EQ(Lines(run.standardOutput).size(), 4u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The clean sample languages, read as the editor reads them, raise no finding
-// against English; the translation in progress raises the ones it was made with.
+// against English (but information: they translate "Left" and "Top" two ways, as
+// languages do); the translation in progress raises the ones it was made with.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,7 +31,11 @@ TEST(SampleLanguages, CleanTranslationsRaiseNoFinding) {
     ImportLanguage(table, SamplesDir(), "English", "Original");
     ImportLanguage(table, SamplesDir(), language, "Translated");
     ASSERT_GT(table.RowCount(), 250) << language;
-    const std::vector<RowFindings> found = CheckTable(table);
+    std::vector<RowFindings> found = CheckTable(table);
+    for (RowFindings& row : found) {
+      std::erase_if(row.findings, [](const Finding& finding) { return finding.severity == Severity::Information; });
+    }
+    std::erase_if(found, [](const RowFindings& row) { return row.findings.empty(); });
     EXPECT_TRUE(found.empty()) << language << ":\n" << Listed(found);
   }
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "check_cases.h"
+#include "editor/checks/consistency.h"
 
 namespace editor::checks {
 namespace {
@@ -89,6 +92,45 @@ TEST_F(TableChecksTest, ATableWithoutTheTextFieldsHasNoFindings) {
   FindingsCache none;
   none.SetFields(FieldsOf(closed));
   EXPECT_EQ(none.Summary(table.Rows(), 0), RowSummary{});
+}
+
+}  // namespace
+}  // namespace editor::checks
+
+namespace editor::checks {
+namespace {
+
+TEST(TableConsistency, AnOriginalTranslatedTwoWaysIsInformationOnEveryRow) {
+  TResourceTable table;
+  table.CreateEmpty();
+  Insert(table, "vltrcInsp", "insAlignTop", "Top", "上");
+  Insert(table, "vltrcInsp", "insPropTop", "Top", "顶端");
+  Insert(table, "vltrcInsp", "insVAlignTop", "Top", "上");
+  Insert(table, "vltrcInsp", "insBottom", "Bottom", "下");
+  Insert(table, "vltrcInsp", "insNew", "Top", std::nullopt);  // untranslated: no other translation
+  Insert(table, "vltrcInsp", "insKept", "Delete", "Delete");  // one word left as it is
+  std::map<std::string, std::string> found;
+  for (const RowFindings& row : CheckTable(table)) found[row.resId] = Described(row.findings);
+  EXPECT_EQ(found["insAlignTop"], "info: inconsistent: the same original is also translated as \"顶端\"\n");
+  EXPECT_EQ(found["insPropTop"], "info: inconsistent: the same original is also translated as \"上\"\n");
+  EXPECT_EQ(found.count("insBottom"), 0u);
+  EXPECT_EQ(found["insNew"], "warning: untranslated: the string has no translation yet\n");
+  // The translations are Chinese: "Delete" left as it is was not translated.
+  EXPECT_EQ(found["insKept"], "warning: unchanged: the translation is the original, unchanged\n");
+
+  // Information is no warning: the progress counts leave it out.
+  const Findings information = {{CheckKind::Inconsistent, Severity::Information, "also"}};
+  EXPECT_EQ(Summarize(std::string_view("上"), information), (RowSummary{true, false, false, false}));
+}
+
+TEST(TableConsistency, ManyOtherTranslationsAreListedShort) {
+  ConsistencyIndex index;
+  for (const char* translation : {"A", "B", "C", "D", "E&amp;F"}) index.Add("Top", translation);
+  EXPECT_EQ(index.FindingFor("Top", "A")->message,
+            "the same original is also translated as \"B\", \"C\", \"D\" and 1 more");
+  EXPECT_EQ(index.FindingFor("Top", "E&amp;F")->message, "the same original is also translated as \"A\", \"B\", \"C\" and 1 more");
+  EXPECT_FALSE(index.FindingFor("Bottom", "A"));
+  EXPECT_FALSE(index.FindingFor("Top", ""));
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST(BlanksCheck, LeadingTrailingAndDoubledBlanks) {
       {"Name:", "Name: ", {"warning blanks"}},
       {" (copy)", "(Kopie)", {"warning blanks"}},
       {"Name: ", "名称：", None{}},                                    // the full-width colon holds the space
-      {"Name: ", "名称:", {"warning blanks"}},
+      {"Name: ", "名称:", {"warning blanks", "warning half-width-colon"}},
       {"Page setup", "Seite  einrichten", {"warning blanks"}},
       {"Page  setup", "Seite  einrichten", None{}},                     // the original has one too
       {"Page setup ", "Seite einrichten  ", {"warning blanks"}},        // trailing, told once
@@ -185,6 +185,87 @@ TEST(PresenceChecks, UntranslatedUnchangedAndOnlyInTheTranslation) {
       {"100%", "100%", None{}},
       {"Page setup", "page setup", None{}},
       {"", "Seite", None{}},
+  });
+}
+
+}  // namespace
+}  // namespace editor::checks
+
+namespace editor::checks {
+namespace {
+
+TEST(WordingChecks, NumbersDoubledWordsBracketsAndTheCjkColon) {
+  ExpectFindings({
+      // numbers: kept in any order; lost or changed ones reported; Format items are no numbers.
+      {"Page 1 of 10", "Seite 1 von 10", None{}},
+      {"Between 5 and 12", "12 bis 5", None{}},
+      {"Wait 5 seconds", "Warte 6 Sekunden", {"warning numbers"}},
+      {"Copies: 2", "Kopien: zwei", {"warning numbers"}},
+      {"Page %0:d of %1:d", "Seite %1:d von %0:d", None{}},   // the indexes are the items'
+      {"Width %5d", "Breite %6d", None{}},                      // a width is the item's, no number
+      {"Page 3", "第 ３ 页", None{}},                            // full-width digits are digits
+      {"All pages in one file", "すべてのページを 1 つのファイルに", None{}},  // a number added is the language's
+      {"Line&#10;2", "Zeile&#10;2", None{}},                    // a reference is no number
+      // doubled-word: blanks between, letter case aside; CJK repeats are words of their own.
+      {"Delete the record", "Datensatz den den löschen", {"warning doubled-word"}},
+      {"Delete the record", "Delete The the record", {"warning doubled-word"}},
+      {"Bye bye", "Tschüss tschüss", None{}},                   // the original doubles it too
+      {"Thanks", "谢谢", None{}},
+      {"Band, band", "Band, Band", None{}},                     // a comma between
+      // brackets: they pair up; full-width pairs with half-width; the (&X) form is the accelerator's.
+      {"Format (a number)", "格式（数字）", None{}},
+      {"Format (a number)", "格式（数字)", None{}},
+      {"Format", "格式 (例如 #,##0.00)", None{}},              // added in pairs: the translation's style
+      {"Format (a number)", "Format (eine Zahl", {"warning brackets"}},
+      {"Format [a number]", "Format a number]", {"warning brackets"}},
+      {"Format (a number)", "Format (eine [Zahl)]", {"warning brackets"}},
+      {"&amp;Open", "打开(&amp;O)", None{}},
+      {"Closed)", "Geschlossen)", None{}},                      // the original does not pair up either
+      // half-width-colon: a Chinese or Japanese text ends with the full-width colon.
+      {"Find what:", "查找内容:", {"warning half-width-colon"}},
+      {"Find what:", "検索する文字列 : ", {"warning blanks", "warning half-width-colon"}},
+      {"Find what:", "查找内容：", None{}},
+      {"Find what:", "Suchen nach:", None{}},
+      {"Time", "时间 12:30", None{}},                           // a colon inside the text
+      {"名称:", "名称:", None{}},                               // as a Chinese original has it
+  });
+}
+
+TEST(PresenceChecks, ASingleLatinWordLeftInAnotherScript) {
+  const struct {
+    const char* text;
+    bool reported;
+  } cases[] = {
+      {"Delete", true}, {"Zoom", true}, {"OK", false}, {"HTML", false}, {"PDF", false},
+      {"iPhone", false}, {"PostScript", false}, {"x", false}, {"100", false}, {"Export to PDF", true},
+  };
+  for (const auto& c : cases) {
+    TranslationChecker checker;
+    Findings findings;
+    checker.Check(std::string_view(c.text), std::string_view(c.text), findings);
+    const bool twoWords = std::string_view(c.text).find(' ') != std::string_view::npos;
+    EXPECT_EQ(!findings.empty(), twoWords) << c.text << " in a Latin translation";
+    checker.SetTranslationInOtherScript(true);
+    checker.Check(std::string_view(c.text), std::string_view(c.text), findings);
+    EXPECT_EQ(Short(findings), c.reported ? None{"warning unchanged"} : None{}) << c.text << " in another script";
+  }
+}
+
+}  // namespace
+}  // namespace editor::checks
+
+namespace editor::checks {
+namespace {
+
+TEST(WordingChecks, WhatTheReadingNotesForThemIsRightInEveryForm) {
+  ExpectFindings({
+      {"One&#10;line", "Zeile&#10;zeile", {"warning doubled-word"}},  // a line break between
+      {"One line", "Zeile\xC2\xA0zeile", {"warning doubled-word"}},    // a no-break space
+      {"Page %d of 3", "Seite %d von 4", {"warning numbers"}},         // a "%" before the digits
+      {"Page 3", "Seite &#51;", None{}},                               // a digit written as a reference
+      {"Format", "Format &#40;a", {"warning brackets"}},              // a bracket written as a reference
+      {"Copies: 1, 2, 3, 4, 5, 6, 7, 8, 9", "Kopien: 9, 8, 7, 6, 5, 4, 3, 2, 1", None{}},  // more than it keeps
+      {"Copies: 1, 2, 3, 4, 5, 6, 7, 8, 9", "Kopien: 9, 8, 7, 6, 5, 4, 3, 2", {"warning numbers"}},
   });
 }
 

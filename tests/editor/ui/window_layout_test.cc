@@ -13,11 +13,14 @@
 #include "editor/ui/ParlivoMainForm.h"
 #include "editor/ui/layout_wiring.h"
 #include "editor/ui/resource_grid.h"
+#include "editor/ui/text_pane_wiring.h"
 #include "ui_test_support.h"
+#include "user_input.h"
 
 namespace editor {
 namespace {
 
+using testing_support::Key;
 using testing_support::ProgramFolder;
 namespace fs = std::filesystem;
 
@@ -153,27 +156,21 @@ TEST_F(WindowLayoutTest, ALayoutFileThatCannotBeWrittenLeavesTheCloseAsItIs) {
   EXPECT_TRUE(fs::is_directory(LayoutPath()));
 }
 
-TEST_F(WindowLayoutTest, ThePanesHeightAndShownStateGoThroughItsHooks) {
+TEST_F(WindowLayoutTest, ThePanesHeightAndShownStateAreRemembered) {
   folder_.Write("Parlivo.LAYOUT", "pane-height=150\npane-shown=0\n");
   Start();
-  std::optional<int> restoredHeight;
-  bool restoredShown = true;
-  form_->Layout().ConnectPane({[] { return 210; }, [] { return true; },
-                               [&](std::optional<int> height, bool shown) {
-                                 restoredHeight = height;
-                                 restoredShown = shown;
-                               }});
-  EXPECT_EQ(restoredHeight, 150);
-  EXPECT_FALSE(restoredShown);
+  EXPECT_FALSE(form_->Pane().Shown());
+  Show();
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  testing_support::ClickCell(form_->DBGrid, 0, 3);  // the focus in the grid, as a click gives it
+  Key(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);  // shown again
+  EXPECT_TRUE(form_->Pane().Shown());
+  EXPECT_EQ(form_->Pane().Height(), 150);
   Close();
   const std::string saved = folder_.Read("Parlivo.LAYOUT");
-  EXPECT_NE(saved.find("pane-height=210\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("pane-height=150\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("pane-shown=1\n"), std::string::npos) << saved;
-  // Without a pane, its values are written back as they were read.
-  folder_.Write("Parlivo.LAYOUT", "pane-height=150\npane-shown=0\n");
-  Start();
-  Close();
-  EXPECT_NE(folder_.Read("Parlivo.LAYOUT").find("pane-height=150\npane-shown=0\n"), std::string::npos);
 }
 
 }  // namespace
