@@ -1,8 +1,17 @@
 #include "editor/source_record/row_record.h"
 
 #include <algorithm>
+#include <atomic>
+
+#include "editor/checks/in_parallel.h"
 
 namespace editor::sources {
+namespace {
+
+// Rows a worker takes at a time.
+constexpr std::size_t kStretch = 4096;
+
+}  // namespace
 
 RowRecord::RowRecord(const TResourceTable& table, SourceRecord record) : table_(table), record_(std::move(record)) {
   RecordChanged();
@@ -105,10 +114,25 @@ void RowRecord::LookUp(const RowStore& rows, RowId row) {
 }
 
 void RowRecord::Prepare(const RowStore& rows) {
-  if (known_.size() < rows.SlotCount()) known_.resize(rows.SlotCount());
-  for (RowId row = 0; row < rows.SlotCount(); ++row) {
-    if (!rows.IsLive(row)) continue;
-    if (known_[row].state == 0 || (verify_ && fileField_ && known_[row].key != KeyHash(rows, row))) LookUp(rows, row);
+  const std::size_t slots = rows.SlotCount();
+  if (known_.size() < slots) known_.resize(slots);
+  // Which rows need a search is worked out on worker threads (after a reset every
+  // row's key is hashed again, which costs more than the few searches it leads to);
+  // the searches themselves move the hint and may build the record's hash, so they
+  // stay on this thread.
+  std::vector<std::uint8_t> search(slots);
+  std::atomic<std::size_t> next{0};
+  checks::InParallel(checks::WorkersFor(slots), [&] {
+    for (std::size_t begin; (begin = next.fetch_add(kStretch, std::memory_order_relaxed)) < slots;) {
+      const std::size_t end = std::min(slots, begin + kStretch);
+      for (RowId row = static_cast<RowId>(begin); row < end; ++row) {
+        search[row] = rows.IsLive(row) && (known_[row].state == 0 ||
+                                           (verify_ && fileField_ && known_[row].key != KeyHash(rows, row)));
+      }
+    }
+  });
+  for (RowId row = 0; row < slots; ++row) {
+    if (search[row]) LookUp(rows, row);
   }
   verify_ = false;
 }
