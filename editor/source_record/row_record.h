@@ -51,7 +51,16 @@ class RowRecord : public checks::RowSources {
     std::uint32_t size = 0;
     std::uint8_t state = 0;  // 0 not looked up, 1 not recorded, 2 recorded
   };
-  void LookUp(const RowStore& rows, RowId row);
+  // Looks the row up in the record, starting at `hint` (the entry after the last one
+  // found); reads the record only, so stretches of rows may do this at once once
+  // the record's lookup structures are made (Ready).
+  void LookUp(const RowStore& rows, RowId row, std::size_t& hint);
+  // Whether the row's entry must be looked up (again) before it is read.
+  bool Stale(const RowStore& rows, RowId row) const {
+    return row >= known_.size() || known_[row].state == 0 || (verify_ && fileField_ && known_[row].key != KeyHash(rows, row));
+  }
+  // Makes what LookUp reads (the record's added strings folded, its hash made).
+  void Ready() const;
   std::uint64_t KeyHash(const RowStore& rows, RowId row) const;
   static std::uint64_t KeyHash(std::string_view file, std::string_view id);
 
@@ -60,6 +69,9 @@ class RowRecord : public checks::RowSources {
   std::optional<std::size_t> fileField_, idField_;
   std::vector<Known> known_;  // by row id
   bool verify_ = false;       // rows may have changed: what is known holds while the row's key does
+  // The rows' Changes() when every live row was last known as its key stands: a
+  // reset that changed no row (an order, a filter) needs no verifying.
+  std::optional<std::uint64_t> verifiedAt_;
   std::size_t hint_ = 0;      // the entry after the last one found: rows often come in key order
 };
 

@@ -183,9 +183,15 @@ void SourceReviewUi::PurgeObsolete() {
   Note(QStringLiteral("Deleted %1 obsolete strings; Ctrl+Z takes them back").arg(deleted));
 }
 
-const sources::Offers& SourceReviewUi::CurrentOffers() {
-  if (!offers_) offers_.emplace(form_.Table(), *session_.Rows());
-  return *offers_;
+const std::optional<sources::Offer>& SourceReviewUi::OfferFor(RowId row) {
+  if (offer_ && offer_->first == row) return offer_->second;
+  if (!offer_) {
+    offer_.emplace(row, sources::OfferFor(form_.Table(), *session_.Rows(), row));
+  } else {
+    if (!offers_) offers_.emplace(form_.Table(), *session_.Rows());
+    offer_.emplace(row, offers_->For(row));
+  }
+  return offer_->second;
 }
 
 bool SourceReviewUi::IsStale(std::size_t position) {
@@ -216,7 +222,7 @@ QString SourceReviewUi::SourceNotes(std::size_t position) {
            QStringLiteral("<br>now: ") + Marked(changes.after, true) +
            QStringLiteral("<br>Ctrl+Return accepts the translation as reviewed.");
   }
-  if (const std::optional<sources::Offer> offer = CurrentOffers().For(row)) {
+  if (const std::optional<sources::Offer>& offer = OfferFor(row)) {
     return QStringLiteral("Translated before as: <b>") + Stored(offer->translation).toHtmlEscaped() +
            QStringLiteral("</b><br>(") + Stored(offer->file + "/" + offer->id).toHtmlEscaped() +
            QStringLiteral(", made for this same original)");
@@ -225,6 +231,7 @@ QString SourceReviewUi::SourceNotes(std::size_t position) {
 }
 
 void SourceReviewUi::Refresh() {
+  offer_.reset();
   offers_.reset();
   // A bulk command: the views' reset when it is over shows the end.
   if (!form_.Table().ViewsSuspended()) ShowCurrent();
