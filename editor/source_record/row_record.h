@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "editor/checks/row_sources.h"
@@ -35,6 +36,11 @@ class RowRecord : public checks::RowSources {
   std::optional<RecordedSource> KeyOf(RowId row) const;
   // Records `source` (none: drops the entry) for the row's key.
   void SetFor(RowId row, std::optional<std::string_view> source);
+  // Records each of `sources` for the row beside it in `rows` (their keys), as
+  // SetMany and a RowChanged of each row would. When `sorted` (in Save's order, a
+  // key's rows together in row order), those rows are known at once, without a
+  // search.
+  void AdoptFor(std::span<const RecordedSource> sources, std::span<const RowId> rows, bool sorted);
   // The record was changed directly (Record()): what is known of every row goes.
   void RecordChanged();
 

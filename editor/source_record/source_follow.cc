@@ -33,52 +33,69 @@ std::size_t AdoptUnrecorded(const TResourceTable& table, RowRecord& record) {
   std::size_t total = 0;
   for (std::size_t count : counts) total += count;
   if (total == 0) return 0;
-  // SetMany takes the entries in key order without sorting them; a key held by
+  // The record takes the entries in key order without sorting them; a key held by
   // several rows takes their last in row order, as a stable sort of the rows in
   // row order gives. The view, when it shows every row, is mostly in key order
   // already; otherwise (or when it is not) the rows go in row order.
-  std::vector<RecordedSource> adopted;
   std::vector<RowId> from;
-  adopted.reserve(total);
   from.reserve(total);
-  auto take = [&](RowId row) {
-    if (!adopt[row]) return;
-    const std::optional<RecordedSource> key = record.KeyOf(row);
-    adopted.push_back({key->file, key->id, *rows.Get(row, *fields.original)});
-    from.push_back(row);
-  };
-  bool sorted = false;
-  if (!table.Filtered() && static_cast<std::size_t>(std::max(table.RowCount(), 0)) == rows.LiveCount()) {
-    table.ForEachInView(take);
-    sorted = adopted.size() == total;
-    for (std::size_t i = 0; sorted && i + 1 < adopted.size(); ++i) {
-      const RecordedSource &a = adopted[i], &b = adopted[i + 1];
-      if (a.file == b.file && a.id == b.id) {
-        if (from[i] > from[i + 1]) {
-          // Rows of one key out of row order in the view: put in row order.
-          std::size_t end = i + 1;
-          while (end < adopted.size() && adopted[end].file == a.file && adopted[end].id == a.id) ++end;
-          std::size_t begin = i;
-          while (begin > 0 && adopted[begin - 1].file == a.file && adopted[begin - 1].id == a.id) --begin;
-          std::vector<std::pair<RowId, RecordedSource>> run;
-          for (std::size_t k = begin; k < end; ++k) run.emplace_back(from[k], adopted[k]);
-          std::sort(run.begin(), run.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-          for (std::size_t k = begin; k < end; ++k) std::tie(from[k], adopted[k]) = run[k - begin];
-          i = end - 2;
-        }
-      } else if (!KeyLess(a, b)) {
-        sorted = false;
-      }
+  const bool wholeView =
+      !table.Filtered() && static_cast<std::size_t>(std::max(table.RowCount(), 0)) == rows.LiveCount();
+  if (wholeView) {
+    table.ForEachInView([&](RowId row) {
+      if (adopt[row]) from.push_back(row);
+    });
+  }
+  if (from.size() != total) {
+    from.clear();
+    for (RowId row = 0; row < rows.SlotCount(); ++row) {
+      if (adopt[row]) from.push_back(row);
     }
   }
-  if (!sorted) {
-    adopted.clear();
-    from.clear();
-    for (RowId row = 0; row < rows.SlotCount(); ++row) take(row);
+  std::vector<RecordedSource> adopted(from.size());
+  auto fill = [&] {
+    ForStretches(from.size(), StretchesFor(from.size()), [&](std::size_t, std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        const std::optional<RecordedSource> key = record.KeyOf(from[i]);
+        adopted[i] = {key->file, key->id, *rows.Get(from[i], *fields.original)};
+      }
+    });
+  };
+  fill();
+  // Pairs in order on several threads; rows of one key out of row order are put in
+  // row order here, where they are few.
+  auto sameKey = [](const RecordedSource& a, const RecordedSource& b) { return a.file == b.file && a.id == b.id; };
+  const std::size_t pairs = adopted.empty() ? 0 : adopted.size() - 1;
+  std::vector<std::uint8_t> unsorted(StretchesFor(pairs), 0), unruly(unsorted.size(), 0);
+  ForStretches(pairs, unsorted.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end && !unsorted[piece]; ++i) {
+      if (sameKey(adopted[i], adopted[i + 1])) {
+        if (from[i] > from[i + 1]) unruly[piece] = 1;
+      } else if (!KeyLess(adopted[i], adopted[i + 1])) {
+        unsorted[piece] = 1;
+      }
+    }
+  });
+  bool sorted = std::find(unsorted.begin(), unsorted.end(), 1) == unsorted.end();
+  if (sorted && std::find(unruly.begin(), unruly.end(), 1) != unruly.end()) {
+    for (std::size_t begin = 0; begin < adopted.size();) {
+      std::size_t end = begin + 1;
+      while (end < adopted.size() && sameKey(adopted[begin], adopted[end])) ++end;
+      if (end - begin > 1) {
+        std::vector<std::pair<RowId, RecordedSource>> run;
+        for (std::size_t k = begin; k < end; ++k) run.emplace_back(from[k], adopted[k]);
+        std::sort(run.begin(), run.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (std::size_t k = begin; k < end; ++k) std::tie(from[k], adopted[k]) = run[k - begin];
+      }
+      begin = end;
+    }
   }
-  record.Record().SetMany(adopted);
-  // The other rows' entries stay where they were: only these are looked up again.
-  for (RowId row : from) record.RowChanged(row);
+  if (!sorted && wholeView) {
+    // Row order then, as SetMany sorts it.
+    std::sort(from.begin(), from.end());
+    fill();
+  }
+  record.AdoptFor(adopted, from, sorted);
   return adopted.size();
 }
 

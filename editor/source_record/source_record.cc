@@ -139,13 +139,15 @@ void SourceRecord::Set(std::string_view file, std::string_view id, std::string_v
   added_.insert(RecordedSource{Keep(file), Keep(id), Keep(source)});
 }
 
-void SourceRecord::SetMany(std::span<const RecordedSource> sources) {
+void SourceRecord::SetMany(std::span<const RecordedSource> sources, bool sorted) {
   if (sources.empty()) return;
   Fold();
   std::vector<RecordedSource> added;
   KeepAll(sources, added);
   // Later entries of a key win: a stable sort keeps them last among their equals.
-  if (!std::is_sorted(added.begin(), added.end(), KeyLess)) std::stable_sort(added.begin(), added.end(), KeyLess);
+  if (!sorted && !std::is_sorted(added.begin(), added.end(), KeyLess)) {
+    std::stable_sort(added.begin(), added.end(), KeyLess);
+  }
   std::vector<RecordedSource> merged;
   merged.reserve(entries_.size() + added.size());
   auto old = entries_.begin();

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QStatusBar>
+#include <utility>
 
 #include "editor/checks/table_checks.h"
 #include "editor/logic/suspended_views.h"
@@ -54,9 +55,16 @@ SourceReviewUi::SourceReviewUi(TMainForm& form) : form_(form), session_(form.Tab
   if (form_.History()) form_.History()->Session().SetExtraField(&session_);
   checks::TranslationReview& review = form_.Review().Review();
   review.SetSources(session_.Rows());
-  session_.SetOnChange([this, &review](std::optional<RowId> row) {
+  told_ = [this, &review](std::optional<RowId> row) {
     review.SourcesChanged(row);
     Refresh();
+  };
+  session_.SetOnChange([this](std::optional<RowId> row) {
+    if (holding_) {
+      held_ = true;
+      return;
+    }
+    told_(row);
   });
 
   StatusSource = new QLabel(&form_);
@@ -125,15 +133,29 @@ void SourceReviewUi::Load(std::string_view language) {
   }
 }
 
+void SourceReviewUi::LoadAndAdopt(std::optional<std::string_view> language) {
+  auto release = [this] {
+    holding_ = false;
+    if (std::exchange(held_, false)) told_(std::nullopt);
+  };
+  holding_ = true;
+  try {
+    if (language && *language != session_.Language()) Load(*language);
+    session_.AdoptUnrecorded();
+  } catch (...) {
+    release();
+    throw;
+  }
+  release();
+}
+
 void SourceReviewUi::Started() {
   const text::Text language = FromQString(form_.cmbTranslated->currentText());
-  if (language != session_.Language()) Load(language);
-  session_.AdoptUnrecorded();
+  LoadAndAdopt(std::string_view(language));
 }
 
 void SourceReviewUi::LanguageImported(std::string_view column, std::string_view language) {
-  if (column == "Translated" && language != session_.Language()) Load(language);
-  session_.AdoptUnrecorded();
+  LoadAndAdopt(column == "Translated" ? std::optional<std::string_view>(language) : std::nullopt);
 }
 
 void SourceReviewUi::Saved(std::string_view language) {

@@ -72,6 +72,10 @@ class SourceReviewUi : public QObject, public TableViewObserver {
 
  private:
   void Load(std::string_view language);
+  // Loads `language` when it is not the session's (empty: keeps the record) and
+  // records the translations not seen yet; whoever follows the record is told
+  // once at the end, as each telling costs a pass over the rows.
+  void LoadAndAdopt(std::optional<std::string_view> language);
   void Refresh();
   void ShowCurrent();
   void Note(const QString& note);
@@ -86,6 +90,9 @@ class SourceReviewUi : public QObject, public TableViewObserver {
   std::optional<std::pair<RowId, std::optional<sources::Offer>>> offer_;
   std::optional<sources::Offers> offers_;
   std::function<QVariant(std::size_t, int)> innerNotes_;
+  std::function<void(std::optional<RowId>)> told_;  // what a change of the record tells
+  bool holding_ = false;                           // tellings wait (LoadAndAdopt)
+  bool held_ = false;                              // one waits
 };
 
 }  // namespace editor
