@@ -129,17 +129,34 @@ SourceRecord RecordForSave(const TResourceTable& table, RowRecord& record) {
         filled[place[row]] = 1;
       }
     });
-    std::vector<RecordedSource> inOrder;
-    inOrder.reserve(next);
-    bool ordered = true;
-    for (std::uint32_t i = 0; i < next && ordered; ++i) {
-      if (!filled[i]) continue;
-      if (!inOrder.empty() && !KeyLess(inOrder.back(), inView[i])) {
-        // A key twice (the first one counts), or a view in another order.
-        if (inOrder.back().file == inView[i].file && inOrder.back().id == inView[i].id) continue;
-        ordered = false;
+    std::vector<std::uint32_t> at;  // the places filled, in order
+    at.reserve(next);
+    for (std::uint32_t i = 0; i < next; ++i) {
+      if (filled[i]) at.push_back(i);
+    }
+    // Each entry against the one before it, on several threads: a key twice (the
+    // first one counts) is dropped, a view in another order spoils the whole.
+    std::vector<std::uint8_t> twice(at.size(), 0);
+    const std::size_t pairs = at.empty() ? 0 : at.size() - 1;
+    std::vector<std::uint8_t> unordered(StretchesFor(pairs), 0);
+    ForStretches(pairs, unordered.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end && !unordered[piece]; ++k) {
+        const RecordedSource &before = inView[at[k]], &entry = inView[at[k + 1]];
+        if (KeyLess(before, entry)) continue;
+        if (before.file == entry.file && before.id == entry.id) {
+          twice[k + 1] = 1;
+        } else {
+          unordered[piece] = 1;
+        }
       }
-      inOrder.push_back(inView[i]);
+    });
+    const bool ordered = std::find(unordered.begin(), unordered.end(), 1) == unordered.end();
+    std::vector<RecordedSource> inOrder;
+    if (ordered) {
+      inOrder.reserve(at.size());
+      for (std::size_t k = 0; k < at.size(); ++k) {
+        if (!twice[k]) inOrder.push_back(inView[at[k]]);
+      }
     }
     if (ordered) {
       saved.AssignSorted(inOrder);
