@@ -88,29 +88,34 @@ void RowRecord::SetFor(RowId row, std::optional<std::string_view> source) {
 void RowRecord::AdoptFor(std::span<const RecordedSource> sources, std::span<const RowId> rows, bool sorted) {
   record_.SetMany(sources, sorted);
   hint_ = 0;
-  for (RowId row : rows) RowChanged(row);
-  if (!sorted || sources.empty() || !fileField_ || !idField_) return;
-  // The record's entries hold every key of `sources` in the same order: one walk
-  // finds them all (a key's rows share its one entry, the last row's source).
+  auto forget = [&] {
+    for (RowId row : rows) RowChanged(row);
+  };
+  if (!sorted || sources.empty() || !fileField_ || !idField_) return forget();
+  // The record's entries hold every key of `sources` in the same order: a walk from
+  // where each stretch's first key lies finds them all (a key's rows share its one
+  // entry, the last row's source), stretches on several threads.
   const std::span<const RecordedSource> entries = record_.Entries();
-  std::vector<std::size_t> at(sources.size());
-  std::size_t j = 0;
-  for (std::size_t i = 0; i < sources.size(); ++i) {
-    while (j < entries.size() && (entries[j].file != sources[i].file || entries[j].id != sources[i].id)) ++j;
-    if (j == entries.size()) return;  // not as promised: the rows are looked up at their use
-    at[i] = j;
-  }
   const std::size_t most = *std::max_element(rows.begin(), rows.end());
   if (known_.size() <= most) known_.resize(std::max<std::size_t>(table_.Rows().SlotCount(), most + 1));
-  ForStretches(sources.size(), StretchesFor(sources.size()), [&](std::size_t, std::size_t begin, std::size_t end) {
+  std::vector<std::uint8_t> lost(StretchesFor(sources.size()), 0);
+  ForStretches(sources.size(), lost.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    std::size_t j = static_cast<std::size_t>(std::lower_bound(entries.begin(), entries.end(), sources[begin], KeyLess) -
+                                             entries.begin());
     for (std::size_t i = begin; i < end; ++i) {
+      while (j < entries.size() && (entries[j].file != sources[i].file || entries[j].id != sources[i].id)) ++j;
+      if (j == entries.size()) {
+        lost[piece] = 1;  // not as promised: the rows are looked up at their use
+        return;
+      }
       Known& known = known_[rows[i]];
       known.key = KeyHash(sources[i].file, sources[i].id);
-      known.data = entries[at[i]].source.data();
-      known.size = static_cast<std::uint32_t>(entries[at[i]].source.size());
+      known.data = entries[j].source.data();
+      known.size = static_cast<std::uint32_t>(entries[j].source.size());
       known.state = 2;
     }
   });
+  if (std::find(lost.begin(), lost.end(), 1) != lost.end()) forget();
 }
 
 void RowRecord::Ready() const {
