@@ -315,6 +315,7 @@ class ChunkedOutput {
       Flush();
       if (text.size() > kSize) return flush_(text);
     }
+    if (text.empty()) return;  // an empty text kept by the record may point nowhere
     std::memcpy(buffer_.get() + used_, text.data(), text.size());
     used_ += text.size();
   }

@@ -32,8 +32,12 @@ void SourceSession::Load(std::string_view appDir, std::string_view language) {
   language_ = language;
   damaged_ = false;
   rows_->Replace(SourceRecord());
-  Changed(std::nullopt);
-  if (language_.empty()) return;  // replayed changes wait for the language
+  // Whoever follows the record is told once, when it holds what it will hold: each
+  // telling costs a pass over the rows.
+  if (language_.empty()) {
+    Changed(std::nullopt);
+    return;  // replayed changes wait for the language
+  }
   const bool first = !loaded_;
   loaded_ = true;
   try {
@@ -41,6 +45,10 @@ void SourceSession::Load(std::string_view appDir, std::string_view language) {
   } catch (const ESourceRecordError&) {
     damaged_ = true;
     replayed_.clear();
+    Changed(std::nullopt);
+    throw;
+  } catch (...) {
+    Changed(std::nullopt);
     throw;
   }
   if (first) {
