@@ -49,7 +49,7 @@ int Import(const Invocation& invocation) {
   }
   const std::string bytes = editor::memory::FormatMemoryFile(kept, entries);
   platform::ReplaceFileAtomically(memoryPath, bytes);
-  const std::size_t held = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) - 1;
+  const std::size_t held = editor::memory::FormattedEntryCount(bytes);
   for (std::size_t i = 0; i < files.size(); ++i) {
     invocation.out << files[i] << ": " << counts[i] << (counts[i] == 1 ? " pair" : " pairs") << " read\n";
   }

@@ -1,339 +1,236 @@
 #include "editor/memory/memory_file.h"
 
 #include <algorithm>
-#include <atomic>
+#include <array>
 #include <bit>
-#include <barrier>
 #include <cstring>
-#include <thread>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <limits>
 
 #include "editor/memory/memory_failures.h"
-#include "editor/table/parallel_stretches.h"
 #include "platform/files.h"
 
 namespace editor::memory {
 namespace {
 
-constexpr std::string_view kFirstLine = "Parlivo translation memory 1";
+constexpr std::string_view kLayoutLine = "Parlivo translation memory ";  // then the layout's number
+constexpr std::string_view kTableLine = "Parlivo translation memory 2";
+constexpr std::string_view kTextLine = "Parlivo translation memory 1";
+constexpr std::size_t kHeaderBytes = 40;  // the first line, its padding and the count
+constexpr std::size_t kCountAt = 32;
+constexpr std::size_t kFields = 5;
 
-void AppendEscaped(std::string& out, std::string_view field) {
-  for (char c : field) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
-    }
-  }
+std::uint32_t FromLittleEndian(std::uint32_t word) {
+  if constexpr (std::endian::native == std::endian::big) return __builtin_bswap32(word);
+  return word;
 }
 
-// Unescapes [begin, end) in place; returns the new end, or nullptr for a bad escape.
-char* Unescape(char* begin, char* end) {
-  char* out = static_cast<char*>(std::memchr(begin, '\\', static_cast<std::size_t>(end - begin)));
-  if (!out) return end;  // most fields hold no escape
-  begin = out;
-  for (char* in = begin; in < end; ++in) {
-    if (*in != '\\') {
-      *out++ = *in;
-      continue;
-    }
-    if (++in == end) return nullptr;
-    switch (*in) {
+void AppendLittleEndian(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+std::uint64_t ReadLittleEndian64(const char* at) {
+  std::uint64_t value = 0;
+  for (int i = 7; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(at[i]);
+  return value;
+}
+
+std::string Thousands(std::uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t at = digits.size(); at > 3;) digits.insert(at -= 3, ",");
+  return digits;
+}
+
+// Copies [begin, end) to `out`, which is at or before `begin`, with its escapes
+// undone; returns the end of the copy, or nullptr for a bad escape.
+char* CopyUnescaped(const char* begin, const char* const end, char* out) {
+  for (;;) {
+    const char* const backslash = static_cast<const char*>(std::memchr(begin, '\\', static_cast<std::size_t>(end - begin)));
+    const char* const runEnd = backslash ? backslash : end;
+    std::memmove(out, begin, static_cast<std::size_t>(runEnd - begin));
+    out += runEnd - begin;
+    if (!backslash) return out;
+    if (backslash + 1 == end) return nullptr;
+    switch (backslash[1]) {
       case '\\': *out++ = '\\'; break;
       case 't': *out++ = '\t'; break;
       case 'n': *out++ = '\n'; break;
       case 'r': *out++ = '\r'; break;
       default: return nullptr;
     }
-  }
-  return out;
-}
-
-// The offsets from `begin` of the tabs, line feeds and backslashes in [begin, end),
-// in order, and how many of them are line feeds. Found sixty-four bytes at a time
-// into a list, so that reading the lines takes no branch per byte or per block.
-// [begin, end) is shorter than 4 GiB.
-struct Specials {
-  std::unique_ptr<std::uint32_t[]> at;
-  std::size_t count = 0;
-  std::size_t lineFeeds = 0;
-};
-
-Specials FindSpecials(const char* const begin, const char* const end) {
-  const std::size_t length = static_cast<std::size_t>(end - begin);
-  Specials found;
-  found.at.reset(new std::uint32_t[length + 64]);  // room for the writes past the last
-  std::uint32_t* const out = found.at.get();
-  std::size_t offset = 0;
-#if defined(__SSE2__) && defined(__x86_64__)
-  // Counted by summing bytes (no popcount instruction is assumed).
-  const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), backslash = _mm_set1_epi8('\\');
-  const __m128i one = _mm_set1_epi8(1), zero = _mm_setzero_si128();
-  __m128i feedCounts = zero;
-  for (; length - offset >= 64; offset += 64) {
-    std::uint64_t special = 0;
-    __m128i counts = zero;
-    for (int part = 0; part < 4; ++part) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + offset + 16 * part));
-      const __m128i isLf = _mm_cmpeq_epi8(block, lf);
-      const __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, tab), isLf), _mm_cmpeq_epi8(block, backslash));
-      special |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(any))) << (16 * part);
-      counts = _mm_add_epi64(counts, _mm_sad_epu8(_mm_and_si128(any, one), zero));
-      feedCounts = _mm_add_epi64(feedCounts, _mm_sad_epu8(_mm_and_si128(isLf, one), zero));
-    }
-    const std::size_t bits = static_cast<std::size_t>(_mm_cvtsi128_si64(counts)) +
-                             static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(counts, counts)));
-    // Eight written whatever the block holds (a block holds about three).
-    std::uint32_t* into = out + found.count;
-    do {
-      for (int k = 0; k < 8; ++k) {
-        into[k] = static_cast<std::uint32_t>(offset + static_cast<std::size_t>(std::countr_zero(special)));
-        special &= special - 1;
-      }
-      into += 8;
-    } while (special != 0);
-    found.count += bits;
-  }
-  found.lineFeeds = static_cast<std::size_t>(_mm_cvtsi128_si64(feedCounts)) +
-                    static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(feedCounts, feedCounts)));
-#endif
-  for (; offset < length; ++offset) {
-    const char c = begin[offset];
-    if (c == '\t' || c == '\n' || c == '\\') {
-      out[found.count++] = static_cast<std::uint32_t>(offset);
-      found.lineFeeds += c == '\n';
-    }
-  }
-  return found;
-}
-
-// Calls `at(p)` for each tab, line feed and backslash in [begin, end), in order,
-// sixteen bytes at a time where the processor allows: a memory of a hundred
-// thousand pairs has over a million of them.
-template <typename At>
-void ForEachSpecial(char* begin, char* const end, At&& at) {
-  char* p = begin;
-#if defined(__SSE2__)
-  const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), backslash = _mm_set1_epi8('\\');
-  for (; end - p >= 16; p += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(block, tab), _mm_cmpeq_epi8(block, lf)), _mm_cmpeq_epi8(block, backslash))));
-    for (; mask != 0; mask &= mask - 1) at(p + __builtin_ctz(mask));
-  }
-#endif
-  for (; p < end; ++p) {
-    if (*p == '\t' || *p == '\n' || *p == '\\') at(p);
+    begin = backslash + 2;
   }
 }
 
-// Reads the lines of [at, end), `first` the line number of the first, into
-// `into`, which has room for them; returns what is wrong and where, or an empty text.
-std::string ParseLines(char* const begin, char* const end, std::size_t first, MemoryFile::Entry* into) {
-  std::size_t line = first;
-  std::string fault;
-  char* lineStart = begin;
-  char* fieldStart = begin;
-  int field = 0;
-  bool escaped = false;  // the field holds a backslash
-  const auto where = [&] { return std::to_string(line) + ": "; };
-  const auto endField = [&](char* fieldEnd) {
-    char* unescapedEnd = escaped ? Unescape(fieldStart, fieldEnd) : fieldEnd;
-    if (!unescapedEnd) {
-      fault = where() + "a backslash starts no escape (\\\\ \\t \\n \\r) in field " + std::to_string(field + 1);
-      return false;
-    }
-    into->begins[field] = fieldStart;
-    into->sizes[field] = static_cast<std::uint32_t>(unescapedEnd - fieldStart);
-    escaped = false;
-    return true;
-  };
-  const auto endLine = [&](char* lineEnd, char* next) {
-    if (lineEnd > lineStart && lineEnd[-1] == '\r') --lineEnd;  // a copy that took CR LF line ends
-    if (lineEnd == lineStart) {
-      fault = where() + "an empty line; every line holds one pair";
-      return false;
-    }
-    if (field != 4) {
-      fault = where() + "the line has " + std::to_string(field + 1) + " fields separated by tabs, not 5";
-      return false;
-    }
-    if (!endField(lineEnd)) return false;
-    ++into;
-    ++line;
-    field = 0;
-    lineStart = fieldStart = next;
-    return true;
-  };
-  bool stopped = false;
-  ForEachSpecial(begin, end, [&](char* p) {
-    if (stopped) return;
-    if (*p == '\\') {
-      escaped = true;
-    } else if (*p == '\t') {
-      if (field == 4) {
-        fault = where() + "the line has more than 5 fields separated by tabs";
-        stopped = true;
-      } else if (!endField(p)) {
-        stopped = true;
-      } else {
-        ++field;
-        fieldStart = p + 1;
-      }
-    } else if (!endLine(p, p + 1)) {
-      stopped = true;
-    }
-  });
-  if (!stopped && lineStart < end) endLine(end, end);  // the last line without its line end
-  return fault;
-}
-
-// Reads the lines that start after the line feeds among `specials` (found from
-// `base`), the last of them ending at `end`, `first` the line number of the
-// first, into `into`, which has room for them; returns what is wrong and where,
-// or an empty text. A line of five fields without an escape is read straight
-// from the list; any other line is left to ParseLines.
-std::string ReadLines(char* const base, const Specials& specials, char* const end, std::size_t first,
-                      MemoryFile::Entry* into) {
-  const std::uint32_t* const at = specials.at.get();
-  const std::size_t n = specials.count;
-  std::size_t i = 0;
-  while (i < n && base[at[i]] != '\n') ++i;
-  if (i == n) return {};
-  char* line = base + at[i++] + 1;
-  std::size_t number = first;
-  for (;;) {
-    if (n - i >= 5) {
-      char* const t0 = base + at[i];
-      char* const t1 = base + at[i + 1];
-      char* const t2 = base + at[i + 2];
-      char* const t3 = base + at[i + 3];
-      char* const lf = base + at[i + 4];
-      if (*t0 == '\t' && *t1 == '\t' && *t2 == '\t' && *t3 == '\t' && *lf == '\n') {
-        char* const lineEnd = lf[-1] == '\r' ? lf - 1 : lf;  // a copy that took CR LF line ends
-        into->begins[0] = line;
-        into->begins[1] = t0 + 1;
-        into->begins[2] = t1 + 1;
-        into->begins[3] = t2 + 1;
-        into->begins[4] = t3 + 1;
-        into->sizes[0] = static_cast<std::uint32_t>(t0 - line);
-        into->sizes[1] = static_cast<std::uint32_t>(t1 - t0 - 1);
-        into->sizes[2] = static_cast<std::uint32_t>(t2 - t1 - 1);
-        into->sizes[3] = static_cast<std::uint32_t>(t3 - t2 - 1);
-        into->sizes[4] = static_cast<std::uint32_t>(lineEnd - t3 - 1);
-        ++into;
-        ++number;
-        line = lf + 1;
-        i += 5;
-        continue;
-      }
-    }
-    std::size_t next = i;
-    while (next < n && base[at[next]] != '\n') ++next;
-    char* const lineEnd = next < n ? base + at[next] + 1 : end;
-    if (line == lineEnd) return {};
-    std::string fault = ParseLines(line, lineEnd, number, into);
-    if (!fault.empty() || next == n) return fault;
-    ++into;
-    ++number;
-    line = lineEnd;
-    i = next + 1;
-  }
+// The sum of the steps between neighbouring bounds, each taken as an unsigned
+// 32-bit difference: it is bounds[n] - bounds[0] exactly when no bound is less than
+// the one before (each fall adds 2^32), so one pass that needs no branch checks the
+// order.
+std::uint64_t SumOfSteps(const std::uint32_t* bounds, std::size_t n) {
+  std::uint64_t sum = 0;
+  for (std::size_t i = 1; i <= n; ++i) sum += static_cast<std::uint32_t>(bounds[i] - bounds[i - 1]);
+  return sum;
 }
 
 }  // namespace
 
 MemoryFile::MemoryFile(const std::string& path) {
   if (!platform::FileExists(path)) return;
-  platform::InputFile file(path);
-  const std::size_t size = file.SizeHint();
-  bytes_.reset(new char[size + 1]);
-  if (Load(path, &file, size)) return;
-  // The file changed while it was read: read it again as a whole, then its lines.
-  const std::string bytes = platform::ReadWholeFile(path);
-  bytes_.reset(new char[bytes.size() + 1]);
-  std::memcpy(bytes_.get(), bytes.data(), bytes.size());
-  Load(path, nullptr, bytes.size());
-}
-
-bool MemoryFile::Load(const std::string& path, const platform::InputFile* file, std::size_t size) {
-  // Stretches of about kStretchBytes, each read and its specials found on one
-  // thread, then (once every stretch is there and the entries' room is taken)
-  // their lines read the same way. A stretch reads the lines that start after its
-  // line feeds; the first of them is the header's. Twice as many stretches as
-  // cores at most, so that a core another process holds delays only a small one.
-  constexpr std::size_t kStretchBytes = 1 << 19;
-  static const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());  // asked once: it reads a file
-  const std::size_t stretches = std::max(std::clamp<std::size_t>(size / kStretchBytes, 1, 2 * cores),
-                                         size / (std::size_t{1} << 31) + 1);  // each under 4 GiB
-  char* const bytes = bytes_.get();
-  std::vector<Specials> specials(stretches);
-  std::atomic<bool> changed = false;
-  editor::ForStretches(size, stretches, [&](std::size_t k, std::size_t begin, std::size_t end) {
-    if (file && file->ReadAt(begin, bytes + begin, end - begin) != end - begin) {
-      changed = true;
-    } else {
-      specials[k] = FindSpecials(bytes + begin, bytes + end);
-    }
-  });
-  char extra;
-  if (changed || (file && file->ReadAt(size, &extra, 1) != 0)) return false;
-
-  const auto fail = [&](const std::string& placeAndWhat) { throw EMemoryFileError(path + ":" + placeAndWhat); };
+  std::size_t size = 0;
+  bool sized = false;
+  {
+    const platform::InputFile file(path);
+    size = file.SizeHint();
+    words_.reset(new std::uint32_t[size / 4 + 1]);  // room for one byte more, to see the end
+    sized = file.ReadAt(0, reinterpret_cast<char*>(words_.get()), size + 1) == size;
+  }
+  if (!sized) {
+    // Not the size it had when opened (it changed while read, or is no plain file
+    // on a disk): read it as a whole.
+    const std::string bytes = platform::ReadWholeFile(path);
+    size = bytes.size();
+    words_.reset(new std::uint32_t[size / 4 + 1]);
+    std::memcpy(words_.get(), bytes.data(), size);
+  }
+  const char* const bytes = reinterpret_cast<const char*>(words_.get());
   const char* const firstEnd = static_cast<const char*>(std::memchr(bytes, '\n', size));
   std::string_view firstLine(bytes, firstEnd ? static_cast<std::size_t>(firstEnd - bytes) : size);
   if (firstLine.ends_with('\r')) firstLine.remove_suffix(1);
-  if (firstLine != kFirstLine) {
-    fail("1: not a translation memory file: its first line is not \"" + std::string(kFirstLine) + "\"");
+  if (firstLine == kTableLine) {
+    LoadTable(path, size);
+    return;
   }
-  std::vector<std::size_t> before(stretches + 1, 0);  // entries before each stretch
-  for (std::size_t k = 0; k < stretches; ++k) before[k + 1] = before[k] + specials[k].lineFeeds;
-  if (size > 0 && bytes[size - 1] == '\n') --before[stretches];  // the last line feed starts no line
-  entries_.reset(new Entry[before[stretches]]);
-  std::vector<std::string> faults(stretches);
-  editor::ForStretches(size, stretches, [&](std::size_t k, std::size_t begin, std::size_t end) {
-    char* const last = static_cast<char*>(std::memchr(bytes + end, '\n', size - end));
-    faults[k] = ReadLines(bytes + begin, specials[k], last ? last + 1 : bytes + size, 2 + before[k],
-                          entries_.get() + before[k]);
-  });
-  for (const std::string& fault : faults) {
-    if (!fault.empty()) fail(fault);
+  if (firstLine == kTextLine) {
+    LoadText(path, size);
+    return;
   }
-  count_ = before[stretches];
-  return true;
+  const std::string_view layout = firstLine.starts_with(kLayoutLine) ? firstLine.substr(kLayoutLine.size()) : "";
+  if (!layout.empty() && layout.size() < 10 && std::all_of(layout.begin(), layout.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    throw EMemoryFileError(path + ":1: a translation memory file of layout " + std::string(layout) +
+                           ", which this version cannot read (it reads layouts 1 and 2)");
+  }
+  throw EMemoryFileError(path + ":1: not a translation memory file: its first line is not \"" +
+                         std::string(kTableLine) + "\"");
+}
+
+void MemoryFile::LoadTable(const std::string& path, std::size_t size) {
+  const auto fail = [&](const std::string& what) { throw EMemoryFileError(path + ": " + what); };
+  const char* const bytes = reinterpret_cast<const char*>(words_.get());
+  if (size < kHeaderBytes) {
+    fail("the file is cut short: its header takes " + std::to_string(kHeaderBytes) + " bytes, the file has " +
+         std::to_string(size));
+  }
+  if (bytes[kTableLine.size()] != '\n' || bytes[29] != 0 || bytes[30] != 0 || bytes[31] != 0) {
+    fail("the header is damaged: its first line is not followed by three zero bytes");
+  }
+  const std::uint64_t count = ReadLittleEndian64(bytes + kCountAt);
+  const std::uint64_t room = (size - kHeaderBytes) / 4;  // for bounds, if there were no texts
+  if (room == 0 || count > (room - 1) / kFields) {
+    fail("the file is cut short: the table of its " + Thousands(count) + " entries runs past its end (" +
+         Thousands(size) + " bytes)");
+  }
+  std::uint32_t* const bounds = words_.get() + kHeaderBytes / 4;
+  const std::size_t n = kFields * static_cast<std::size_t>(count);
+  if constexpr (std::endian::native == std::endian::big) {
+    for (std::size_t i = 0; i <= n; ++i) bounds[i] = FromLittleEndian(bounds[i]);
+  }
+  const std::size_t textsAt = kHeaderBytes + 4 * (n + 1);
+  const std::uint64_t textBytes = size - textsAt;
+  if (bounds[0] != 0) fail("the table is damaged: its first bound is " + Thousands(bounds[0]) + ", not 0");
+  if (SumOfSteps(bounds, n) != bounds[n]) {
+    std::size_t i = 1;
+    while (bounds[i] >= bounds[i - 1]) ++i;
+    fail("the table is damaged: field " + std::to_string((i - 1) % kFields + 1) + " of entry " +
+         Thousands((i - 1) / kFields + 1) + " ends before it starts");
+  }
+  if (bounds[n] != textBytes) {
+    fail("the file is " + std::string(bounds[n] > textBytes ? "cut short" : "padded") + ": the table says its texts take " +
+         Thousands(bounds[n]) + " bytes, the file holds " + Thousands(textBytes) + " after the table");
+  }
+  texts_ = bytes + textsAt;
+  bounds_ = bounds;
+  count_ = static_cast<std::size_t>(count);
+}
+
+void MemoryFile::LoadText(const std::string& path, std::size_t size) {
+  char* const bytes = reinterpret_cast<char*>(words_.get());
+  const char* const end = bytes + size;
+  std::size_t number = 1;
+  const auto fail = [&](const std::string& what) {
+    throw EMemoryFileError(path + ":" + std::to_string(number) + ": " + what);
+  };
+  if (size > std::numeric_limits<std::uint32_t>::max()) fail("the file takes 4 GiB or more, more than a memory holds");
+  // The fields, unescaped, are packed from the start of the bytes over the lines
+  // already read.
+  char* out = bytes;
+  textBounds_.push_back(0);
+  const char* line = static_cast<const char*>(std::memchr(bytes, '\n', size));
+  line = line ? line + 1 : end;
+  for (++number; line < end; ++number) {
+    const char* const lineFeed = static_cast<const char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
+    const char* lineEnd = lineFeed ? lineFeed : end;
+    if (lineEnd > line && lineEnd[-1] == '\r') --lineEnd;  // a copy that took CR LF line ends
+    if (lineEnd == line) fail("an empty line; every line holds one pair");
+    const char* fieldStart = line;
+    for (std::size_t field = 0;; ++field) {
+      const char* const tab =
+          static_cast<const char*>(std::memchr(fieldStart, '\t', static_cast<std::size_t>(lineEnd - fieldStart)));
+      if (tab && field == kFields - 1) fail("the line has more than 5 fields separated by tabs");
+      if (!tab && field != kFields - 1) {
+        fail("the line has " + std::to_string(field + 1) + " fields separated by tabs, not 5");
+      }
+      out = CopyUnescaped(fieldStart, tab ? tab : lineEnd, out);
+      if (!out) fail("a backslash starts no escape (\\\\ \\t \\n \\r) in field " + std::to_string(field + 1));
+      textBounds_.push_back(static_cast<std::uint32_t>(out - bytes));
+      if (!tab) break;
+      fieldStart = tab + 1;
+    }
+    line = lineFeed ? lineFeed + 1 : end;
+  }
+  texts_ = bytes;
+  bounds_ = textBounds_.data();
+  count_ = textBounds_.size() / kFields;
 }
 
 std::string FormatMemoryFile(const MemoryFile& kept, const std::vector<MemoryEntry>& entries) {
-  std::vector<std::string> lines;
-  lines.reserve(kept.Entries().size() + entries.size());
-  const auto add = [&](std::string_view a, std::string_view b, std::string_view c, std::string_view d,
-                       std::string_view e) {
-    std::string line;
-    bool first = true;
-    for (std::string_view field : {a, b, c, d, e}) {
-      if (!first) line += '\t';
-      first = false;
-      AppendEscaped(line, field);
-    }
-    lines.push_back(std::move(line));
-  };
+  using Fields = std::array<std::string_view, kFields>;
+  std::vector<Fields> all;
+  all.reserve(kept.Entries().size() + entries.size());
   for (const MemoryFile::Entry& entry : kept.Entries()) {
-    add(entry.SourceLanguage(), entry.TargetLanguage(), entry.Origin(), entry.Original(), entry.Translation());
+    all.push_back({entry.SourceLanguage(), entry.TargetLanguage(), entry.Origin(), entry.Original(), entry.Translation()});
   }
   for (const MemoryEntry& entry : entries) {
-    add(entry.sourceLanguage, entry.targetLanguage, entry.origin, entry.original, entry.translation);
+    all.push_back({entry.sourceLanguage, entry.targetLanguage, entry.origin, entry.original, entry.translation});
   }
-  std::sort(lines.begin(), lines.end());
-  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-  std::string out(kFirstLine);
+  std::sort(all.begin(), all.end());
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+
+  std::uint64_t textBytes = 0;
+  for (const Fields& fields : all) {
+    for (std::string_view field : fields) textBytes += field.size();
+  }
+  if (textBytes > std::numeric_limits<std::uint32_t>::max()) {
+    throw EMemoryFileError(std::string(kMemoryFileName) + ": the memory's texts take " + Thousands(textBytes) +
+                           " bytes, more than its file can hold (4 GiB)");
+  }
+  std::string out;
+  out.reserve(kHeaderBytes + 4 * (kFields * all.size() + 1) + textBytes);
+  out += kTableLine;
   out += '\n';
-  for (const std::string& line : lines) out += line + '\n';
+  out.append(kCountAt - out.size(), '\0');
+  AppendLittleEndian(out, all.size(), 8);
+  std::uint64_t bound = 0;
+  AppendLittleEndian(out, bound, 4);
+  for (const Fields& fields : all) {
+    for (std::string_view field : fields) AppendLittleEndian(out, bound += field.size(), 4);
+  }
+  for (const Fields& fields : all) {
+    for (std::string_view field : fields) out += field;
+  }
   return out;
+}
+
+std::size_t FormattedEntryCount(std::string_view formatted) {
+  return static_cast<std::size_t>(ReadLittleEndian64(formatted.data() + kCountAt));
 }
 
 }  // namespace editor::memory

@@ -23,6 +23,29 @@ std::string ReadBytes(const std::string& path) {
   return bytes.str();
 }
 
+// The pairs of a memory file in the table layout, a line each with its fields
+// separated by tabs, read by the layout: the header, the count, the bounds of the
+// fields, their texts.
+std::string PairsOf(const std::string& bytes) {
+  if (bytes.size() < 44 || bytes.compare(0, 32, std::string_view("Parlivo translation memory 2\n\0\0\0", 32)) != 0) {
+    return "not the table layout";
+  }
+  const auto number = [&](std::size_t at, int size) {
+    std::uint64_t value = 0;
+    for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+    return static_cast<std::size_t>(value);
+  };
+  const std::size_t fields = 5 * number(32, 8);
+  const auto bound = [&](std::size_t i) { return number(40 + 4 * i, 4); };
+  const std::size_t texts = 40 + 4 * (fields + 1);
+  if (bound(0) != 0 || texts + bound(fields) != bytes.size()) return "texts of another size than the table's";
+  std::string lines;
+  for (std::size_t i = 0; i < fields; ++i) {
+    lines += bytes.substr(texts + bound(i), bound(i + 1) - bound(i)) + (i % 5 == 4 ? "\n" : "\t");
+  }
+  return lines;
+}
+
 testing_support::ProgramRun Tool(const LanguageFolders& folders, std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "/usr/bin/env");
   return testing_support::RunProgram(arguments, folders.Dir().string());
@@ -93,8 +116,7 @@ TEST(CliMemory, WhatPo2tmxWritesIsImportedAndPretranslates) {
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
   EXPECT_EQ(run.standardOutput, "glossary.tmx: 4 pairs read\nParlivo.TM: 4 pairs, 4 of them new\n");
   const std::string memory = ReadBytes(folders.Path("Parlivo.TM"));
-  EXPECT_EQ(memory,
-            "Parlivo translation memory 1\n"
+  EXPECT_EQ(PairsOf(memory),
             "en\tde\tglossary.tmx\t&amp;Open\tÖ&amp;ffnen\n"
             "en\tde\tglossary.tmx\tPage %d of %d\tSeite %d von %d\n"
             "en\tde\tglossary.tmx\tQuit\tBeenden\n"
@@ -212,7 +234,10 @@ TEST(CliMemory, BrokenTmxFilesAndMemoriesAreRefusedWithNothingChanged) {
     const char* bytes;
     const char* message;
   } memories[] = {
-      {"Parlivo translation memory 2\n", "Parlivo.TM:1: not a translation memory file"},
+      {"Parlivo translation memory\n", "Parlivo.TM:1: not a translation memory file"},
+      {"Parlivo translation memory 3\n", "Parlivo.TM:1: a translation memory file of layout 3, which this version "
+                                        "cannot read"},
+      {"Parlivo translation memory 2\n", "Parlivo.TM: the file is cut short: its header takes 40 bytes"},
       {"Parlivo translation memory 1\nen\tde\tQuit\tBeenden\n", "Parlivo.TM:2: the line has 4 fields"},
       {"Parlivo translation memory 1\nen\tde\tx\tQuit\tBeen\tden\n", "Parlivo.TM:2: the line has more than 5 fields"},
       {"Parlivo translation memory 1\n\nen\tde\tx\tQuit\tBeenden\n", "Parlivo.TM:2: an empty line"},
@@ -247,11 +272,34 @@ TEST(CliMemory, TmxVariantsAndUnitsWithoutASourceAreReported) {
             "mixed.tmx:7: warning: tmx: the unit has no variant in its source language \"en-US\"; passed over\n"
             "mixed.tmx:8: warning: tmx: the variant in \"de\" has no text; passed over\n"
             "mixed.tmx: 3 pairs read\nParlivo.TM: 3 pairs, 3 of them new\n");
-  EXPECT_EQ(ReadBytes(folders.Path("Parlivo.TM")),
-            "Parlivo translation memory 1\n"
+  EXPECT_EQ(PairsOf(ReadBytes(folders.Path("Parlivo.TM"))),
             "de\ten\tmixed.tmx\tJa\tYes\n"
             "en-US\tde-DE\tmixed.tmx\tOpen %s\tÖffne %s\n"
             "en-US\tfr\tmixed.tmx\tOpen %s\tOuvrir %s\n");
+}
+
+// A workspace memory an earlier version wrote (the text layout) is used as it is,
+// and written in the table layout, its pairs kept, at the next import.
+TEST(CliMemory, AMemoryOfTheEarlierLayoutIsUsedAndKeptWhenAnImportRewritesIt) {
+  LanguageFolders folders({});
+  folders.WriteLanguage("English", {{"quit", "Quit"}, {"open", "Open"}});
+  folders.WriteLanguage("German", {{"quit", ""}, {"open", ""}});
+  folders.Write("Parlivo.TM", "Parlivo translation memory 1\r\nen\tde\told\\\\.tmx\tQuit\tBeenden\r\n");
+  auto run = folders.Run({"pretranslate", "English", "German"});
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_EQ(Lines(run.standardOutput).front(),
+            "German/vltrcClass.XML:3: info: pretranslated: quit: from the same original (old\\.tmx)");
+  EXPECT_NE(ReadBytes(folders.Path("German/vltrcClass.XML")).find("Beenden"), std::string::npos);
+  folders.Write("new.tmx",
+                "<?xml version=\"1.0\"?>\n<tmx version=\"1.4\">\n<header srclang=\"en\"/>\n<body>\n"
+                "<tu><tuv xml:lang=\"en\"><seg>Open</seg></tuv><tuv xml:lang=\"de\"><seg>Öffnen</seg></tuv></tu>\n"
+                "</body>\n</tmx>\n");
+  run = folders.Run({"tm", "import", "new.tmx"});
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_EQ(run.standardOutput, "new.tmx: 1 pair read\nParlivo.TM: 2 pairs, 1 of them new\n");
+  EXPECT_EQ(PairsOf(ReadBytes(folders.Path("Parlivo.TM"))),
+            "en\tde\tnew.tmx\tOpen\tÖffnen\n"
+            "en\tde\told\\.tmx\tQuit\tBeenden\n");
 }
 
 }  // namespace
