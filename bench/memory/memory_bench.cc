@@ -4,16 +4,21 @@
 //               percentile and worst per query, beside the full scan that compares
 //               each with every original (the floor of exactness), whose results
 //               must be the same, match for match, or the run fails
-//   load        the workspace memory file of those pairs read into entries, against
-//               reading its bytes (into memory used before, and into fresh memory
-//               as a load takes); then the index built from the entries
+//   load        the workspace memory file of those pairs read into entries ready
+//               for matching, against reading its bytes (the floor), and one read
+//               of their size into room not written before (all a load must do at
+//               the least); each into room the allocator used before, and into
+//               fresh pages as a process's first load takes them; then the index
+//               for matching built from the entries (TranslationMemory::Add)
 //   pretranslate  100,000 new originals filled (exact, adapted and fuzzy at 75 %)
 //               on every core
 //   translate-toolkit  its matcher (translate.search.match, as pot2po --tm uses
 //               it) on the same memory, written as TMX, for the first 20 queries (100 below 50,000 pairs),
 //               when /usr/bin/python3 has it
-// Arguments: [memory size] [queries]. Times are wall-clock, best of three for the
-// load figures.
+// Arguments: [memory size] [queries]; 0 queries measures the load alone. Times are
+// wall-clock; the load's the medians of rounds that take turns, the index's the
+// best of three.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +59,11 @@ double BestOf3(const std::function<void()>& work) {
 struct Spread {
   double median, p99, worst;
 };
+
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
 
 Spread SpreadOf(std::vector<double> times) {
   std::sort(times.begin(), times.end());
@@ -98,14 +109,51 @@ int main(int argc, char** argv) {
     for (const auto& pair : pairs) entries.push_back({"en", "de", "bench.tmx", pair.original, pair.translation});
     platform::ReplaceFileAtomically(path, editor::memory::FormatMemoryFile(editor::memory::MemoryFile(""), entries));
   }
-  std::size_t bytes = 0;
-  const double readBytes = BestOf3([&] { bytes = platform::ReadWholeFile(path).size(); });
-  // The same into fresh memory each time, as a load must: the pages kept alive.
-  std::vector<std::string> kept;
-  const double readFresh = BestOf3([&] { kept.push_back(platform::ReadWholeFile(path)); });
-  kept.clear();
-  std::size_t loaded = 0;
-  const double load = BestOf3([&] { loaded = editor::memory::MemoryFile(path).Entries().size(); });
+  // Rounds that take turns, so that the machine's other work falls on every figure
+  // alike; medians. Each round measures with the allocator told to hand out room
+  // used before (no large block returned to the system), then to take fresh pages
+  // from the system for every large block, as a process's first load does.
+  constexpr int kRounds = 11;
+  std::vector<double> readUsed, readFresh, onceUsed, onceFresh, loadUsed, loadFresh;
+  std::string used;
+  std::size_t bytes = 0, loaded = 0;
+  const auto time = [](std::vector<double>& into, const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    into.push_back(Seconds(start));
+  };
+  const auto readOnce = [&] {
+    const platform::InputFile file(path);
+    const std::unique_ptr<char[]> room(new char[file.SizeHint() + 1]);
+    bytes = file.ReadAt(0, room.get(), file.SizeHint() + 1);
+  };
+  const auto loadOnce = [&] { loaded = editor::memory::MemoryFile(path).Entries().size(); };
+  for (int round = 0; round < kRounds; ++round) {
+    ::mallopt(M_MMAP_MAX, 0);  // large blocks from the heap, kept there when freed
+    ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    loadOnce();  // the heap holds a load's room
+    time(readUsed, [&] { platform::ReadWholeFile(path, used); });
+    time(onceUsed, readOnce);
+    time(loadUsed, loadOnce);
+    ::malloc_trim(0);  // the free room given back: touched again, it is fresh pages
+    ::mallopt(M_MMAP_MAX, 1 << 16);  // large blocks mapped afresh, unmapped when freed
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    time(readFresh, [&] { (void)platform::ReadWholeFile(path); });
+    time(onceFresh, readOnce);
+    time(loadFresh, loadOnce);
+  }
+  ::mallopt(M_MMAP_THRESHOLD, 128 << 10);  // the allocator's defaults again
+  ::mallopt(M_TRIM_THRESHOLD, 128 << 10);
+  std::printf("load: %zu bytes, %zu entries, medians of %d rounds; into room used before, then into fresh room:\n",
+              bytes, loaded, kRounds);
+  const auto figure = [&](const char* what, const std::vector<double>& usedTimes, const std::vector<double>& freshTimes) {
+    const double u = Median(usedTimes), f = Median(freshTimes);
+    std::printf("  %-44s %7.3f ms (%.2fx)  %7.3f ms (%.2fx)\n", what, u * 1e3, u / Median(readUsed), f * 1e3,
+                f / Median(readFresh));
+  };
+  figure("reading the bytes (ReadWholeFile): the floor", readUsed, readFresh);
+  figure("one read of their size into room not written", onceUsed, onceFresh);
+  figure("loaded: entries ready for matching", loadUsed, loadFresh);
   editor::memory::TranslationMemory memory;
   const double index = BestOf3([&] {
     editor::memory::MemoryFile file(path);
@@ -113,10 +161,12 @@ int main(int argc, char** argv) {
     for (const auto& entry : file.Entries()) built.Add(entry.Original(), entry.Translation(), {std::string(entry.Origin()), {}});
     memory = std::move(built);
   });
-  std::printf("load: %zu bytes read in %.2f ms (%.2f ms into fresh memory); %zu entries loaded in %.2f ms "
-              "(%.2fx reading, %.2fx reading into fresh memory); loaded and indexed in %.1f ms (%.1fx)\n",
-              bytes, readBytes * 1e3, readFresh * 1e3, loaded, load * 1e3, load / readBytes, load / readFresh,
-              index * 1e3, index / readBytes);
+  std::printf("load: loaded and indexed for matching (TranslationMemory::Add) in %.1f ms, %.0fx reading the bytes\n",
+              index * 1e3, index / Median(readUsed));
+  if (queries.empty()) {
+    std::filesystem::remove_all(folder);
+    return 0;
+  }
 
   std::vector<double> ours, full;
   std::size_t mismatches = 0, results = 0;
