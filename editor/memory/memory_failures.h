@@ -6,7 +6,8 @@
 namespace editor::memory {
 
 // A TMX file or a workspace memory file that cannot be read as one. The message
-// starts with "path:line: " and says what is wrong there.
+// starts with "path:line: " and says what is wrong there; for a memory file of the
+// table layout, which has no lines, with "path: ".
 class EMemoryFileError : public platform::Exception {
  public:
   using platform::Exception::Exception;

@@ -19,11 +19,6 @@ constexpr std::size_t kHeaderBytes = 40;  // the first line, its padding and the
 constexpr std::size_t kCountAt = 32;
 constexpr std::size_t kFields = 5;
 
-std::uint32_t FromLittleEndian(std::uint32_t word) {
-  if constexpr (std::endian::native == std::endian::big) return __builtin_bswap32(word);
-  return word;
-}
-
 void AppendLittleEndian(std::string& out, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
 }
@@ -131,7 +126,7 @@ void MemoryFile::LoadTable(const std::string& path, std::size_t size) {
   std::uint32_t* const bounds = words_.get() + kHeaderBytes / 4;
   const std::size_t n = kFields * static_cast<std::size_t>(count);
   if constexpr (std::endian::native == std::endian::big) {
-    for (std::size_t i = 0; i <= n; ++i) bounds[i] = FromLittleEndian(bounds[i]);
+    for (std::size_t i = 0; i <= n; ++i) bounds[i] = __builtin_bswap32(bounds[i]);  // read as little-endian
   }
   const std::size_t textsAt = kHeaderBytes + 4 * (n + 1);
   const std::uint64_t textBytes = size - textsAt;
