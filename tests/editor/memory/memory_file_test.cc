@@ -1,7 +1,7 @@
 // The workspace memory file read back: every entry as written, in the table
 // layout the memory writes and in the text layout of earlier files (escapes and
-// CR LF copies included, over files large enough to be read in many stretches);
-// and each kind of damage refused with its place, wherever in the file it sits.
+// CR LF copies included, in small files and large ones); and each kind of damage
+// refused with its place, wherever in the file it sits.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
