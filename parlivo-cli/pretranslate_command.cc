@@ -127,7 +127,7 @@ int RunPretranslate(const Invocation& invocation) {
   if (result.written) editor::sources::RecordReviewed(dir, original, translated, filledExactly, forReview);
 
   const std::size_t filled = exact + adapted + forReview.size();
-  invocation.out << translated << ": " << filled << " strings filled (" << exact << " exact, " << adapted
+  invocation.out << translated << ": " << filled << (filled == 1 ? " string filled (" : " strings filled (") << exact << " exact, " << adapted
                  << " adapted, " << forReview.size() << " fuzzy to review), " << open.size() - filled
                  << " left untranslated";
   if (options.dryRun) invocation.out << " (dry run: nothing written)";

@@ -157,7 +157,7 @@ TEST(CliMemory, FuzzyFillsAreWarningsAndADryRunWritesNothing) {
   EXPECT_EQ(run.standardOutput,
             "German/vltrcClass.XML:4: warning: fuzzy: top: from a 87 % match (vltrcClass/left), \"Distance from the "
             "left edge of the band\"; review it\n"
-            "German: 1 strings filled (0 exact, 0 adapted, 1 fuzzy to review), 1 left untranslated (dry run: nothing "
+            "German: 1 string filled (0 exact, 0 adapted, 1 fuzzy to review), 1 left untranslated (dry run: nothing "
             "written)\n");
   EXPECT_EQ(ReadBytes(folders.Path("German/vltrcClass.XML")), before);
   run = folders.Run({"pretranslate", "--fuzzy=88", "English", "German"});
@@ -323,7 +323,7 @@ TEST(CliMemory, AFillTheFieldCannotHoldIsLeftOutAsAnError) {
   EXPECT_EQ(run.standardOutput,
             "German/vltrcClass.XML:4: info: pretranslated: b: from the same original (long.tmx)\n"
             "German: error: too-long: vltrcClass/a: the translation takes 300 bytes, the field 250; left out\n"
-            "German: 1 strings filled (1 exact, 0 adapted, 0 fuzzy to review), 1 left untranslated\n");
+            "German: 1 string filled (1 exact, 0 adapted, 0 fuzzy to review), 1 left untranslated\n");
   EXPECT_PRED2(Holds, ReadBytes(folders.Path("German/vltrcClass.XML")), "<StrRes Name=\"a\" Text=\"\"/>");
 }
 
