@@ -1,12 +1,15 @@
 // Replace-all through the window at 1M rows (250000 strings in each of the four
 // files, or the count given): the dialog's preview and "全部替换&A" as the
 // translator runs them, through the window's history (one undoable step, recorded
-// in the change journal) and with the grid painted after. The floor, measured in the
-// same run on the same data: a walk over a table of its own, without the window,
-// that makes the same replacements in the stored texts and posts each through the
-// table's edit path; beside it the same step on a table of its own with the history
-// and the journal but no window. The replacement appends "。" to every Translated text (the
-// regular expression "$"), so every text changes and each change is checked.
+// in the change journal and on the disk before the dialog says it is done) and with
+// the list and the grid shown after. The floor, measured in the same run on the same
+// data: a walk over a table of its own, without the window, that makes the same
+// replacements in the stored texts (each text read in its plain form, the regular
+// expression's replacement made in it, the result encoded back to the stored form)
+// and posts each through the table's edit path; beside it the same step on a table
+// of its own with the history and the journal but no window. The replacement
+// appends "。" to every Translated text (the regular expression "$"), so every text
+// changes and each change is checked.
 //   replace_window_bench [strings per file = 250000]
 #include <unistd.h>
 
@@ -22,7 +25,9 @@
 #include "editor/journal/journal_session.h"
 #include "editor/logic/resource_import.h"
 #include "editor/logic/suspended_views.h"
+#include "editor/plain_text/plain_text.h"
 #include "editor/replace/replace_apply.h"
+#include "editor/replace/text_search.h"
 #include "editor/ui/ParlivoMainForm.h"
 #include "editor/ui/replace_dialog.h"
 #include "editor/ui/replace_wiring.h"
@@ -59,17 +64,27 @@ int main(int argc, char** argv) {
   editor::ImportLanguage(table, appDir, "Chinese", "Translated");
   std::size_t walked = 0;
   const double floor = Seconds([&] {
+    const editor::replace::TextSearch search({"$", true, true});
+    editor::plain_text::PlainText plain;
+    std::string replaced;
     editor::SuspendedViews suspended(table);
     for (table.MoveToFirst(); !table.AtEnd(); table.MoveToNext()) {
-      std::string text = table.FieldText("Translated");
-      text += "\xE3\x80\x82";
+      const std::string stored = table.FieldText("Translated");
+      if (search.ReplaceAll(editor::plain_text::PlainView(stored, plain), "\xE3\x80\x82", replaced) == 0) continue;
+      // The Original is read only where it decides the form of a line break.
+      const editor::plain_text::LineBreak breaks =
+          replaced.find('\n') == std::string::npos
+              ? editor::plain_text::LineBreak::CrLf
+              : editor::plain_text::LineBreakFor(table.FieldText("Original"), stored);
+      const std::string after = editor::plain_text::ToStored(replaced, stored, breaks);
+      if (after == stored) continue;
       table.BeginEdit();
-      table.SetFieldText("Translated", text);
+      table.SetFieldText("Translated", after);
       table.PostRow();
       ++walked;
     }
   });
-  std::printf("%zu rows, %zu changed; floor (a walk replacing in the stored texts) %.3f s\n",
+  std::printf("%zu rows, %zu changed; floor (a walk replacing in the plain texts, stored encoded) %.3f s\n",
               static_cast<std::size_t>(table.RowCount()), walked, floor);
 
   // The same replace-all on a table of its own with the history and the journal but

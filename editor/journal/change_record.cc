@@ -99,7 +99,7 @@ void PutBytes(std::string& out, std::string_view s) {
   out.append(s);
 }
 
-void PutText(std::string& out, const Value& v) {
+void PutText(std::string& out, std::optional<std::string_view> v) {
   if (v) {
     PutBytes(out, *v);
   } else {
@@ -155,6 +155,32 @@ void StepEncoder::Add(const RowChange& change) {
     PutText(out_, cell.after);
   }
   ++count_;
+}
+
+void StepEncoder::AddEdit(std::string_view file, std::string_view id, std::span<const CellView> cells) {
+  out_.push_back(static_cast<char>(RowChange::Kind::Edit));
+  PutBytes(out_, file);
+  PutBytes(out_, id);
+  PutLe(out_, cells.size(), 4);
+  for (const CellView& cell : cells) {
+    PutLe(out_, cell.field, 2);
+    PutText(out_, cell.before);
+    PutText(out_, cell.after);
+  }
+  ++count_;
+}
+
+void StepEncoder::Append(StepEncoder&& part) {
+  constexpr std::size_t kHead = 5;  // kind and count
+  if (count_ == 0 && out_.size() == kHead && part.out_.size() >= kHead) {
+    part.out_[0] = out_[0];
+    out_ = std::move(part.out_);  // the first part's bytes taken over, not copied
+  } else {
+    out_.append(part.out_, kHead);
+  }
+  count_ += part.count_;
+  part.out_.clear();
+  part.count_ = 0;
 }
 
 std::string StepEncoder::Finish() {

@@ -82,6 +82,15 @@ class StepEncoder {
   void AddRow(RowChange::Kind kind, std::string_view file, std::string_view id, std::uint64_t position,
               std::span<const Value> values);
   void Add(const RowChange& change);
+  // A cell of an edit by reference to its texts where they lie (none: null).
+  struct CellView {
+    std::uint16_t field = 0;
+    std::optional<std::string_view> before, after;
+  };
+  // An edit of the row (file, id) of `cells`, in field order, each one that changed.
+  void AddEdit(std::string_view file, std::string_view id, std::span<const CellView> cells);
+  // The changes of `part`, an encoder of the same kind, after this one's.
+  void Append(StepEncoder&& part);
   // Makes room for `bytes` more: a bulk step of a million changes then grows its
   // bytes once instead of copying them at every doubling.
   void Reserve(std::size_t bytes) { out_.reserve(out_.size() + bytes); }

@@ -61,12 +61,30 @@ std::string Refusal(const std::string& after, std::size_t width) {
   return {};
 }
 
+// Finds what a change brings with a checker it keeps.
+class BrokenFinder {
+ public:
+  checks::Findings Find(std::optional<std::string_view> original, std::optional<std::string_view> before,
+                        std::string_view after) {
+    // Only a text with findings can have new ones.
+    checker_.Check(original, after, findingsAfter_);
+    if (findingsAfter_.empty()) return {};
+    checker_.Check(original, before, findingsBefore_);
+    if (findingsAfter_ == findingsBefore_) return {};
+    return Broken(findingsBefore_, findingsAfter_);
+  }
+
+ private:
+  checks::TranslationChecker checker_;
+  checks::Findings findingsBefore_, findingsAfter_;
+};
+
 class PreviewBuilder {
  public:
   PreviewBuilder(const TResourceTable& table, const Fields& fields, const TextSearch& search,
-                 std::string_view replacement)
+                 std::string_view replacement, Findings findings)
       : rows_(table.Rows()), width_(table.FieldWidth(fields.translated)), fields_(fields), search_(search),
-        replacement_(replacement) {}
+        replacement_(replacement), findings_(findings) {}
 
   void Visit(RowId row, bool inView) {
     const FieldValue original = rows_.Get(row, fields_.original);
@@ -84,12 +102,7 @@ class PreviewBuilder {
         replaced_, *translated, plain_text::LineBreakFor(original.value_or(std::string_view()), *translated));
     if (after == *translated) return;  // "a" replaced by "a": nothing changes
     Change change{row, inView, static_cast<std::uint32_t>(count), StoredHash(*translated), std::move(after), {}, {}};
-    // Only a text with findings can have new ones.
-    checker_.Check(original, std::string_view(change.after), findingsAfter_);
-    if (!findingsAfter_.empty()) {
-      checker_.Check(original, translated, findingsBefore_);
-      if (findingsAfter_ != findingsBefore_) change.broken = Broken(findingsBefore_, findingsAfter_);
-    }
+    if (findings_ == Findings::Now) change.broken = broken_.Find(original, translated, change.after);
     change.refusal = Refusal(change.after, width_);
     preview_.changes.push_back(std::move(change));
   }
@@ -102,12 +115,12 @@ class PreviewBuilder {
   Fields fields_;
   const TextSearch& search_;
   std::string_view replacement_;
+  Findings findings_;
   Preview preview_;
   plain_text::PlainText plain_;
   std::string replaced_;
   std::vector<Match> matches_;
-  checks::TranslationChecker checker_;
-  checks::Findings findingsBefore_, findingsAfter_;
+  BrokenFinder broken_;
 };
 
 }  // namespace
@@ -126,8 +139,13 @@ RowTexts TextsOf(const TResourceTable& table, RowId row) {
 
 std::uint64_t StoredHash(std::string_view stored) { return std::hash<std::string_view>()(stored); }
 
+checks::Findings BrokenBy(std::optional<std::string_view> original, std::optional<std::string_view> before,
+                          std::string_view after) {
+  return BrokenFinder().Find(original, before, after);
+}
+
 Preview PreviewReplace(const TResourceTable& table, const TextSearch& search, std::string_view replacement,
-                       Scope scope) {
+                       Scope scope, Findings findings) {
   const std::optional<Fields> fields = table.IsOpen() ? FieldsOf(table) : std::nullopt;
   if (!fields) return {};
   // The rows in the order the preview lists them, and where the view's end.
@@ -156,7 +174,7 @@ Preview PreviewReplace(const TResourceTable& table, const TextSearch& search, st
         own.emplace(search.Options());
         using_ = &*own;
       }
-      PreviewBuilder builder(table, *fields, *using_, replacement);
+      PreviewBuilder builder(table, *fields, *using_, replacement, findings);
       const std::size_t end = std::min(rows.size(), (stretch + 1) * kRowsPerStretch);
       for (std::size_t i = stretch * kRowsPerStretch; i < end; ++i) builder.Visit(rows[i], i < inView);
       parts[stretch] = builder.Take();

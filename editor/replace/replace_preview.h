@@ -38,7 +38,7 @@ struct Change {
   std::uint32_t replacements;    // matches replaced in it
   std::uint64_t beforeHash;      // StoredHash of the Translated text the preview read
   std::string after;             // the Translated text as the replacement stores it (UTF-8)
-  checks::Findings broken;       // findings of `after` that the text did not have
+  checks::Findings broken;       // findings of `after` that the text did not have (Findings::Now)
   std::string refusal;           // why it cannot be stored as it is; empty: it can
 };
 
@@ -62,10 +62,20 @@ struct Preview {
   std::vector<OriginalHit> inOriginal;
 };
 
+// When the findings a change brings are found: with the preview, or when the
+// change is shown (BrokenBy), so that a preview of a million changes checks only
+// the few the translator looks at.
+enum class Findings { Now, WhenShown };
+
 // Reads the table only, rows as posted (the window posts a pending edit first).
 // A table without the four resource fields gives an empty
 // preview; a null Translated text is not searched. EPatternError propagates.
 Preview PreviewReplace(const TResourceTable& table, const TextSearch& search, std::string_view replacement,
-                       Scope scope);
+                       Scope scope, Findings findings = Findings::Now);
+
+// The findings of the Translated text `after` that `before` does not have, one for
+// one by kind and severity, against `original` (texts as stored).
+checks::Findings BrokenBy(std::optional<std::string_view> original, std::optional<std::string_view> before,
+                          std::string_view after);
 
 }  // namespace editor::replace

@@ -1,0 +1,98 @@
+#include <algorithm>
+#include <future>
+#include <system_error>
+
+#include "editor/journal/journal_session.h"
+#include "editor/table/parallel_stretches.h"
+#include "editor/table/resource_table.h"
+#include "editor/table/stored_text.h"
+
+namespace editor::journal {
+namespace {
+
+// A step this large is written on the worker: its flush takes longer than the rest
+// of what the window does after it.
+constexpr std::size_t kWorkerBytes = std::size_t{1} << 20;
+
+std::optional<std::size_t> FieldOf(const TResourceTable& table, const char* name) {
+  try {
+    return table.FieldIndex(name);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void JournalSession::EditColumn(StepKind kind, std::size_t field, std::span<const RowId> rows,
+                                std::span<const std::string_view> values) {
+  PostPending();
+  WaitForWorker();
+  if (rows.empty()) return;
+  const std::vector<ExtraField::Change> extras =
+      extra_ ? extra_->ColumnEditing(field, rows, values) : std::vector<ExtraField::Change>();
+  // The step's changes as StepRecorder writes them for the edits one by one: the key
+  // and the field before and after as Text, read as the table reads them, then the
+  // extra field's cell. Encoded in stretches on several threads, then joined.
+  const std::optional<std::size_t> fileField = FieldOf(table_, "ResFile"), idField = FieldOf(table_, "ResID");
+  const RowStore& store = table_.Rows();
+  const std::size_t width = table_.FieldWidth(field);
+  const auto extraField = static_cast<std::uint16_t>(table_.FieldCount());
+  const std::size_t pieces = StretchesFor(rows.size());
+  std::vector<std::optional<StepEncoder>> parts(pieces);
+  ForStretches(rows.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    StepEncoder& part = parts[piece].emplace(kind);
+    std::string fileScratch, idScratch, beforeScratch, afterScratch;
+    auto key = [&](const std::optional<std::size_t>& keyField, RowId row, std::string& scratch) {
+      return keyField ? ReadValueView(store.Get(row, *keyField), table_.FieldWidth(*keyField), scratch)
+                      : std::string_view();
+    };
+    auto extra = std::lower_bound(extras.begin(), extras.end(), begin,
+                                  [](const ExtraField::Change& change, std::size_t at) { return change.index < at; });
+    std::size_t bytes = 0;
+    for (std::size_t i = begin; i < end; ++i) bytes += 64 + 2 * values[i].size();
+    part.Reserve(bytes);
+    StepEncoder::CellView cells[2];
+    for (std::size_t i = begin; i < end; ++i) {
+      while (extra != extras.end() && extra->index < i) ++extra;
+      const FieldValue stored = store.Get(rows[i], field);
+      if (stored && *stored == values[i]) continue;  // the table leaves it, and so does the step
+      std::size_t count = 0;
+      cells[count++] = {static_cast<std::uint16_t>(field),
+                        stored ? std::optional<std::string_view>(ReadValueView(stored, width, beforeScratch))
+                               : std::nullopt,
+                        ReadValueView(values[i], width, afterScratch)};
+      if (extra != extras.end() && extra->index == i) {
+        cells[count++] = {extraField, extra->before, extra->after};
+      }
+      part.AddEdit(key(fileField, rows[i], fileScratch), key(idField, rows[i], idScratch),
+                   std::span<const StepEncoder::CellView>(cells, count));
+    }
+  });
+  StepEncoder step(kind);
+  for (std::optional<StepEncoder>& part : parts) step.Append(std::move(*part));
+  parts.clear();
+  if (step.Count() == 0) return;
+  table_.SetColumnValues(field, rows, values);
+  WaitForWorker();
+  history_.PushEncoded(step.Finish());
+  JournalLastStep();
+}
+
+void JournalSession::JournalLastStep() {
+  const std::string_view bytes = history_.LastDone();
+  if (bytes.size() < kWorkerBytes || disabled_) {
+    Journal(RecordType::Step, bytes);
+    return;
+  }
+  WaitForWorker();
+  try {
+    // The history keeps the bytes where they are until the next step, which waits
+    // for the worker first.
+    worker_ = std::async(std::launch::async, [this, bytes] { Record(RecordType::Step, bytes); });
+  } catch (const std::system_error&) {
+    Record(RecordType::Step, bytes);  // no thread to be had: written here
+  }
+}
+
+}  // namespace editor::journal
