@@ -33,6 +33,7 @@ ApplyOutcome ApplyReplacements(TResourceTable& table, std::span<const Change> ch
     return outcome;
   }
   if (table.State() != RowState::Browse) table.PostRow();  // the pending edit: a step of its own
+  outcome.rowChangesBefore = outcome.rowChangesAfter = table.Rows().Changes();
   // The changes that still apply: the row is there, its text is the one the preview
   // read, and the view holds it (once the filter is lifted, for a row it hides). The
   // texts are looked at on several threads.
@@ -90,6 +91,7 @@ ApplyOutcome ApplyReplacements(TResourceTable& table, std::span<const Change> ch
     values.push_back(changes[i].after);
   }
   if (rows.empty()) return outcome;
+  outcome.rowChangesBefore = table.Rows().Changes();
   {
     SuspendedViews suspended(table);
     if (session) {
@@ -106,6 +108,7 @@ ApplyOutcome ApplyReplacements(TResourceTable& table, std::span<const Change> ch
       }
     }
     outcome.applied = rows.size();
+    outcome.rowChangesAfter = table.Rows().Changes();
   }
   table.MoveToRow(rows.front());
   return outcome;

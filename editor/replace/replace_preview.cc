@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <iterator>
+#include <span>
 
 #include "editor/checks/in_parallel.h"
 
@@ -94,6 +95,11 @@ class PreviewBuilder {
         preview_.inOriginal.push_back({row, inView, matches_});
       }
     }
+    VisitTranslated(row, inView, original);
+  }
+
+  // The change of the row's Translated text alone.
+  void VisitTranslated(RowId row, bool inView, FieldValue original) {
     const FieldValue translated = rows_.Get(row, fields_.translated);
     if (!translated) return;
     const std::size_t count = search_.ReplaceAll(plain_text::PlainView(*translated, plain_), replacement_, replaced_);
@@ -106,6 +112,11 @@ class PreviewBuilder {
     change.refusal = Refusal(change.after, width_);
     preview_.changes.push_back(std::move(change));
   }
+
+  // A change made before, still as it was.
+  void Keep(Change change) { preview_.changes.push_back(std::move(change)); }
+  const RowStore& Rows() const { return rows_; }
+  const Fields& FieldsRead() const { return fields_; }
 
   Preview Take() { return std::move(preview_); }
 
@@ -144,15 +155,15 @@ checks::Findings BrokenBy(std::optional<std::string_view> original, std::optiona
   return BrokenFinder().Find(original, before, after);
 }
 
-Preview PreviewReplace(const TResourceTable& table, const TextSearch& search, std::string_view replacement,
-                       Scope scope, Findings findings) {
-  const std::optional<Fields> fields = table.IsOpen() ? FieldsOf(table) : std::nullopt;
-  if (!fields) return {};
-  // The rows in the order the preview lists them, and where the view's end.
+namespace {
+
+// The rows a preview of `scope` goes through, in the order it lists them; `inView`
+// receives where the view's rows end.
+std::vector<RowId> RowsOf(const TResourceTable& table, Scope scope, std::size_t& inView) {
   std::vector<RowId> rows;
   rows.reserve(static_cast<std::size_t>(std::max(table.RowCount(), 0)));
   table.ForEachInView([&](RowId row) { rows.push_back(row); });
-  const std::size_t inView = rows.size();
+  inView = rows.size();
   if (scope == Scope::AllRows) {
     const RowStore& store = table.Rows();
     std::vector<bool> seen(store.SlotCount());
@@ -161,12 +172,24 @@ Preview PreviewReplace(const TResourceTable& table, const TextSearch& search, st
       if (store.IsLive(row) && !seen[row]) rows.push_back(row);
     }
   }
-  // Stretches of rows on worker threads, each with a search of its own; their
-  // previews joined in order.
-  const std::size_t stretches = (rows.size() + kRowsPerStretch - 1) / kRowsPerStretch;
+  return rows;
+}
+
+std::uint64_t DigestOf(std::span<const RowId> rows, std::size_t inView) {
+  std::uint64_t digest = 1469598103934665603ull ^ inView;
+  for (RowId row : rows) digest = (digest ^ row) * 1099511628211ull;
+  return digest;
+}
+
+// Runs `visit(builder, i)` for i in [0, count) in stretches on worker threads, each
+// with a builder and a search of its own, and joins their previews in order.
+Preview InStretches(const TResourceTable& table, const Fields& fields, const TextSearch& search,
+                    std::string_view replacement, Findings findings, std::size_t count,
+                    const std::function<void(PreviewBuilder&, std::size_t)>& visit) {
+  const std::size_t stretches = (count + kRowsPerStretch - 1) / kRowsPerStretch;
   std::vector<Preview> parts(stretches);
   std::atomic<std::size_t> next{0};
-  checks::InParallel(checks::WorkersFor(rows.size()), [&] {
+  checks::InParallel(checks::WorkersFor(count), [&] {
     std::optional<TextSearch> own;
     const TextSearch* using_ = &search;
     for (std::size_t stretch = next++; stretch < stretches; stretch = next++) {
@@ -174,14 +197,14 @@ Preview PreviewReplace(const TResourceTable& table, const TextSearch& search, st
         own.emplace(search.Options());
         using_ = &*own;
       }
-      PreviewBuilder builder(table, *fields, *using_, replacement, findings);
-      const std::size_t end = std::min(rows.size(), (stretch + 1) * kRowsPerStretch);
-      for (std::size_t i = stretch * kRowsPerStretch; i < end; ++i) builder.Visit(rows[i], i < inView);
+      PreviewBuilder builder(table, fields, *using_, replacement, findings);
+      const std::size_t end = std::min(count, (stretch + 1) * kRowsPerStretch);
+      for (std::size_t i = stretch * kRowsPerStretch; i < end; ++i) visit(builder, i);
       parts[stretch] = builder.Take();
     }
   });
-  Preview preview;
   if (stretches == 1) return std::move(parts[0]);
+  Preview preview;
   std::size_t changes = 0, hits = 0;
   for (const Preview& part : parts) {
     changes += part.changes.size();
@@ -193,6 +216,50 @@ Preview PreviewReplace(const TResourceTable& table, const TextSearch& search, st
     std::move(part.changes.begin(), part.changes.end(), std::back_inserter(preview.changes));
     std::move(part.inOriginal.begin(), part.inOriginal.end(), std::back_inserter(preview.inOriginal));
   }
+  return preview;
+}
+
+}  // namespace
+
+Preview PreviewReplace(const TResourceTable& table, const TextSearch& search, std::string_view replacement,
+                       Scope scope, Findings findings) {
+  const std::optional<Fields> fields = table.IsOpen() ? FieldsOf(table) : std::nullopt;
+  if (!fields) return {};
+  std::size_t inView = 0;
+  const std::vector<RowId> rows = RowsOf(table, scope, inView);
+  Preview preview = InStretches(table, *fields, search, replacement, findings, rows.size(),
+                                [&](PreviewBuilder& builder, std::size_t i) { builder.Visit(rows[i], i < inView); });
+  preview.rowChanges = table.Rows().Changes();
+  preview.rowsDigest = DigestOf(rows, inView);
+  return preview;
+}
+
+std::optional<Preview> PreviewAgain(const TResourceTable& table, const TextSearch& search, std::string_view replacement,
+                                    Scope scope, Findings findings, Preview old) {
+  const std::optional<Fields> fields = table.IsOpen() ? FieldsOf(table) : std::nullopt;
+  if (!fields) return std::nullopt;
+  std::size_t inView = 0;
+  const std::vector<RowId> rows = RowsOf(table, scope, inView);
+  if (DigestOf(rows, inView) != old.rowsDigest) return std::nullopt;
+  // A row without a change before has the text it had, which the search did not find;
+  // a row whose text changed is looked at again.
+  Preview preview = InStretches(table, *fields, search, replacement, findings, old.changes.size(),
+                                [&](PreviewBuilder& builder, std::size_t i) {
+                                  Change& change = old.changes[i];
+                                  const RowStore& rows = builder.Rows();
+                                  const FieldValue now = rows.IsLive(change.row)
+                                                             ? rows.Get(change.row, builder.FieldsRead().translated)
+                                                             : std::nullopt;
+                                  if (now && StoredHash(*now) == change.beforeHash) {
+                                    builder.Keep(std::move(change));
+                                  } else if (rows.IsLive(change.row)) {
+                                    builder.VisitTranslated(change.row, change.inView,
+                                                            rows.Get(change.row, builder.FieldsRead().original));
+                                  }
+                                });
+  preview.inOriginal = std::move(old.inOriginal);
+  preview.rowChanges = table.Rows().Changes();
+  preview.rowsDigest = old.rowsDigest;
   return preview;
 }
 

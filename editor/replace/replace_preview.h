@@ -60,6 +60,10 @@ std::uint64_t StoredHash(std::string_view stored);
 struct Preview {
   std::vector<Change> changes;
   std::vector<OriginalHit> inOriginal;
+  // What it was made on: the rows' count of changes (RowStore::Changes) and a digest
+  // of the rows it went through, in order.
+  std::uint64_t rowChanges = 0;
+  std::uint64_t rowsDigest = 0;
 };
 
 // When the findings a change brings are found: with the preview, or when the
@@ -72,6 +76,15 @@ enum class Findings { Now, WhenShown };
 // preview; a null Translated text is not searched. EPatternError propagates.
 Preview PreviewReplace(const TResourceTable& table, const TextSearch& search, std::string_view replacement,
                        Scope scope, Findings findings = Findings::Now);
+
+// The preview PreviewReplace would make now, from `old`, which it made with the same
+// search, replacement and scope before the Translated texts of some of its changes'
+// rows changed, and nothing else did (the caller knows): a change whose row holds
+// the text it read carries over, the others are made again from their rows' present
+// texts, and the hits in the Original carry over. No second pass over every row.
+// None when the rows a preview goes through are no longer those (a filter, an order).
+std::optional<Preview> PreviewAgain(const TResourceTable& table, const TextSearch& search, std::string_view replacement,
+                                    Scope scope, Findings findings, Preview old);
 
 // The findings of the Translated text `after` that `before` does not have, one for
 // one by kind and severity, against `original` (texts as stored).

@@ -129,10 +129,28 @@ ApplyOutcome ReplaceSession::Applied(const std::function<ApplyOutcome()>& apply)
     Refresh();  // what was applied before the failure stays applied: the preview shows what is left
     throw;
   }
-  Refresh();  // meanwhile the step's record may be going to the disk
+  PreviewAfter(outcome);  // meanwhile the step's record may be going to the disk
   if (outcome.settle) outcome.settle();
   note_ = DescribeOutcome(outcome);
   return outcome;
+}
+
+void ReplaceSession::PreviewAfter(const ApplyOutcome& outcome) {
+  const bool onlyTheStep = !outcome.revealed && preview_.rowChanges == outcome.rowChangesBefore &&
+                           table_.Rows().Changes() == outcome.rowChangesAfter;
+  if (search_ && request_ && onlyTheStep) {
+    try {
+      std::optional<Preview> again = PreviewAgain(table_, *search_, request_->replacement, request_->scope,
+                                                  Findings::WhenShown, std::move(preview_));
+      if (again) {
+        preview_ = std::move(*again);
+        return;
+      }
+    } catch (const EPatternError&) {
+      // Said by the preview made afresh.
+    }
+  }
+  Refresh();
 }
 
 ApplyOutcome ReplaceSession::ApplyOne(std::size_t index, const ApplyChanges& apply) {
@@ -149,8 +167,12 @@ ApplyOutcome ReplaceSession::ApplyAll(const ApplyChanges& apply) {
     note_ = "没有可替换的内容";
     return {};
   }
-  const std::vector<Change> changes = std::move(preview_.changes);
-  return Applied([&] { return apply(changes); });
+  std::vector<Change> changes = std::move(preview_.changes);
+  return Applied([&] {
+    const ApplyOutcome outcome = apply(changes);
+    preview_.changes = std::move(changes);  // what the preview after carries over
+    return outcome;
+  });
 }
 
 std::string DescribeOutcome(const ApplyOutcome& outcome) {

@@ -73,6 +73,10 @@ class ReplaceSession {
 
  private:
   ApplyOutcome Applied(const std::function<ApplyOutcome()>& apply);
+  // The preview after an application: carried over from the one before when the
+  // application's step was all that changed the rows since (PreviewAgain), else
+  // made afresh.
+  void PreviewAfter(const ApplyOutcome& outcome);
   std::string PreviewSummary() const;
 
   const TResourceTable& table_;
