@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "editor/table/parallel_stretches.h"
+
 namespace editor::journal {
 namespace {
 
@@ -170,17 +172,25 @@ void StepEncoder::AddEdit(std::string_view file, std::string_view id, std::span<
   ++count_;
 }
 
-void StepEncoder::Append(StepEncoder&& part) {
+std::string StepEncoder::Join(StepKind kind, std::span<StepEncoder> parts) {
   constexpr std::size_t kHead = 5;  // kind and count
-  if (count_ == 0 && out_.size() == kHead && part.out_.size() >= kHead) {
-    part.out_[0] = out_[0];
-    out_ = std::move(part.out_);  // the first part's bytes taken over, not copied
-  } else {
-    out_.append(part.out_, kHead);
+  std::vector<std::size_t> at(parts.size());
+  std::size_t size = kHead;
+  std::uint32_t count = 0;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    at[i] = size;
+    size += parts[i].out_.size() - kHead;
+    count += parts[i].count_;
   }
-  count_ += part.count_;
-  part.out_.clear();
-  part.count_ = 0;
+  std::string out(size, '\0');
+  out[0] = static_cast<char>(kind);
+  for (int i = 0; i < 4; ++i) out[1 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+  ForStretches(parts.size(), parts.size(), [&](std::size_t part, std::size_t, std::size_t) {
+    std::memcpy(out.data() + at[part], parts[part].out_.data() + kHead, parts[part].out_.size() - kHead);
+    parts[part].out_ = std::string();  // freed here, beside the others
+    parts[part].count_ = 0;
+  });
+  return out;
 }
 
 std::string StepEncoder::Finish() {

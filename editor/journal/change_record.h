@@ -89,8 +89,10 @@ class StepEncoder {
   };
   // An edit of the row (file, id) of `cells`, in field order, each one that changed.
   void AddEdit(std::string_view file, std::string_view id, std::span<const CellView> cells);
-  // The changes of `part`, an encoder of the same kind, after this one's.
-  void Append(StepEncoder&& part);
+  // The byte form of the step of `kind` whose changes are those of `parts`, one after
+  // the other: each part's bytes copied into place on several threads (a bulk step
+  // of a million changes is encoded in parts at once). The parts are emptied.
+  static std::string Join(StepKind kind, std::span<StepEncoder> parts);
   // Makes room for `bytes` more: a bulk step of a million changes then grows its
   // bytes once instead of copying them at every doubling.
   void Reserve(std::size_t bytes) { out_.reserve(out_.size() + bytes); }

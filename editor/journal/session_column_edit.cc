@@ -39,9 +39,9 @@ void JournalSession::EditColumn(StepKind kind, std::size_t field, std::span<cons
   const std::size_t width = table_.FieldWidth(field);
   const auto extraField = static_cast<std::uint16_t>(table_.FieldCount());
   const std::size_t pieces = StretchesFor(rows.size());
-  std::vector<std::optional<StepEncoder>> parts(pieces);
+  std::vector<StepEncoder> parts(pieces, StepEncoder(kind));
   ForStretches(rows.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
-    StepEncoder& part = parts[piece].emplace(kind);
+    StepEncoder& part = parts[piece];
     std::string fileScratch, idScratch, beforeScratch, afterScratch;
     auto key = [&](const std::optional<std::size_t>& keyField, RowId row, std::string& scratch) {
       return keyField ? ReadValueView(store.Get(row, *keyField), table_.FieldWidth(*keyField), scratch)
@@ -69,13 +69,13 @@ void JournalSession::EditColumn(StepKind kind, std::size_t field, std::span<cons
                    std::span<const StepEncoder::CellView>(cells, count));
     }
   });
-  StepEncoder step(kind);
-  for (std::optional<StepEncoder>& part : parts) step.Append(std::move(*part));
-  parts.clear();
-  if (step.Count() == 0) return;
+  std::size_t changes = 0;
+  for (const StepEncoder& part : parts) changes += part.Count();
+  if (changes == 0) return;
+  std::string step = StepEncoder::Join(kind, parts);
   table_.SetColumnValues(field, rows, values);
   WaitForWorker();
-  history_.PushEncoded(step.Finish());
+  history_.PushEncoded(std::move(step));
   JournalLastStep();
 }
 

@@ -95,28 +95,24 @@ class PreviewBuilder {
         preview_.inOriginal.push_back({row, inView, matches_});
       }
     }
-    VisitTranslated(row, inView, original);
+    if (std::optional<Change> change = ChangeOf(row, inView, original)) preview_.changes.push_back(std::move(*change));
   }
 
-  // The change of the row's Translated text alone.
-  void VisitTranslated(RowId row, bool inView, FieldValue original) {
+  // The change of the row's Translated text, whose Original is `original`; none
+  // when it has none.
+  std::optional<Change> ChangeOf(RowId row, bool inView, FieldValue original) {
     const FieldValue translated = rows_.Get(row, fields_.translated);
-    if (!translated) return;
+    if (!translated) return std::nullopt;
     const std::size_t count = search_.ReplaceAll(plain_text::PlainView(*translated, plain_), replacement_, replaced_);
-    if (count == 0) return;
+    if (count == 0) return std::nullopt;
     std::string after = plain_text::ToStored(
         replaced_, *translated, plain_text::LineBreakFor(original.value_or(std::string_view()), *translated));
-    if (after == *translated) return;  // "a" replaced by "a": nothing changes
+    if (after == *translated) return std::nullopt;  // "a" replaced by "a": nothing changes
     Change change{row, inView, static_cast<std::uint32_t>(count), StoredHash(*translated), std::move(after), {}, {}};
     if (findings_ == Findings::Now) change.broken = broken_.Find(original, translated, change.after);
     change.refusal = Refusal(change.after, width_);
-    preview_.changes.push_back(std::move(change));
+    return change;
   }
-
-  // A change made before, still as it was.
-  void Keep(Change change) { preview_.changes.push_back(std::move(change)); }
-  const RowStore& Rows() const { return rows_; }
-  const Fields& FieldsRead() const { return fields_; }
 
   Preview Take() { return std::move(preview_); }
 
@@ -182,12 +178,12 @@ std::uint64_t DigestOf(std::span<const RowId> rows, std::size_t inView) {
 }
 
 // Runs `visit(builder, i)` for i in [0, count) in stretches on worker threads, each
-// with a builder and a search of its own, and joins their previews in order.
-Preview InStretches(const TResourceTable& table, const Fields& fields, const TextSearch& search,
-                    std::string_view replacement, Findings findings, std::size_t count,
-                    const std::function<void(PreviewBuilder&, std::size_t)>& visit) {
+// stretch with a builder and a search of its own; `done(stretch, builder)` after each.
+void EachStretch(const TResourceTable& table, const Fields& fields, const TextSearch& search,
+                 std::string_view replacement, Findings findings, std::size_t count,
+                 const std::function<void(PreviewBuilder&, std::size_t)>& visit,
+                 const std::function<void(std::size_t, PreviewBuilder&)>& done) {
   const std::size_t stretches = (count + kRowsPerStretch - 1) / kRowsPerStretch;
-  std::vector<Preview> parts(stretches);
   std::atomic<std::size_t> next{0};
   checks::InParallel(checks::WorkersFor(count), [&] {
     std::optional<TextSearch> own;
@@ -200,9 +196,19 @@ Preview InStretches(const TResourceTable& table, const Fields& fields, const Tex
       PreviewBuilder builder(table, fields, *using_, replacement, findings);
       const std::size_t end = std::min(count, (stretch + 1) * kRowsPerStretch);
       for (std::size_t i = stretch * kRowsPerStretch; i < end; ++i) visit(builder, i);
-      parts[stretch] = builder.Take();
+      done(stretch, builder);
     }
   });
+}
+
+// EachStretch, the stretches' previews joined in order.
+Preview InStretches(const TResourceTable& table, const Fields& fields, const TextSearch& search,
+                    std::string_view replacement, Findings findings, std::size_t count,
+                    const std::function<void(PreviewBuilder&, std::size_t)>& visit) {
+  const std::size_t stretches = (count + kRowsPerStretch - 1) / kRowsPerStretch;
+  std::vector<Preview> parts(stretches);
+  EachStretch(table, fields, search, replacement, findings, count, visit,
+              [&](std::size_t stretch, PreviewBuilder& builder) { parts[stretch] = builder.Take(); });
   if (stretches == 1) return std::move(parts[0]);
   Preview preview;
   std::size_t changes = 0, hits = 0;
@@ -242,21 +248,38 @@ std::optional<Preview> PreviewAgain(const TResourceTable& table, const TextSearc
   const std::vector<RowId> rows = RowsOf(table, scope, inView);
   if (DigestOf(rows, inView) != old.rowsDigest) return std::nullopt;
   // A row without a change before has the text it had, which the search did not find;
-  // a row whose text changed is looked at again.
-  Preview preview = InStretches(table, *fields, search, replacement, findings, old.changes.size(),
-                                [&](PreviewBuilder& builder, std::size_t i) {
-                                  Change& change = old.changes[i];
-                                  const RowStore& rows = builder.Rows();
-                                  const FieldValue now = rows.IsLive(change.row)
-                                                             ? rows.Get(change.row, builder.FieldsRead().translated)
-                                                             : std::nullopt;
-                                  if (now && StoredHash(*now) == change.beforeHash) {
-                                    builder.Keep(std::move(change));
-                                  } else if (rows.IsLive(change.row)) {
-                                    builder.VisitTranslated(change.row, change.inView,
-                                                            rows.Get(change.row, builder.FieldsRead().original));
-                                  }
-                                });
+  // a row whose text changed is looked at again, its new change (if any) taking the
+  // old one's place in the list.
+  const RowStore& store = table.Rows();
+  std::vector<std::uint8_t> dropped(old.changes.size());
+  EachStretch(
+      table, *fields, search, replacement, findings, old.changes.size(),
+      [&](PreviewBuilder& builder, std::size_t i) {
+        Change& change = old.changes[i];
+        if (!store.IsLive(change.row)) {
+          dropped[i] = 1;
+          return;
+        }
+        const FieldValue now = store.Get(change.row, fields->translated);
+        if (now && StoredHash(*now) == change.beforeHash) return;
+        std::optional<Change> again = builder.ChangeOf(change.row, change.inView, store.Get(change.row, fields->original));
+        if (again) {
+          change = std::move(*again);
+        } else {
+          dropped[i] = 1;
+          change = Change();  // its texts freed here, beside the others
+        }
+      },
+      [](std::size_t, PreviewBuilder&) {});
+  Preview preview;
+  preview.changes = std::move(old.changes);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < preview.changes.size(); ++i) {
+    if (dropped[i]) continue;
+    if (kept != i) preview.changes[kept] = std::move(preview.changes[i]);
+    ++kept;
+  }
+  preview.changes.resize(kept);
   preview.inOriginal = std::move(old.inOriginal);
   preview.rowChanges = table.Rows().Changes();
   preview.rowsDigest = old.rowsDigest;
