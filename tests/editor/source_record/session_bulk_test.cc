@@ -22,12 +22,9 @@ struct Editor {
   explicit Editor(const testing::ScratchFolder& folder) {
     table.CreateEmpty();
     for (int i = 0; i < 6; ++i) {
-      table.BeginInsert();
-      table.SetFieldText("ResFile", "vltrcClass");
-      table.SetFieldText("ResID", "id" + std::to_string(i));
-      table.SetFieldText("Original", "original " + std::to_string(i));
-      if (i != 5) table.SetFieldText("Translated", "translated " + std::to_string(i));
-      table.PostRow();
+      const std::string n = std::to_string(i);
+      testing::InsertRow(table, "vltrcClass", "id" + n, "original " + n,
+                         i == 5 ? std::nullopt : std::optional<std::string>("translated " + n));
     }
     journal = std::make_unique<journal::JournalSession>(table, folder.Path("Parlivo.XML"));
     session = std::make_unique<SourceSession>(table);
