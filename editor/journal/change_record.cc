@@ -4,8 +4,6 @@
 #include <cstring>
 #include <limits>
 
-#include "editor/table/parallel_stretches.h"
-
 namespace editor::journal {
 namespace {
 
@@ -160,36 +158,53 @@ void StepEncoder::Add(const RowChange& change) {
 }
 
 void StepEncoder::AddEdit(std::string_view file, std::string_view id, std::span<const CellView> cells) {
-  out_.push_back(static_cast<char>(RowChange::Kind::Edit));
-  PutBytes(out_, file);
-  PutBytes(out_, id);
-  PutLe(out_, cells.size(), 4);
-  for (const CellView& cell : cells) {
-    PutLe(out_, cell.field, 2);
-    PutText(out_, cell.before);
-    PutText(out_, cell.after);
-  }
+  const std::size_t at = out_.size();
+  out_.resize(at + EditBytes(file, id, cells));
+  WriteEdit(out_.data() + at, file, id, cells);
   ++count_;
 }
 
-std::string StepEncoder::Join(StepKind kind, std::span<StepEncoder> parts) {
-  constexpr std::size_t kHead = 5;  // kind and count
-  std::vector<std::size_t> at(parts.size());
-  std::size_t size = kHead;
-  std::uint32_t count = 0;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    at[i] = size;
-    size += parts[i].out_.size() - kHead;
-    count += parts[i].count_;
+namespace {
+
+char* WriteLe(char* out, std::uint64_t v, int n) {
+  for (int i = 0; i < n; ++i) *out++ = static_cast<char>((v >> (8 * i)) & 0xFF);
+  return out;
+}
+
+char* WriteText(char* out, std::optional<std::string_view> text) {
+  if (!text) return WriteLe(out, kNull, 4);
+  out = WriteLe(out, text->size(), 4);
+  if (!text->empty()) std::memcpy(out, text->data(), text->size());
+  return out + text->size();
+}
+
+}  // namespace
+
+std::size_t StepEncoder::EditBytes(std::string_view file, std::string_view id, std::span<const CellView> cells) {
+  std::size_t bytes = 1 + 4 + file.size() + 4 + id.size() + 4;
+  for (const CellView& cell : cells) {
+    bytes += 2 + 4 + (cell.before ? cell.before->size() : 0) + 4 + (cell.after ? cell.after->size() : 0);
   }
-  std::string out(size, '\0');
+  return bytes;
+}
+
+char* StepEncoder::WriteEdit(char* out, std::string_view file, std::string_view id, std::span<const CellView> cells) {
+  *out++ = static_cast<char>(RowChange::Kind::Edit);
+  out = WriteText(out, file);
+  out = WriteText(out, id);
+  out = WriteLe(out, cells.size(), 4);
+  for (const CellView& cell : cells) {
+    out = WriteLe(out, cell.field, 2);
+    out = WriteText(out, cell.before);
+    out = WriteText(out, cell.after);
+  }
+  return out;
+}
+
+std::string StepEncoder::Framed(StepKind kind, std::uint32_t count, std::size_t bytes) {
+  std::string out(kHeadBytes + bytes, '\0');
   out[0] = static_cast<char>(kind);
-  for (int i = 0; i < 4; ++i) out[1 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
-  ForStretches(parts.size(), parts.size(), [&](std::size_t part, std::size_t, std::size_t) {
-    std::memcpy(out.data() + at[part], parts[part].out_.data() + kHead, parts[part].out_.size() - kHead);
-    parts[part].out_ = std::string();  // freed here, beside the others
-    parts[part].count_ = 0;
-  });
+  WriteLe(out.data() + 1, count, 4);
   return out;
 }
 

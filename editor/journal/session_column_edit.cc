@@ -33,15 +33,20 @@ void JournalSession::EditColumn(StepKind kind, std::size_t field, std::span<cons
       extra_ ? extra_->ColumnEditing(field, rows, values) : std::vector<ExtraField::Change>();
   // The step's changes as StepRecorder writes them for the edits one by one: the key
   // and the field before and after as Text, read as the table reads them, then the
-  // extra field's cell. Encoded in stretches on several threads, then joined.
+  // extra field's cell. Written in place in stretches on several threads: the bytes
+  // of each stretch are counted first, then written where they go.
   const std::optional<std::size_t> fileField = FieldOf(table_, "ResFile"), idField = FieldOf(table_, "ResID");
   const RowStore& store = table_.Rows();
   const std::size_t width = table_.FieldWidth(field);
   const auto extraField = static_cast<std::uint16_t>(table_.FieldCount());
+  struct Stretch {
+    std::size_t bytes = 0, at = 0;
+    std::uint32_t count = 0;
+  };
   const std::size_t pieces = StretchesFor(rows.size());
-  std::vector<StepEncoder> parts(pieces, StepEncoder(kind));
-  ForStretches(rows.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
-    StepEncoder& part = parts[piece];
+  std::vector<Stretch> stretches(pieces);
+  // Hands `edit(file, id, cells)` each change of the rows [begin, end).
+  auto eachEdit = [&](std::size_t begin, std::size_t end, const auto& edit) {
     std::string fileScratch, idScratch, beforeScratch, afterScratch;
     auto key = [&](const std::optional<std::size_t>& keyField, RowId row, std::string& scratch) {
       return keyField ? ReadValueView(store.Get(row, *keyField), table_.FieldWidth(*keyField), scratch)
@@ -49,9 +54,6 @@ void JournalSession::EditColumn(StepKind kind, std::size_t field, std::span<cons
     };
     auto extra = std::lower_bound(extras.begin(), extras.end(), begin,
                                   [](const ExtraField::Change& change, std::size_t at) { return change.index < at; });
-    std::size_t bytes = 0;
-    for (std::size_t i = begin; i < end; ++i) bytes += 64 + 2 * values[i].size();
-    part.Reserve(bytes);
     StepEncoder::CellView cells[2];
     for (std::size_t i = begin; i < end; ++i) {
       while (extra != extras.end() && extra->index < i) ++extra;
@@ -62,17 +64,33 @@ void JournalSession::EditColumn(StepKind kind, std::size_t field, std::span<cons
                         stored ? std::optional<std::string_view>(ReadValueView(stored, width, beforeScratch))
                                : std::nullopt,
                         ReadValueView(values[i], width, afterScratch)};
-      if (extra != extras.end() && extra->index == i) {
-        cells[count++] = {extraField, extra->before, extra->after};
-      }
-      part.AddEdit(key(fileField, rows[i], fileScratch), key(idField, rows[i], idScratch),
-                   std::span<const StepEncoder::CellView>(cells, count));
+      if (extra != extras.end() && extra->index == i) cells[count++] = {extraField, extra->before, extra->after};
+      edit(key(fileField, rows[i], fileScratch), key(idField, rows[i], idScratch),
+           std::span<const StepEncoder::CellView>(cells, count));
     }
+  };
+  ForStretches(rows.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    Stretch& stretch = stretches[piece];
+    eachEdit(begin, end, [&](std::string_view file, std::string_view id, std::span<const StepEncoder::CellView> cells) {
+      stretch.bytes += StepEncoder::EditBytes(file, id, cells);
+      ++stretch.count;
+    });
   });
-  std::size_t changes = 0;
-  for (const StepEncoder& part : parts) changes += part.Count();
+  std::size_t bytes = 0;
+  std::uint32_t changes = 0;
+  for (Stretch& stretch : stretches) {
+    stretch.at = StepEncoder::kHeadBytes + bytes;
+    bytes += stretch.bytes;
+    changes += stretch.count;
+  }
   if (changes == 0) return;
-  std::string step = StepEncoder::Join(kind, parts);
+  std::string step = StepEncoder::Framed(kind, changes, bytes);
+  ForStretches(rows.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    char* out = step.data() + stretches[piece].at;
+    eachEdit(begin, end, [&](std::string_view file, std::string_view id, std::span<const StepEncoder::CellView> cells) {
+      out = StepEncoder::WriteEdit(out, file, id, cells);
+    });
+  });
   table_.SetColumnValues(field, rows, values);
   WaitForWorker();
   history_.PushEncoded(std::move(step));

@@ -14,8 +14,9 @@
 namespace editor::replace {
 namespace {
 
-// Which rows the view holds, by row id.
-std::vector<bool> RowsInView(const TResourceTable& table) {
+// Which rows the view holds, by row id; none when it holds every row.
+std::optional<std::vector<bool>> RowsInView(const TResourceTable& table) {
+  if (static_cast<std::size_t>(table.RowCount()) == table.Rows().LiveCount()) return std::nullopt;
   std::vector<bool> inView(table.Rows().SlotCount());
   table.ForEachInView([&](RowId row) { inView[row] = true; });
   return inView;
@@ -59,7 +60,7 @@ ApplyOutcome ApplyReplacements(TResourceTable& table, std::span<const Change> ch
   std::vector<std::string_view> values;
   rows.reserve(changes.size());
   values.reserve(changes.size());
-  std::vector<bool> inView = RowsInView(table);
+  std::optional<std::vector<bool>> inView = RowsInView(table);
   std::vector<bool> taken(store.SlotCount());  // a second change of a row finds its text changed
   for (std::size_t i = 0; i < changes.size(); ++i) {
     const RowId row = changes[i].row;
@@ -73,7 +74,7 @@ ApplyOutcome ApplyReplacements(TResourceTable& table, std::span<const Change> ch
       ++outcome.changedMeanwhile;
       continue;
     }
-    if (!inView[row] && !outcome.revealed) {
+    if (inView && !(*inView)[row] && !outcome.revealed) {
       if (reveal) {
         reveal();
       } else {
@@ -82,7 +83,7 @@ ApplyOutcome ApplyReplacements(TResourceTable& table, std::span<const Change> ch
       outcome.revealed = true;
       inView = RowsInView(table);
     }
-    if (!inView[row]) {
+    if (inView && !(*inView)[row]) {
       ++outcome.missing;
       continue;
     }
