@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
     editor::journal::JournalSession session(fresh, (dir / "bare/Parlivo.XML").string());
     const editor::replace::TextSearch search({"$", true, true});
     bare = Seconds([&] {
-      const auto preview = editor::replace::PreviewReplace(fresh, search, "\xE3\x80\x82", editor::replace::Scope::RowsInView);
+      const auto preview = editor::replace::PreviewReplace(fresh, search, "\xE3\x80\x82", editor::replace::Scope::RowsInView,
+                                                        editor::replace::Findings::WhenShown);
       const editor::replace::ApplyOutcome outcome = editor::replace::ApplyReplacements(fresh, preview.changes, &session);
       if (outcome.settle) outcome.settle();  // on the disk, as the window waits for it
     });

@@ -1,5 +1,7 @@
 #include "editor/replace/replace_session.h"
 
+#include <system_error>
+
 #include "editor/checks/table_checks.h"
 #include "editor/plain_text/plain_text.h"
 
@@ -29,7 +31,18 @@ void ReplaceSession::MakePreview(const ReplaceRequest& request) {
   Refresh();
 }
 
+void ReplaceSession::Retire(Preview old) {
+  if (retiring_.valid()) retiring_.wait();
+  try {
+    // Moved into the worker's own frame, so that the worker frees it.
+    retiring_ = std::async(std::launch::async, [old = std::move(old)]() mutable { Preview freed = std::move(old); });
+  } catch (const std::system_error&) {
+    // No thread to be had: it is freed here.
+  }
+}
+
 void ReplaceSession::Refresh() {
+  Retire(std::move(preview_));
   preview_ = {};
   search_.reset();
   patternFailed_ = false;
