@@ -99,7 +99,7 @@ void PutBytes(std::string& out, std::string_view s) {
   out.append(s);
 }
 
-void PutText(std::string& out, const Value& v) {
+void PutText(std::string& out, std::optional<std::string_view> v) {
   if (v) {
     PutBytes(out, *v);
   } else {
@@ -155,6 +155,57 @@ void StepEncoder::Add(const RowChange& change) {
     PutText(out_, cell.after);
   }
   ++count_;
+}
+
+void StepEncoder::AddEdit(std::string_view file, std::string_view id, std::span<const CellView> cells) {
+  const std::size_t at = out_.size();
+  out_.resize(at + EditBytes(file, id, cells));
+  WriteEdit(out_.data() + at, file, id, cells);
+  ++count_;
+}
+
+namespace {
+
+char* WriteLe(char* out, std::uint64_t v, int n) {
+  for (int i = 0; i < n; ++i) *out++ = static_cast<char>((v >> (8 * i)) & 0xFF);
+  return out;
+}
+
+char* WriteText(char* out, std::optional<std::string_view> text) {
+  if (!text) return WriteLe(out, kNull, 4);
+  out = WriteLe(out, text->size(), 4);
+  if (!text->empty()) std::memcpy(out, text->data(), text->size());
+  return out + text->size();
+}
+
+}  // namespace
+
+std::size_t StepEncoder::EditBytes(std::string_view file, std::string_view id, std::span<const CellView> cells) {
+  std::size_t bytes = 1 + 4 + file.size() + 4 + id.size() + 4;
+  for (const CellView& cell : cells) {
+    bytes += 2 + 4 + (cell.before ? cell.before->size() : 0) + 4 + (cell.after ? cell.after->size() : 0);
+  }
+  return bytes;
+}
+
+char* StepEncoder::WriteEdit(char* out, std::string_view file, std::string_view id, std::span<const CellView> cells) {
+  *out++ = static_cast<char>(RowChange::Kind::Edit);
+  out = WriteText(out, file);
+  out = WriteText(out, id);
+  out = WriteLe(out, cells.size(), 4);
+  for (const CellView& cell : cells) {
+    out = WriteLe(out, cell.field, 2);
+    out = WriteText(out, cell.before);
+    out = WriteText(out, cell.after);
+  }
+  return out;
+}
+
+std::string StepEncoder::Framed(StepKind kind, std::uint32_t count, std::size_t bytes) {
+  std::string out(kHeadBytes + bytes, '\0');
+  out[0] = static_cast<char>(kind);
+  WriteLe(out.data() + 1, count, 4);
+  return out;
 }
 
 std::string StepEncoder::Finish() {

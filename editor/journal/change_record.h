@@ -82,6 +82,22 @@ class StepEncoder {
   void AddRow(RowChange::Kind kind, std::string_view file, std::string_view id, std::uint64_t position,
               std::span<const Value> values);
   void Add(const RowChange& change);
+  // A cell of an edit by reference to its texts where they lie (none: null).
+  struct CellView {
+    std::uint16_t field = 0;
+    std::optional<std::string_view> before, after;
+  };
+  // An edit of the row (file, id) of `cells`, in field order, each one that changed.
+  void AddEdit(std::string_view file, std::string_view id, std::span<const CellView> cells);
+  // A bulk step of a million changes encoded in place, stretches of it on several
+  // threads at once: the bytes AddEdit adds for an edit, their writing at `out`
+  // (which holds that many; returns where they end), and the byte form of a step of
+  // `count` changes taking `bytes`, written but for its changes, which start at
+  // kHeadBytes.
+  static std::size_t EditBytes(std::string_view file, std::string_view id, std::span<const CellView> cells);
+  static char* WriteEdit(char* out, std::string_view file, std::string_view id, std::span<const CellView> cells);
+  static constexpr std::size_t kHeadBytes = 5;  // kind and count
+  static std::string Framed(StepKind kind, std::uint32_t count, std::size_t bytes);
   // Makes room for `bytes` more: a bulk step of a million changes then grows its
   // bytes once instead of copying them at every doubling.
   void Reserve(std::size_t bytes) { out_.reserve(out_.size() + bytes); }

@@ -175,6 +175,7 @@ void JournalSession::Record(RecordType type, std::string_view payload) {
 }
 
 void JournalSession::StepMade(std::string payload) {
+  WaitForWorker();  // the worker may be writing the last step from the history's bytes
   history_.PushEncoded(std::move(payload));
   Journal(RecordType::Step, history_.LastDone());
 }

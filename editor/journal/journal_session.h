@@ -25,6 +25,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -92,6 +93,17 @@ class JournalSession {
   };
   [[nodiscard]] BulkGuard Bulk(StepKind kind, std::size_t expectedBytes = 0);
 
+  // Sets `field` of each of `rows` to the value beside it in `values` (the stored form,
+  // as TResourceTable::SetColumnValues takes them) as one step of `kind`, after posting
+  // a pending edit: the history and the journal get the step the edits of those rows
+  // posted one by one in a bulk group would give (the rows whose value is already that
+  // are left out), and the extra field is told once (ExtraField::ColumnEditing).
+  // A large step's record is written on a worker thread: WaitForRecords() waits until
+  // it is on the disk, and a caller says the step is done only after that wait. Table
+  // failures propagate, and nothing is recorded then (session_column_edit.cc).
+  void EditColumn(StepKind kind, std::size_t field, std::span<const RowId> rows,
+                  std::span<const std::string_view> values);
+
   // The table file was written by a normal close: the journal goes.
   void TableSaved();
 
@@ -122,6 +134,8 @@ class JournalSession {
     std::string payload;
   };
   void StepMade(std::string payload);
+  // Journals the last step done, on the worker when it is large.
+  void JournalLastStep();
   std::string Move(Direction direction, const std::function<void()>& reveal);
   void Journal(RecordType type, std::string_view payload);
   // Journal() without waiting for the worker: the worker's own way in.

@@ -19,9 +19,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "editor/journal/change_record.h"
+#include "editor/table/row_store.h"
 
 namespace editor {
 class TResourceTable;
@@ -39,6 +42,21 @@ class ExtraField {
  public:
   virtual ~ExtraField() = default;
   virtual void Set(std::string_view file, std::string_view id, const Value& value) = 0;
+
+  // What a bulk edit of one field of many rows changes of the value, told once for
+  // all of them instead of row by row: `field` of each of `rows` is about to take the
+  // value beside it in `values` (stored form). The value takes what those edits would
+  // give it and, for each row whose value changes, hands back its index in `rows` and
+  // the value before and after, in the order of `rows`. None by default.
+  struct Change {
+    std::size_t index = 0;
+    Value before, after;
+  };
+  virtual std::vector<Change> ColumnEditing(std::size_t field, std::span<const RowId> rows,
+                                            std::span<const std::string_view> values) {
+    (void)field, (void)rows, (void)values;
+    return {};
+  }
 };
 
 struct ApplyOutcome {

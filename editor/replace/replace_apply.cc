@@ -1,10 +1,12 @@
 #include "editor/replace/replace_apply.h"
 
 #include <optional>
+#include <vector>
 
 #include "editor/checks/table_checks.h"
 #include "editor/journal/journal_session.h"
 #include "editor/logic/suspended_views.h"
+#include "editor/table/parallel_stretches.h"
 #include "editor/table/resource_table.h"
 #include "editor/table/stored_text.h"
 #include "text/code_page.h"
@@ -12,14 +14,12 @@
 namespace editor::replace {
 namespace {
 
-// About what the step of `changes` takes: each the text before (about as long as
-// the one after) and after, with the row's key and the framing.
-std::size_t StepBytes(std::span<const Change> changes) {
-  std::size_t bytes = 0;
-  for (const Change& change : changes) {
-    if (change.refusal.empty()) bytes += 2 * change.after.size() + 64;
-  }
-  return bytes;
+// Which rows the view holds, by row id; none when it holds every row.
+std::optional<std::vector<bool>> RowsInView(const TResourceTable& table) {
+  if (static_cast<std::size_t>(table.RowCount()) == table.Rows().LiveCount()) return std::nullopt;
+  std::vector<bool> inView(table.Rows().SlotCount());
+  table.ForEachInView([&](RowId row) { inView[row] = true; });
+  return inView;
 }
 
 }  // namespace
@@ -33,49 +33,85 @@ ApplyOutcome ApplyReplacements(TResourceTable& table, std::span<const Change> ch
     outcome.missing = changes.size();
     return outcome;
   }
-  const std::string field = table.FieldName(*translated);
   if (table.State() != RowState::Browse) table.PostRow();  // the pending edit: a step of its own
-  std::optional<journal::JournalSession::BulkGuard> bulk;
-  if (session) bulk.emplace(session->Bulk(journal::StepKind::Replacement, StepBytes(changes)));
-  std::optional<RowId> first;
+  outcome.rowChangesBefore = outcome.rowChangesAfter = table.Rows().Changes();
+  // The changes that still apply: the row is there, its text is the one the preview
+  // read, and the view holds it (once the filter is lifted, for a row it hides). The
+  // texts are looked at on several threads.
+  enum class Verdict : std::uint8_t { Applies, Refused, Missing, ChangedMeanwhile };
+  std::vector<Verdict> verdicts(changes.size());
+  const RowStore& store = table.Rows();
+  ForStretches(changes.size(), StretchesFor(changes.size()), [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const Change& change = changes[i];
+      if (!change.refusal.empty()) {
+        verdicts[i] = Verdict::Refused;
+        continue;
+      }
+      if (!store.IsLive(change.row)) {
+        verdicts[i] = Verdict::Missing;
+        continue;
+      }
+      const FieldValue now = store.Get(change.row, *translated);
+      verdicts[i] = now && StoredHash(*now) == change.beforeHash ? Verdict::Applies : Verdict::ChangedMeanwhile;
+    }
+  });
+  std::vector<RowId> rows;
+  std::vector<std::string_view> values;
+  rows.reserve(changes.size());
+  values.reserve(changes.size());
+  std::optional<std::vector<bool>> inView = RowsInView(table);
+  std::vector<bool> taken(store.SlotCount());  // a second change of a row finds its text changed
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    const RowId row = changes[i].row;
+    switch (verdicts[i]) {
+      case Verdict::Refused: ++outcome.refused; continue;
+      case Verdict::Missing: ++outcome.missing; continue;
+      case Verdict::ChangedMeanwhile: ++outcome.changedMeanwhile; continue;
+      case Verdict::Applies: break;
+    }
+    if (taken[row]) {
+      ++outcome.changedMeanwhile;
+      continue;
+    }
+    if (inView && !(*inView)[row] && !outcome.revealed) {
+      if (reveal) {
+        reveal();
+      } else {
+        table.SetFiltered(false);
+      }
+      outcome.revealed = true;
+      inView = RowsInView(table);
+    }
+    if (inView && !(*inView)[row]) {
+      ++outcome.missing;
+      continue;
+    }
+    taken[row] = true;
+    rows.push_back(row);
+    values.push_back(changes[i].after);
+  }
+  if (rows.empty()) return outcome;
+  outcome.rowChangesBefore = table.Rows().Changes();
   {
     SuspendedViews suspended(table);
-    for (const Change& change : changes) {
-      if (!change.refusal.empty()) {
-        ++outcome.refused;
-        continue;
+    if (session) {
+      session->EditColumn(journal::StepKind::Replacement, *translated, rows, values);
+      outcome.settle = [session] { session->WaitForRecords(); };
+    } else {
+      // Row by row through the edit path, so that a recorder of the table hears of each.
+      const std::string field = table.FieldName(*translated);
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        table.MoveToRow(rows[i]);
+        table.BeginEdit();
+        table.SetFieldText(field, text::CodePageIsUtf8() ? std::string(values[i]) : StoredToText(values[i]));
+        table.PostRow();
       }
-      if (!table.Rows().IsLive(change.row)) {
-        ++outcome.missing;
-        continue;
-      }
-      const FieldValue now = table.Rows().Get(change.row, *translated);
-      if (!now || StoredHash(*now) != change.beforeHash) {
-        ++outcome.changedMeanwhile;
-        continue;
-      }
-      if (!table.MoveToRow(change.row)) {
-        if (!outcome.revealed) {
-          if (reveal) {
-            reveal();
-          } else {
-            table.SetFiltered(false);
-          }
-          outcome.revealed = true;
-        }
-        if (!table.MoveToRow(change.row)) {
-          ++outcome.missing;
-          continue;
-        }
-      }
-      table.BeginEdit();
-      table.SetFieldText(field, text::CodePageIsUtf8() ? change.after : StoredToText(change.after));
-      table.PostRow();
-      ++outcome.applied;
-      if (!first) first = change.row;
     }
+    outcome.applied = rows.size();
+    outcome.rowChangesAfter = table.Rows().Changes();
   }
-  if (first) table.MoveToRow(*first);
+  table.MoveToRow(rows.front());
   return outcome;
 }
 

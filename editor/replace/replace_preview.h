@@ -38,7 +38,7 @@ struct Change {
   std::uint32_t replacements;    // matches replaced in it
   std::uint64_t beforeHash;      // StoredHash of the Translated text the preview read
   std::string after;             // the Translated text as the replacement stores it (UTF-8)
-  checks::Findings broken;       // findings of `after` that the text did not have
+  checks::Findings broken;       // findings of `after` that the text did not have (Findings::Now)
   std::string refusal;           // why it cannot be stored as it is; empty: it can
 };
 
@@ -60,12 +60,35 @@ std::uint64_t StoredHash(std::string_view stored);
 struct Preview {
   std::vector<Change> changes;
   std::vector<OriginalHit> inOriginal;
+  // What it was made on: the rows' count of changes (RowStore::Changes) and a digest
+  // of the rows it went through, in order.
+  std::uint64_t rowChanges = 0;
+  std::uint64_t rowsDigest = 0;
 };
+
+// When the findings a change brings are found: with the preview, or when the
+// change is shown (BrokenBy), so that a preview of a million changes checks only
+// the few the translator looks at.
+enum class Findings { Now, WhenShown };
 
 // Reads the table only, rows as posted (the window posts a pending edit first).
 // A table without the four resource fields gives an empty
 // preview; a null Translated text is not searched. EPatternError propagates.
 Preview PreviewReplace(const TResourceTable& table, const TextSearch& search, std::string_view replacement,
-                       Scope scope);
+                       Scope scope, Findings findings = Findings::Now);
+
+// The preview PreviewReplace would make now, from `old`, which it made with the same
+// search, replacement and scope before the Translated texts of some of its changes'
+// rows changed, and nothing else did (the caller knows): a change whose row holds
+// the text it read carries over, the others are made again from their rows' present
+// texts, and the hits in the Original carry over. No second pass over every row.
+// None when the rows a preview goes through are no longer those (a filter, an order).
+std::optional<Preview> PreviewAgain(const TResourceTable& table, const TextSearch& search, std::string_view replacement,
+                                    Scope scope, Findings findings, Preview old);
+
+// The findings of the Translated text `after` that `before` does not have, one for
+// one by kind and severity, against `original` (texts as stored).
+checks::Findings BrokenBy(std::optional<std::string_view> original, std::optional<std::string_view> before,
+                          std::string_view after);
 
 }  // namespace editor::replace

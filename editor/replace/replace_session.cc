@@ -1,5 +1,8 @@
 #include "editor/replace/replace_session.h"
 
+#include <system_error>
+
+#include "editor/checks/table_checks.h"
 #include "editor/plain_text/plain_text.h"
 
 namespace editor::replace {
@@ -7,14 +10,14 @@ namespace {
 
 std::string Count(std::size_t n) { return std::to_string(n); }
 
-std::string Problems(const Change& change) {
+std::string Problems(const Change& change, const checks::Findings& broken) {
   std::string problems;
   auto add = [&](const std::string& problem) {
     if (!problems.empty()) problems += "; ";
     problems += problem;
   };
   if (!change.refusal.empty()) add("无法保存: " + change.refusal);
-  for (const checks::Finding& finding : change.broken) {
+  for (const checks::Finding& finding : broken) {
     add(std::string(checks::SeverityName(finding.severity)) + ": " + std::string(checks::KindName(finding.kind)) +
         ": " + finding.message);
   }
@@ -28,14 +31,25 @@ void ReplaceSession::MakePreview(const ReplaceRequest& request) {
   Refresh();
 }
 
+void ReplaceSession::Retire(Preview old) {
+  if (retiring_.valid()) retiring_.wait();
+  try {
+    // Moved into the worker's own frame, so that the worker frees it.
+    retiring_ = std::async(std::launch::async, [old = std::move(old)]() mutable { Preview freed = std::move(old); });
+  } catch (const std::system_error&) {
+    // No thread to be had: it is freed here.
+  }
+}
+
 void ReplaceSession::Refresh() {
+  Retire(std::move(preview_));
   preview_ = {};
   search_.reset();
   patternFailed_ = false;
   if (!request_) return;
   try {
     search_.emplace(request_->search);
-    preview_ = PreviewReplace(table_, *search_, request_->replacement, request_->scope);
+    preview_ = PreviewReplace(table_, *search_, request_->replacement, request_->scope, Findings::WhenShown);
     note_ = PreviewSummary();
   } catch (const EPatternError& failure) {
     preview_ = {};
@@ -98,8 +112,17 @@ EntryView ReplaceSession::Entry(std::size_t index) const {
     entry.problems = failure.what();
     return entry;
   }
-  entry.problems = Problems(change);
   const bool unchanged = StoredHash(texts.translated) == change.beforeHash;
+  // The findings the change brings, found as it is shown; a text changed since the
+  // preview is not replaced, and what the change would bring to it is moot.
+  checks::Findings broken;
+  if (unchanged) {
+    const checks::CheckedFields fields = checks::FieldsOf(table_);
+    const RowStore& rows = table_.Rows();
+    const FieldValue original = fields.original ? rows.Get(change.row, *fields.original) : std::nullopt;
+    broken = BrokenBy(original, rows.Get(change.row, *fields.translated), change.after);
+  }
+  entry.problems = Problems(change, broken);
   if (!unchanged) entry.problems = "此行自预览后已更改, 不替换" + (entry.problems.empty() ? "" : "; " + entry.problems);
   entry.applicable = unchanged && change.refusal.empty();
   return entry;
@@ -119,9 +142,28 @@ ApplyOutcome ReplaceSession::Applied(const std::function<ApplyOutcome()>& apply)
     Refresh();  // what was applied before the failure stays applied: the preview shows what is left
     throw;
   }
-  Refresh();
+  PreviewAfter(outcome);  // meanwhile the step's record may be going to the disk
+  if (outcome.settle) outcome.settle();
   note_ = DescribeOutcome(outcome);
   return outcome;
+}
+
+void ReplaceSession::PreviewAfter(const ApplyOutcome& outcome) {
+  const bool onlyTheStep = !outcome.revealed && preview_.rowChanges == outcome.rowChangesBefore &&
+                           table_.Rows().Changes() == outcome.rowChangesAfter;
+  if (search_ && request_ && onlyTheStep) {
+    try {
+      std::optional<Preview> again = PreviewAgain(table_, *search_, request_->replacement, request_->scope,
+                                                  Findings::WhenShown, std::move(preview_));
+      if (again) {
+        preview_ = std::move(*again);
+        return;
+      }
+    } catch (const EPatternError&) {
+      // Said by the preview made afresh.
+    }
+  }
+  Refresh();
 }
 
 ApplyOutcome ReplaceSession::ApplyOne(std::size_t index, const ApplyChanges& apply) {
@@ -138,8 +180,12 @@ ApplyOutcome ReplaceSession::ApplyAll(const ApplyChanges& apply) {
     note_ = "没有可替换的内容";
     return {};
   }
-  const std::vector<Change> changes = std::move(preview_.changes);
-  return Applied([&] { return apply(changes); });
+  std::vector<Change> changes = std::move(preview_.changes);
+  return Applied([&] {
+    const ApplyOutcome outcome = apply(changes);
+    preview_.changes = std::move(changes);  // what the preview after carries over
+    return outcome;
+  });
 }
 
 std::string DescribeOutcome(const ApplyOutcome& outcome) {

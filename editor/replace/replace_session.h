@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <optional>
 #include <span>
 #include <string>
@@ -73,6 +74,13 @@ class ReplaceSession {
 
  private:
   ApplyOutcome Applied(const std::function<ApplyOutcome()>& apply);
+  // The preview after an application: carried over from the one before when the
+  // application's step was all that changed the rows since (PreviewAgain), else
+  // made afresh.
+  void PreviewAfter(const ApplyOutcome& outcome);
+  // Frees `old` on a worker: a preview of a million changes takes a tenth of a second
+  // to free, which the translator need not wait for.
+  void Retire(Preview old);
   std::string PreviewSummary() const;
 
   const TResourceTable& table_;
@@ -81,6 +89,7 @@ class ReplaceSession {
   Preview preview_;
   std::string note_;
   bool patternFailed_ = false;
+  std::future<void> retiring_;  // the preview Retire frees; waited for before the next and at the end
 };
 
 // What an application did, for the translator.

@@ -6,6 +6,7 @@
 #include "editor/checks/table_checks.h"
 #include "editor/source_record/source_follow.h"
 #include "editor/source_record/source_record_file.h"
+#include "editor/table/parallel_stretches.h"
 #include "editor/table/stored_text.h"
 
 namespace editor::sources {
@@ -160,6 +161,36 @@ void SourceSession::RowEdited(RowImage before, RowImage after) {
   after.push_back(AsValue(rows_->MadeAgainstOf(table_.Rows(), *row)));
   if (next_) next_->RowEdited(std::move(before), std::move(after));
   Changed(row);
+}
+
+std::vector<journal::ExtraField::Change> SourceSession::ColumnEditing(std::size_t field, std::span<const RowId> rows,
+                                                                      std::span<const std::string_view> values) {
+  std::vector<Change> changes;
+  const checks::CheckedFields fields = checks::FieldsOf(table_);
+  if (damaged_ || language_.empty() || !fields.original || field != fields.translated) return changes;
+  // The rows whose record changes are found on several threads (the record only
+  // read, every row known first), then recorded here in order.
+  const RowStore& store = table_.Rows();
+  rows_->Prepare(store);
+  const std::size_t pieces = StretchesFor(rows.size());
+  std::vector<std::vector<std::size_t>> found(pieces);
+  ForStretches(rows.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      if (values[i].empty() || store.Get(rows[i], field) == values[i]) continue;
+      const FieldValue original = store.Get(rows[i], *fields.original);
+      if (original && rows_->MadeAgainstOf(store, rows[i]) != original) found[piece].push_back(i);
+    }
+  });
+  for (const std::vector<std::size_t>& piece : found) {
+    for (std::size_t i : piece) {
+      Change change{i, AsValue(rows_->MadeAgainstOf(store, rows[i])), {}};
+      rows_->SetFor(rows[i], *store.Get(rows[i], *fields.original));
+      change.after = AsValue(rows_->MadeAgainstOf(store, rows[i]));
+      changes.push_back(std::move(change));
+      Changed(rows[i]);
+    }
+  }
+  return changes;
 }
 
 void SourceSession::RowAdded(const RowImage& values) {

@@ -71,6 +71,10 @@ class SourceSession : public TableChangeRecorder, public journal::ExtraField {
   void RowDeleted(const RowImage& values, std::size_t position) override;
   // journal::ExtraField
   void Set(std::string_view file, std::string_view id, const journal::Value& value) override;
+  // A bulk edit of translations, told once: each row whose translation becomes a
+  // text is recorded as RowEdited records an edit of it.
+  std::vector<Change> ColumnEditing(std::size_t field, std::span<const RowId> rows,
+                                    std::span<const std::string_view> values) override;
 
  private:
   std::optional<RowId> CurrentRow() const;

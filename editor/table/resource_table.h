@@ -146,6 +146,15 @@ class TResourceTable {
   // Posts first, then makes `column` null in every row; the current row stays. Views
   // not suspended are told ViewReset; no AfterScroll.
   void ClearColumn(std::string_view column);
+  // Gives `field` of each of `rows` the value beside it in `values`, as an edit of
+  // that field alone posted on each row would, without moving (resource_table_column_edit.cc).
+  // Posts first. The rows must be live and all different; the values standard UTF-8
+  // without NUL within the field's width (the caller vouches, as for
+  // MergedString::strictUtf8), and not held by this table. Rows take their places in
+  // the order when it uses the field; views not suspended are told ViewReset; no
+  // AfterScroll. The change recorder is not told: the caller records the edit as one
+  // change of its own (a journalled bulk step).
+  void SetColumnValues(std::size_t field, std::span<const RowId> rows, std::span<const std::string_view> values);
   // Walks the view from the current row on as MoveToNext does, handing `visit` the
   // values of `fields` of each row, the current one first: values as FieldText
   // reads them, valid during the call. Stops at the first row `visit` refuses

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../table/table_test_support.h"
+#include "editor/journal/journal_session.h"
 #include "editor/replace/replace_session.h"
 
 namespace editor::replace {
@@ -96,6 +97,65 @@ TEST_F(ReplaceSessionTest, PatternsThatCannotWorkLeaveNoPreviewAndSayWhy) {
     EXPECT_EQ(session.PatternFailed(), std::string(c.note).rfind("无法查找", 0) == 0) << c.note;
     session.ApplyAll(Applier());
     EXPECT_EQ(session.Note(), "没有可替换的内容");
+  }
+}
+
+// Every entry as the list shows it, one line each.
+std::vector<std::string> Entries(const ReplaceSession& session) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < session.EntryCount(); ++i) {
+    const EntryView entry = session.Entry(i);
+    lines.push_back(entry.resFile + "/" + entry.resId + ": " + entry.before.text + " -> " + entry.after.text + " [" +
+                    entry.problems + "]" + (entry.applicable ? "" : " (not applicable)"));
+  }
+  return lines;
+}
+
+TEST(ReplaceSessionAfterTest, ThePreviewAfterAnApplicationIsTheOneMadeAfresh) {
+  const struct {
+    ReplaceRequest request;
+    bool all;          // replace all, else the first entry
+    bool editBetween;  // a row edited between the preview and the application
+  } cases[] = {
+      {{{"$", true, true}, "!", Scope::AllRows}, true, false},  // every new text is found again
+      {{{"Datei", false, true}, "Akte", Scope::AllRows}, true, false},
+      {{{"Datei", false, true}, "Dateien", Scope::AllRows}, true, false},  // too long for one row's field
+      {{{"Datei", false, true}, "Akte", Scope::AllRows}, false, false},
+      {{{"e", false, true}, "E", Scope::RowsInView}, true, true},
+  };
+  for (const bool withHistory : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.request.search.pattern + " -> " + c.request.replacement + (withHistory ? ", history" : ""));
+      TResourceTable table;
+      table.CreateEmpty();
+      InsertRow(table, "f", "open", "&amp;Open file", "Datei &amp;&#246;ffnen");
+      InsertRow(table, "f", "two", "File, files", "Datei, Dateien&#13;&#10;Datei");
+      InsertRow(table, "g", "only", "Data file", "Nichts");
+      InsertRow(table, "g", "long", "Long", std::string(240, 'D') + " Datei");
+      testing::ScratchFolder folder;
+      journal::JournalSession history(table, folder.Path("Parlivo.XML"));
+      const ApplyChanges apply = [&](std::span<const Change> changes) {
+        return ApplyReplacements(table, changes, withHistory ? &history : nullptr);
+      };
+      ReplaceSession session(table);
+      session.MakePreview(c.request);
+      ASSERT_GT(session.ChangeCount(), 0u);
+      if (c.editBetween) {
+        ASSERT_TRUE(table.FindRow("g", "only"));
+        table.BeginEdit();
+        table.SetFieldText("Translated", "Nichts mehr");
+        table.PostRow();
+      }
+      if (c.all) {
+        session.ApplyAll(apply);
+      } else {
+        session.ApplyOne(0, apply);
+      }
+      ReplaceSession fresh(table);
+      fresh.MakePreview(c.request);
+      EXPECT_EQ(Entries(session), Entries(fresh));
+      EXPECT_EQ(session.ChangeCount(), fresh.ChangeCount());
+    }
   }
 }
 
