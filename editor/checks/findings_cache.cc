@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "editor/checks/in_parallel.h"
+#include "platform/parallel_for.h"
 
 namespace editor::checks {
 namespace {
@@ -81,7 +81,7 @@ void FindingsCache::Refresh(const RowStore& rows) {
   // Each worker writes only the entries of the stretches it takes, and reads the
   // store, which nobody writes meanwhile.
   std::atomic<std::size_t> next{0};
-  InParallel(WorkersFor(rows.LiveCount()), [&] {
+  platform::OnWorkers(platform::PiecesFor(rows.LiveCount(), 32768), [&](std::size_t) {
     TranslationChecker checker;
     Findings scratch;
     for (std::size_t begin; (begin = next.fetch_add(kStretch, std::memory_order_relaxed)) < slots;) {

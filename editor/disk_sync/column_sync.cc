@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "editor/logic/catalogues.h"
-#include "editor/table/parallel_stretches.h"
+#include "platform/parallel_for.h"
 #include "editor/table/resource_table.h"
 
 namespace editor::disk_sync {
@@ -25,9 +25,9 @@ ColumnSync RecordColumn(const TResourceTable& table, std::string_view appDir, st
     std::string_view file;
     std::vector<std::uint64_t> hashes;
   };
-  const std::size_t pieces = StretchesFor(rows.SlotCount());
+  const std::size_t pieces = platform::PiecesFor(rows.SlotCount());
   std::vector<std::vector<Group>> groups(pieces);
-  ForStretches(rows.SlotCount(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+  platform::ParallelFor(rows.SlotCount(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
     std::vector<Group>& mine = groups[piece];
     std::unordered_map<std::string_view, std::size_t> where;  // for tables of many files
     std::size_t last = 0;
@@ -59,7 +59,7 @@ ColumnSync RecordColumn(const TResourceTable& table, std::string_view appDir, st
       files[at->second].second.push_back(&group);
     }
   }
-  ForStretches(files.size(), std::min<std::size_t>(files.size(), 8), [&](std::size_t, std::size_t begin, std::size_t end) {
+  platform::ParallelFor(files.size(), std::min<std::size_t>(files.size(), 8), [&](std::size_t, std::size_t begin, std::size_t end) {
     for (std::size_t f = begin; f < end; ++f) {
       HashSet& strings = *files[f].first;
       std::size_t count = strings.Size();

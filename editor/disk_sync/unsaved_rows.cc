@@ -3,7 +3,7 @@
 #include <numeric>
 
 #include "editor/disk_sync/column_sync.h"
-#include "editor/table/parallel_stretches.h"
+#include "platform/parallel_for.h"
 #include "editor/table/resource_table.h"
 
 namespace editor::disk_sync {
@@ -37,9 +37,9 @@ void UnsavedRows::Recount() {
   differs_.assign(rows.SlotCount(), 0);
   count_ = 0;
   if (sync_) {
-    const std::size_t pieces = StretchesFor(rows.SlotCount());
+    const std::size_t pieces = platform::PiecesFor(rows.SlotCount());
     std::vector<std::size_t> counts(pieces, 0);
-    ForStretches(rows.SlotCount(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    platform::ParallelFor(rows.SlotCount(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
       for (std::size_t row = begin; row < end; ++row) {
         if (RowDiffers(rows, static_cast<RowId>(row), fileField_, idField_, textField_, *sync_)) {
           differs_[row] = 1;

@@ -1,19 +1,17 @@
 #include "editor/logic/resource_import.h"
 
-#include <future>
 #include <memory>
-#include <system_error>
 
 #include "editor/logic/catalogues.h"
-#include "editor/plain_text/stored_width.h"
 #include "editor/logic/resource_file_reader.h"
 #include "editor/logic/suspended_views.h"
-#include "editor/table/ordered_work.h"
-#include "editor/table/parallel_stretches.h"
+#include "editor/plain_text/stored_width.h"
 #include "editor/table/prepared_strings.h"
 #include "editor/table/resource_table.h"
 #include "editor/table/stored_text.h"
 #include "platform/failures.h"
+#include "platform/ordered_work.h"
+#include "platform/parallel_for.h"
 
 namespace editor {
 namespace {
@@ -115,8 +113,8 @@ void ImportLanguage(TResourceTable& table, std::string_view appDir, std::string_
   const std::size_t count = ResourceFiles.size();
   // Reading and splitting a file needs nothing of the table: the next files are
   // read on other threads while this one is merged, in catalogue order.
-  const std::size_t workers = std::min<std::size_t>(count, OrderedWorkers(count * 4));
-  const std::size_t slots = std::max<std::size_t>(OrderedSlots(workers), count);
+  const std::size_t workers = std::min<std::size_t>(count, platform::OrderedWorkers(count * 4));
+  const std::size_t slots = std::max<std::size_t>(platform::OrderedSlots(workers), count);
   std::vector<ReadFile> read(slots);
   // The workers cut, hash and group the strings for the table's widths, read here.
   const std::optional<MergeWidths> widths = table.WidthsForMerge(column);
@@ -133,7 +131,7 @@ void ImportLanguage(TResourceTable& table, std::string_view appDir, std::string_
       }
     }
   }
-  RunInOrder(
+  platform::RunInOrder(
       count, workers, slots,
       [&](std::size_t slot, std::size_t index) {
         ReadFile& file = read[slot];
@@ -145,23 +143,18 @@ void ImportLanguage(TResourceTable& table, std::string_view appDir, std::string_
       },
       [&](std::size_t slot, std::size_t index) {
         ReadFile file = std::move(read[slot]);
-        // The first file's rows are encoded on another thread while the room is made
-        // here: its merge waited for its reading. (The future, gone before `file`,
-        // waits for the encoding however this step ends.)
-        std::future<void> encoding;
-        if (index == 0 && newRows && file.prepared) {
-          try {
-            encoding = std::async(std::launch::async, [&prepared = *file.prepared, &newRows] {
-              prepared.EncodeNewRows(*newRows, StretchesFor(prepared.Items().size(), 4));
-            });
-          } catch (const std::system_error&) {
-          }
-        }
         if (index == 0) {
-          // The files of a language are about the same size: room for all of them at
-          // once, rather than growing the index at every file.
-          table.ReserveForMerge(file.strings->strings.size() * count);
-          if (encoding.valid()) encoding.get();
+          // The first file's rows are encoded while the room is made: its merge
+          // waited for its reading. The files of a language are about the same size:
+          // room for all of them at once, rather than growing the index at every file.
+          const bool encode = newRows && file.prepared;
+          platform::ParallelFor(2, encode ? 2 : 1, [&](std::size_t piece, std::size_t, std::size_t) {
+            if (piece == 0) {
+              table.ReserveForMerge(file.strings->strings.size() * count);
+            } else {
+              file.prepared->EncodeNewRows(*newRows, platform::PiecesFor(file.prepared->Items().size(), 4096, 4));
+            }
+          });
         }
         if (index == 0 && options.emptyColumnFirst) {
           table.SetFilter("");

@@ -12,7 +12,7 @@
 #endif
 
 #include "editor/memory/memory_failures.h"
-#include "editor/table/parallel_stretches.h"
+#include "platform/parallel_for.h"
 #include "platform/files.h"
 
 namespace editor::memory {
@@ -268,13 +268,12 @@ bool MemoryFile::Load(const std::string& path, const platform::InputFile* file, 
   // line feeds; the first of them is the header's. Twice as many stretches as
   // cores at most, so that a core another process holds delays only a small one.
   constexpr std::size_t kStretchBytes = 1 << 19;
-  static const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());  // asked once: it reads a file
-  const std::size_t stretches = std::max(std::clamp<std::size_t>(size / kStretchBytes, 1, 2 * cores),
+  const std::size_t stretches = std::max(std::clamp<std::size_t>(size / kStretchBytes, 1, 2 * platform::Cores()),
                                          size / (std::size_t{1} << 31) + 1);  // each under 4 GiB
   char* const bytes = bytes_.get();
   std::vector<Specials> specials(stretches);
   std::atomic<bool> changed = false;
-  editor::ForStretches(size, stretches, [&](std::size_t k, std::size_t begin, std::size_t end) {
+  platform::ParallelFor(size, stretches, [&](std::size_t k, std::size_t begin, std::size_t end) {
     if (file && file->ReadAt(begin, bytes + begin, end - begin) != end - begin) {
       changed = true;
     } else {
@@ -296,7 +295,7 @@ bool MemoryFile::Load(const std::string& path, const platform::InputFile* file, 
   if (size > 0 && bytes[size - 1] == '\n') --before[stretches];  // the last line feed starts no line
   entries_.reset(new Entry[before[stretches]]);
   std::vector<std::string> faults(stretches);
-  editor::ForStretches(size, stretches, [&](std::size_t k, std::size_t begin, std::size_t end) {
+  platform::ParallelFor(size, stretches, [&](std::size_t k, std::size_t begin, std::size_t end) {
     char* const last = static_cast<char*>(std::memchr(bytes + end, '\n', size - end));
     faults[k] = ReadLines(bytes + begin, specials[k], last ? last + 1 : bytes + size, 2 + before[k],
                           entries_.get() + before[k]);

@@ -5,7 +5,7 @@
 #include <functional>
 #include <iterator>
 
-#include "editor/checks/in_parallel.h"
+#include "platform/parallel_for.h"
 
 #include "editor/checks/table_checks.h"
 #include "editor/checks/translation_checker.h"
@@ -148,7 +148,7 @@ Preview PreviewReplace(const TResourceTable& table, const TextSearch& search, st
   const std::size_t stretches = (rows.size() + kRowsPerStretch - 1) / kRowsPerStretch;
   std::vector<Preview> parts(stretches);
   std::atomic<std::size_t> next{0};
-  checks::InParallel(checks::WorkersFor(rows.size()), [&] {
+  platform::OnWorkers(platform::PiecesFor(rows.size(), 32768), [&](std::size_t) {
     std::optional<TextSearch> own;
     const TextSearch* using_ = &search;
     for (std::size_t stretch = next++; stretch < stretches; stretch = next++) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "editor/table/parallel_stretches.h"
+#include "platform/parallel_for.h"
 
 namespace editor::sources {
 
@@ -100,8 +100,8 @@ void RowRecord::AdoptFor(std::span<const RecordedSource> sources, std::span<cons
   const std::span<const RecordedSource> entries = record_.Entries();
   const std::size_t most = *std::max_element(rows.begin(), rows.end());
   if (known_.size() <= most) known_.resize(std::max<std::size_t>(table_.Rows().SlotCount(), most + 1));
-  std::vector<std::uint8_t> lost(StretchesFor(sources.size()), 0);
-  ForStretches(sources.size(), lost.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
+  std::vector<std::uint8_t> lost(platform::PiecesFor(sources.size()), 0);
+  platform::ParallelFor(sources.size(), lost.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
     std::size_t j = static_cast<std::size_t>(std::lower_bound(entries.begin(), entries.end(), sources[begin], KeyLess) -
                                              entries.begin());
     for (std::size_t i = begin; i < end; ++i) {
@@ -161,7 +161,7 @@ void RowRecord::Prepare(const RowStore& rows) {
   Ready();
   // Stretches of rows at once: each writes only its rows' entries, with a hint of
   // its own, and the record is only read.
-  ForStretches(rows.SlotCount(), StretchesFor(rows.SlotCount()), [&](std::size_t, std::size_t begin, std::size_t end) {
+  platform::ParallelFor(rows.SlotCount(), platform::PiecesFor(rows.SlotCount()), [&](std::size_t, std::size_t begin, std::size_t end) {
     std::size_t hint = 0;
     for (RowId row = static_cast<RowId>(begin); row < end; ++row) {
       if (rows.IsLive(row) && Stale(rows, row)) LookUp(rows, row, hint);

@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "editor/checks/table_checks.h"
-#include "editor/table/parallel_stretches.h"
+#include "platform/parallel_for.h"
 
 namespace editor::sources {
 namespace {
@@ -21,8 +21,8 @@ std::size_t AdoptUnrecorded(const TResourceTable& table, RowRecord& record) {
   // Every row known first (on several threads); the stretches then only read.
   record.Prepare(rows);
   std::vector<std::uint8_t> adopt(rows.SlotCount(), 0);
-  std::vector<std::size_t> counts(StretchesFor(rows.SlotCount()), 0);
-  ForStretches(rows.SlotCount(), counts.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
+  std::vector<std::size_t> counts(platform::PiecesFor(rows.SlotCount()), 0);
+  platform::ParallelFor(rows.SlotCount(), counts.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
     for (RowId row = static_cast<RowId>(begin); row < end; ++row) {
       if (!rows.IsLive(row) || !HasText(rows.Get(row, *fields.translated))) continue;
       if (!rows.Get(row, *fields.original) || record.MadeAgainstOf(rows, row) || !record.KeyOf(row)) continue;
@@ -54,7 +54,7 @@ std::size_t AdoptUnrecorded(const TResourceTable& table, RowRecord& record) {
   }
   std::vector<RecordedSource> adopted(from.size());
   auto fill = [&] {
-    ForStretches(from.size(), StretchesFor(from.size()), [&](std::size_t, std::size_t begin, std::size_t end) {
+    platform::ParallelFor(from.size(), platform::PiecesFor(from.size()), [&](std::size_t, std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) {
         const std::optional<RecordedSource> key = record.KeyOf(from[i]);
         adopted[i] = {key->file, key->id, *rows.Get(from[i], *fields.original)};
@@ -66,8 +66,8 @@ std::size_t AdoptUnrecorded(const TResourceTable& table, RowRecord& record) {
   // row order here, where they are few.
   auto sameKey = [](const RecordedSource& a, const RecordedSource& b) { return a.file == b.file && a.id == b.id; };
   const std::size_t pairs = adopted.empty() ? 0 : adopted.size() - 1;
-  std::vector<std::uint8_t> unsorted(StretchesFor(pairs), 0), unruly(unsorted.size(), 0);
-  ForStretches(pairs, unsorted.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
+  std::vector<std::uint8_t> unsorted(platform::PiecesFor(pairs), 0), unruly(unsorted.size(), 0);
+  platform::ParallelFor(pairs, unsorted.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end && !unsorted[piece]; ++i) {
       if (sameKey(adopted[i], adopted[i + 1])) {
         if (from[i] > from[i + 1]) unruly[piece] = 1;
@@ -117,7 +117,7 @@ SourceRecord RecordForSave(const TResourceTable& table, RowRecord& record) {
     // Every row known first; then stretches of rows at once, each writing only its
     // rows' places.
     record.Prepare(rows);
-    ForStretches(rows.SlotCount(), StretchesFor(rows.SlotCount()), [&](std::size_t, std::size_t begin, std::size_t end) {
+    platform::ParallelFor(rows.SlotCount(), platform::PiecesFor(rows.SlotCount()), [&](std::size_t, std::size_t begin, std::size_t end) {
       for (RowId row = static_cast<RowId>(begin); row < end; ++row) {
         if (place[row] == kNone || !HasText(rows.Get(row, *fields.translated))) continue;
         std::optional<RecordedSource> entry = record.KeyOf(row);
@@ -138,8 +138,8 @@ SourceRecord RecordForSave(const TResourceTable& table, RowRecord& record) {
     // first one counts) is dropped, a view in another order spoils the whole.
     std::vector<std::uint8_t> twice(at.size(), 0);
     const std::size_t pairs = at.empty() ? 0 : at.size() - 1;
-    std::vector<std::uint8_t> unordered(StretchesFor(pairs), 0);
-    ForStretches(pairs, unordered.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    std::vector<std::uint8_t> unordered(platform::PiecesFor(pairs), 0);
+    platform::ParallelFor(pairs, unordered.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
       for (std::size_t k = begin; k < end && !unordered[piece]; ++k) {
         const RecordedSource &before = inView[at[k]], &entry = inView[at[k + 1]];
         if (KeyLess(before, entry)) continue;
@@ -264,8 +264,8 @@ std::optional<Offer> OfferFor(const TResourceTable& table, RowRecord& record, Ro
   // The first row in row order that fits, as the index of Offers keeps it.
   record.Prepare(rows);
   constexpr RowId kNone = ~RowId{0};
-  std::vector<RowId> firstIn(StretchesFor(rows.SlotCount()), kNone);
-  ForStretches(rows.SlotCount(), firstIn.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
+  std::vector<RowId> firstIn(platform::PiecesFor(rows.SlotCount()), kNone);
+  platform::ParallelFor(rows.SlotCount(), firstIn.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
     for (RowId r = static_cast<RowId>(begin); r < end; ++r) {
       const checks::MadeAgainst offered = OfferedAs(rows, record, r, *fields.original, *fields.translated);
       if (offered && *offered == *asking) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "editor/table/parallel_stretches.h"
 #include "editor/table/stored_text.h"
+#include "platform/parallel_for.h"
 
 namespace editor {
 namespace {
@@ -122,7 +122,8 @@ void LookupCursor::Grow(std::size_t keys) {
   // Millions of slots for an import are emptied on several threads: the first
   // touch of that much fresh memory costs more than anything else done with it.
   slots_ = std::vector<Slot, Uninitialized<Slot>>(capacity);
-  ForStretches(capacity, StretchesFor(capacity / 16, 4), [this](std::size_t, std::size_t begin, std::size_t end) {
+  const std::size_t pieces = platform::PiecesFor(capacity / 16, 4096, 4);
+  platform::ParallelFor(capacity, pieces, [this](std::size_t, std::size_t begin, std::size_t end) {
     std::fill(slots_.begin() + static_cast<std::ptrdiff_t>(begin), slots_.begin() + static_cast<std::ptrdiff_t>(end),
               Slot{0, kEmpty, kEmpty});
   });

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <deque>
 
-#include "editor/table/parallel_stretches.h"
 #include "editor/table/prepared_strings.h"
 #include "editor/table/resource_table.h"
 #include "editor/table/stored_text.h"
 #include "editor/table/view_prefetch.h"
 #include "platform/failures.h"
+#include "platform/parallel_for.h"
 #include "text/utf8.h"
 
 namespace editor {
@@ -115,7 +115,7 @@ void PreparedStrings::EncodeNewRows(const NewRowLayout& layout, std::size_t piec
   blocks_ = std::move(room.bytes);
   blocksRoom_ = room.size;
   // The blocks lie apart, so stretches of them are written at once.
-  ForStretches(items_.size(), pieces, [&](std::size_t, std::size_t begin, std::size_t end) {
+  platform::ParallelFor(items_.size(), pieces, [&](std::size_t, std::size_t begin, std::size_t end) {
     std::vector<FieldValue> own(layout.fields);
     for (std::size_t i = begin; i < end; ++i) {
       if (items_[i].leader != i) continue;
@@ -223,9 +223,9 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
     track();
     // In stretches of the hash order on several threads; a run of equal hashes
     // belongs to the stretch it begins in.
-    const std::size_t pieces = StretchesFor(byHash.size());
+    const std::size_t pieces = platform::PiecesFor(byHash.size());
     std::vector<std::size_t> newIn(pieces, 0);
-    ForStretches(byHash.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    platform::ParallelFor(byHash.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
       std::size_t run = begin;
       while (run > 0 && run < end && hashAt(run) == hashAt(run - 1)) ++run;
       while (run < end) {
@@ -283,10 +283,10 @@ void TResourceTable::MergeColumn(const PreparedStrings& prepared, std::string_vi
     std::size_t used;
     std::size_t first, last;  // the stretch's replacements whose blocks it holds
   };
-  const std::size_t planners = StretchesFor(items.size());
+  const std::size_t planners = platform::PiecesFor(items.size());
   std::vector<std::vector<Batch>> batches(planners);
   std::vector<std::vector<RowStore::Replacement>> replacements(planners);
-  ForStretches(items.size(), planners, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+  platform::ParallelFor(items.size(), planners, [&](std::size_t piece, std::size_t begin, std::size_t end) {
     constexpr std::size_t kBatch = 4096;  // its rows are read again while still cached
     constexpr std::size_t kRoom = 1 << 20;
     std::vector<std::uint32_t> replaced;

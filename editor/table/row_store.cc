@@ -1,6 +1,6 @@
 #include "editor/table/row_store.h"
 
-#include "editor/table/parallel_stretches.h"
+#include "platform/parallel_for.h"
 
 #include <algorithm>
 #include <cstring>
@@ -312,7 +312,7 @@ void RowStore::AdoptReplacements(std::span<const std::vector<Replacement>> parts
     std::size_t newBytes = 0, oldBytes = 0;
   };
   std::vector<Counts> counts(parts.size());
-  ForStretches(parts.size(), parts.size(), [&](std::size_t part, std::size_t, std::size_t) {
+  platform::ParallelFor(parts.size(), parts.size(), [&](std::size_t part, std::size_t, std::size_t) {
     Counts& c = counts[part];
     c.live.assign(slabs_.size(), 0);
     c.placed.reserve(parts[part].size());

@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "editor/table/ordered_work.h"
 #include "platform/files.h"
+#include "platform/ordered_work.h"
 
 namespace editor {
 namespace {
@@ -226,9 +226,9 @@ void WriteTableFile(const std::string& path, const FieldSet& fields, const RowSt
   file.Write(Head(fields, names, !order.empty()));
   const std::size_t perPiece = RowsPerPiece(order.size());
   std::size_t pieces = (order.size() + perPiece - 1) / perPiece;
-  std::size_t workers = OrderedWorkers(pieces);
-  std::vector<std::string> formatted(OrderedSlots(workers));
-  RunInOrder(
+  std::size_t workers = platform::OrderedWorkers(pieces);
+  std::vector<std::string> formatted(platform::OrderedSlots(workers));
+  platform::RunInOrder(
       pieces, workers, formatted.size(),
       [&](std::size_t slot, std::size_t piece) {
         std::string& out = formatted[slot];

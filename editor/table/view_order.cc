@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "editor/table/ordered_work.h"
+#include "platform/parallel_for.h"
 
 namespace editor {
 namespace {
@@ -176,10 +176,9 @@ void ViewOrder::SortRows(std::vector<RowId>& rows) const {
   for (std::size_t i = 0; i < byValue.size(); ++i) byValue[i] = i;
   std::sort(byValue.begin(), byValue.end(),
             [&](std::size_t a, std::size_t b) { return CompareOrderText(values[a], values[b]) < 0; });
-  const std::size_t workers = std::min(runs.size() - 1, OrderedWorkers(runs.size() * 4));
-  RunInOrder(
-      runs.size(), workers, runs.size(), [&](std::size_t, std::size_t index) { order.Sort(runs[index]); },
-      [](std::size_t, std::size_t) {});
+  platform::ParallelFor(runs.size(), runs.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t run = begin; run < end; ++run) order.Sort(runs[run]);
+  });
   rows.clear();
   for (std::size_t run : byValue) rows.insert(rows.end(), runs[run].begin(), runs[run].end());
 }
