@@ -14,7 +14,7 @@
 #include "editor/checks/row_sources.h"
 #include "editor/checks/row_summary.h"
 #include "editor/checks/translation_checker.h"
-#include "editor/table/row_store.h"
+#include "editor/table/store/row_store.h"
 
 namespace editor::checks {
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "editor/checks/translation_checker.h"
-#include "editor/table/row_store.h"
+#include "editor/table/store/row_store.h"
 
 namespace editor::checks {
 

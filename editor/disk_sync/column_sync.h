@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "editor/disk_sync/sync_record.h"
-#include "editor/table/row_store.h"
+#include "editor/table/store/row_store.h"
 
 namespace editor {
 class TResourceTable;

@@ -300,7 +300,7 @@ void TResourceTable::EnsureLookup() {
   std::optional<std::size_t> idField = fields_.Find("ResID");
   if (!fileField || !idField) return;
   lookup_ =
-      std::make_unique<LookupCursor>(rows_, *fileField, fields_[*fileField].width, *idField, fields_[*idField].width);
+      std::make_unique<KeyIndex>(rows_, *fileField, fields_[*fileField].width, *idField, fields_[*idField].width);
 }
 
 std::optional<RowId> TResourceTable::Lookup(std::string_view file, std::string_view id) {

@@ -6,7 +6,7 @@
 // ahead, the block eight.
 #pragma once
 
-#include "editor/table/row_store.h"
+#include "editor/table/store/row_store.h"
 #include "editor/table/view_order.h"
 
 namespace editor {
