@@ -16,7 +16,7 @@ ColumnSync RecordColumn(const TResourceTable& table, std::string_view appDir, st
   for (std::string_view name : ResourceFiles) {
     sync.files[std::string(name)].stamp = StampOf(ResourceFilePath(appDir, language, name));
   }
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   const std::size_t fileField = table.FieldIndex("ResFile"), idField = table.FieldIndex("ResID");
   const std::size_t textField = table.FieldIndex(column);
   // The hashes are made on several threads, each stretch of rows grouping its own by
@@ -73,7 +73,7 @@ ColumnSync RecordColumn(const TResourceTable& table, std::string_view appDir, st
   return sync;
 }
 
-bool RowDiffers(const RowStore& rows, RowId row, std::size_t fileField, std::size_t idField, std::size_t column,
+bool RowDiffers(const RowReader& rows, RowId row, std::size_t fileField, std::size_t idField, std::size_t column,
                 const ColumnSync& sync) {
   if (!rows.IsLive(row)) return false;
   const FieldValue text = rows.Get(row, column);
@@ -84,7 +84,7 @@ bool RowDiffers(const RowStore& rows, RowId row, std::size_t fileField, std::siz
 }
 
 std::size_t CountDiffering(const TResourceTable& table, std::string_view column, const ColumnSync& sync) {
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   const std::size_t fileField = table.FieldIndex("ResFile"), idField = table.FieldIndex("ResID");
   const std::size_t textField = table.FieldIndex(column);
   std::size_t count = 0;

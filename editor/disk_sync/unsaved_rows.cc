@@ -33,7 +33,7 @@ void UnsavedRows::FollowMadeFromTable(const ColumnSync* sync) {
 }
 
 void UnsavedRows::Recount() {
-  const RowStore& rows = table_.Rows();
+  const RowReader& rows = table_.Rows();
   differs_.assign(rows.SlotCount(), 0);
   count_ = 0;
   if (sync_) {
@@ -67,7 +67,7 @@ void UnsavedRows::ViewReset() {
 void UnsavedRows::Update(std::size_t position) {
   if (stale_ || !table_.IsOpen() || position >= static_cast<std::size_t>(table_.RowCount())) return;
   const RowId row = table_.ViewRowId(position);
-  const RowStore& rows = table_.Rows();
+  const RowReader& rows = table_.Rows();
   if (differs_.size() < rows.SlotCount()) differs_.resize(rows.SlotCount(), 0);
   const bool now = sync_ && RowDiffers(rows, row, fileField_, idField_, textField_, *sync_);
   if (now == (differs_[row] != 0)) return;

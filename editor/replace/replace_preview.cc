@@ -97,7 +97,7 @@ class PreviewBuilder {
   Preview Take() { return std::move(preview_); }
 
  private:
-  const RowStore& rows_;
+  const RowReader& rows_;
   std::size_t width_;
   Fields fields_;
   const TextSearch& search_;
@@ -116,7 +116,7 @@ RowTexts TextsOf(const TResourceTable& table, RowId row) {
   RowTexts texts;
   const std::optional<Fields> fields = table.IsOpen() ? FieldsOf(table) : std::nullopt;
   if (!fields || !table.Rows().IsLive(row)) return texts;
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   texts.resFile = rows.Get(row, fields->file).value_or("");
   texts.resId = rows.Get(row, fields->id).value_or("");
   texts.original = rows.Get(row, fields->original).value_or("");
@@ -136,7 +136,7 @@ Preview PreviewReplace(const TResourceTable& table, const TextSearch& search, st
   table.ForEachInView([&](RowId row) { rows.push_back(row); });
   const std::size_t inView = rows.size();
   if (scope == Scope::AllRows) {
-    const RowStore& store = table.Rows();
+    const RowReader& store = table.Rows();
     std::vector<bool> seen(store.SlotCount());
     for (RowId row : rows) seen[row] = true;
     for (RowId row = 0; row < store.SlotCount(); ++row) {

@@ -28,7 +28,7 @@ std::uint64_t RowRecord::KeyHash(std::string_view file, std::string_view id) {
   return hash(file) * 0x9E3779B97F4A7C15ull ^ hash(id);
 }
 
-std::uint64_t RowRecord::KeyHash(const RowStore& rows, RowId row) const {
+std::uint64_t RowRecord::KeyHash(const RowReader& rows, RowId row) const {
   return KeyHash(rows.Get(row, *fileField_).value_or(std::string_view()),
                  rows.Get(row, *idField_).value_or(std::string_view()));
 }
@@ -67,7 +67,7 @@ void RowRecord::RowChanged(RowId row) {
 }
 
 std::optional<RecordedSource> RowRecord::KeyOf(RowId row) const {
-  const RowStore& rows = table_.Rows();
+  const RowReader& rows = table_.Rows();
   if (!fileField_ || !idField_ || !rows.IsLive(row)) return std::nullopt;
   const FieldValue file = rows.Get(row, *fileField_);
   const FieldValue id = rows.Get(row, *idField_);
@@ -125,7 +125,7 @@ void RowRecord::Ready() const {
   record_.IndexOf({}, {});
 }
 
-void RowRecord::LookUp(const RowStore& rows, RowId row, std::size_t& hint) {
+void RowRecord::LookUp(const RowReader& rows, RowId row, std::size_t& hint) {
   Known& known = known_[row];
   known.state = 1;
   if (!fileField_ || !idField_) return;
@@ -155,7 +155,7 @@ void RowRecord::LookUp(const RowStore& rows, RowId row, std::size_t& hint) {
   known.size = static_cast<std::uint32_t>(found->source.size());
 }
 
-void RowRecord::Prepare(const RowStore& rows) {
+void RowRecord::Prepare(const RowReader& rows) {
   if (known_.size() < rows.SlotCount()) known_.resize(rows.SlotCount());
   if (verify_ && verifiedAt_ && *verifiedAt_ == rows.Changes()) verify_ = false;
   Ready();
@@ -171,7 +171,7 @@ void RowRecord::Prepare(const RowStore& rows) {
   verifiedAt_ = rows.Changes();
 }
 
-checks::MadeAgainst RowRecord::MadeAgainstOf(const RowStore& rows, RowId row) {
+checks::MadeAgainst RowRecord::MadeAgainstOf(const RowReader& rows, RowId row) {
   if (Stale(rows, row)) {
     if (row >= known_.size()) known_.resize(std::max<std::size_t>(rows.SlotCount(), row + 1));
     LookUp(rows, row, hint_);

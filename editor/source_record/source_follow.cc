@@ -17,7 +17,7 @@ bool HasText(FieldValue value) { return value && !value->empty(); }
 std::size_t AdoptUnrecorded(const TResourceTable& table, RowRecord& record) {
   const checks::CheckedFields fields = checks::FieldsOf(table);
   if (!fields.original || !fields.translated) return 0;
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   // Every row known first (on several threads); the stretches then only read.
   record.Prepare(rows);
   std::vector<std::uint8_t> adopt(rows.SlotCount(), 0);
@@ -103,7 +103,7 @@ SourceRecord RecordForSave(const TResourceTable& table, RowRecord& record) {
   SourceRecord saved;
   const checks::CheckedFields fields = checks::FieldsOf(table);
   if (!fields.original || !fields.translated) return saved;
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   // Right after Save the view is every row in key order: each row's entry goes to
   // its row's place in the view. The rows are read in the order they lie in memory,
   // and only the places are taken from the view.
@@ -198,7 +198,7 @@ SourceRecord RecordForSave(const TResourceTable& table, RowRecord& record) {
 
 std::optional<Recorded> AcceptRow(const TResourceTable& table, RowRecord& record, RowId row) {
   const checks::CheckedFields fields = checks::FieldsOf(table);
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   if (!fields.original || !fields.translated || !rows.IsLive(row)) return std::nullopt;
   const FieldValue original = rows.Get(row, *fields.original);
   if (!original || !HasText(rows.Get(row, *fields.translated))) return std::nullopt;
@@ -214,7 +214,7 @@ std::vector<RowId> ObsoleteRows(const TResourceTable& table) {
   std::vector<RowId> found;
   const checks::CheckedFields fields = checks::FieldsOf(table);
   if (!fields.original || !fields.translated) return found;
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   for (RowId row = 0; row < rows.SlotCount(); ++row) {
     if (rows.IsLive(row) && !rows.Get(row, *fields.original) && HasText(rows.Get(row, *fields.translated))) {
       found.push_back(row);
@@ -228,7 +228,7 @@ namespace {
 // A row whose translation was made against another text than its Original (or
 // against an Original gone): what it was made against, offered to strings whose
 // Original that is.
-checks::MadeAgainst OfferedAs(const RowStore& rows, RowRecord& record, RowId row, std::size_t original,
+checks::MadeAgainst OfferedAs(const RowReader& rows, RowRecord& record, RowId row, std::size_t original,
                               std::size_t translated) {
   if (!rows.IsLive(row) || !HasText(rows.Get(row, translated))) return std::nullopt;
   const checks::MadeAgainst madeAgainst = record.MadeAgainstOf(rows, row);
@@ -237,14 +237,14 @@ checks::MadeAgainst OfferedAs(const RowStore& rows, RowRecord& record, RowId row
 }
 
 // The original of an untranslated row that may take an offer; none otherwise.
-FieldValue AskingOriginal(const RowStore& rows, RowId row, std::size_t original, std::size_t translated) {
+FieldValue AskingOriginal(const RowReader& rows, RowId row, std::size_t original, std::size_t translated) {
   if (!rows.IsLive(row) || HasText(rows.Get(row, translated))) return std::nullopt;
   const FieldValue text = rows.Get(row, original);
   return HasText(text) ? text : std::nullopt;
 }
 
 Offer OfferOf(const TResourceTable& table, RowId from, std::size_t translated) {
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   Offer offer;
   const std::size_t fileField = table.FieldIndex("ResFile"), idField = table.FieldIndex("ResID");
   offer.file = std::string(rows.Get(from, fileField).value_or(""));
@@ -258,7 +258,7 @@ Offer OfferOf(const TResourceTable& table, RowId from, std::size_t translated) {
 std::optional<Offer> OfferFor(const TResourceTable& table, RowRecord& record, RowId row) {
   const checks::CheckedFields fields = checks::FieldsOf(table);
   if (!fields.original || !fields.translated) return std::nullopt;
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   const FieldValue asking = AskingOriginal(rows, row, *fields.original, *fields.translated);
   if (!asking) return std::nullopt;
   // The first row in row order that fits, as the index of Offers keeps it.
@@ -285,7 +285,7 @@ Offers::Offers(const TResourceTable& table, RowRecord& record) : table_(table) {
   original_ = fields.original;
   translated_ = fields.translated;
   if (!original_ || !translated_) return;
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   for (RowId row = 0; row < rows.SlotCount(); ++row) {
     if (const checks::MadeAgainst offered = OfferedAs(rows, record, row, *original_, *translated_)) {
       byMadeAgainst_.emplace(std::string(*offered), row);

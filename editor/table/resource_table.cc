@@ -89,7 +89,7 @@ void TResourceTable::ApplyFilter(const FilterExpression& filter) {
   rows.reserve(filterLimitsView_ ? 0 : rows_.LiveCount());
   for (RowId row = 0; row < rows_.SlotCount(); ++row) {
     if (rows_.IsLive(row) && (!expressionLimits || filter.Matches(rows_, row)) &&
-        (!rowCondition_ || rowCondition_(rows_, row))) {
+        (!rowCondition_ || rowCondition_(reader_, row))) {
       rows.push_back(row);
     }
   }

@@ -41,6 +41,7 @@
 #include "editor/table/field_set.h"
 #include "editor/table/filter_expression.h"
 #include "editor/table/row_order.h"
+#include "editor/table/row_reader.h"
 #include "editor/table/store/key_index.h"
 #include "editor/table/store/merge_plan.h"
 #include "editor/table/store/merged_string.h"
@@ -234,7 +235,7 @@ class TResourceTable {
   // The id of the row at 0-based `position` of the view; EDatabaseError outside it.
   RowId ViewRowId(std::size_t position) const;
   // Every row as posted, whatever the filter. A row keeps its id until it is removed.
-  const RowStore& Rows() const { return rows_; }
+  const RowReader& Rows() const { return reader_; }
   // The first position after `position` (before it, when not `forward`) whose row
   // `matches`, walking the view in order; none when no row there does.
   std::optional<std::size_t> FindInView(std::size_t position, bool forward,
@@ -249,7 +250,7 @@ class TResourceTable {
   // Either applies at once as a filter change does: posts first, drops the lookup
   // cursor and moves to the first row. A stored expression the table cannot take
   // (EOleException) leaves everything as it was.
-  using RowCondition = std::function<bool(const RowStore& rows, RowId row)>;
+  using RowCondition = std::function<bool(const RowReader& rows, RowId row)>;
   void SetRowCondition(RowCondition condition);
   bool HasRowCondition() const { return static_cast<bool>(rowCondition_); }
 
@@ -303,6 +304,7 @@ class TResourceTable {
   bool readOnly_ = false;
   FieldSet fields_;
   RowStore rows_;
+  RowReader reader_{rows_};
   std::vector<std::size_t> orderFields_;
   RowOrder order_;
   mutable ViewOrder view_;  // places waiting rows when positions are asked for
