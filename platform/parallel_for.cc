@@ -17,10 +17,10 @@ namespace {
 // A pass is a job whose pieces the threads and its caller take one at a time; the
 // caller waits until every piece it handed out is done. Jobs from several threads
 // at once share the threads.
-class StretchThreads {
+class PassThreads {
  public:
-  static StretchThreads& Shared() {
-    static StretchThreads threads;
+  static PassThreads& Shared() {
+    static PassThreads threads;
     return threads;
   }
 
@@ -54,7 +54,7 @@ class StretchThreads {
     std::condition_variable finished;
   };
 
-  StretchThreads() {
+  PassThreads() {
     for (std::size_t i = 1; i < Cores(); ++i) {
       try {
         threads_.emplace_back([this] { Work(); });
@@ -64,7 +64,7 @@ class StretchThreads {
     }
   }
 
-  ~StretchThreads() {
+  ~PassThreads() {
     {
       const std::lock_guard lock(mutex_);
       stop_ = true;
@@ -125,7 +125,7 @@ void ParallelFor(std::size_t count, std::size_t pieces,
   if (pieces == 1) {
     run(0);
   } else {
-    StretchThreads::Shared().Run(pieces, run);
+    PassThreads::Shared().Run(pieces, run);
   }
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);

@@ -29,7 +29,7 @@ std::size_t Cores();
 // and Cores(). The defaults suit items of well under a microsecond each.
 std::size_t PiecesFor(std::size_t items, std::size_t itemsPerPiece = 4096, std::size_t most = 8);
 
-// Runs `work(piece, begin, end)` for `pieces` stretches of about equal size that
+// Runs `work(piece, begin, end)` for `pieces` pieces of about equal size that
 // cover [0, count) in order.
 void ParallelFor(std::size_t count, std::size_t pieces,
                  const std::function<void(std::size_t piece, std::size_t begin, std::size_t end)>& work);

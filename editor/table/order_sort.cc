@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "editor/table/row_order.h"
+#include "editor/table/row_prefetch.h"
 #include "platform/parallel_for.h"
 
 namespace editor {
@@ -146,11 +147,9 @@ class TieSorter {
   // Keys the items of [begin, end) by the stretch at `offset` of order field `field`.
   void Key(std::size_t begin, std::size_t end, std::size_t field, std::size_t offset) const {
     // The rows lie all over the store: fetch a few ahead.
-    constexpr std::size_t kAhead = 8;
     const std::size_t column = fields_[field];
     for (std::size_t i = begin; i < end; ++i) {
-      if (i + 2 * kAhead < end) rows_.PrefetchSlot(items_[i + 2 * kAhead].row);
-      if (i + kAhead < end) rows_.Prefetch(items_[i + kAhead].row);
+      PrefetchAhead(rows_, i, end, [&](std::size_t k) { return items_[k].row; });
       PutStretch(items_[i], Text(items_[i].row, column), offset);
     }
   }
@@ -200,7 +199,7 @@ class TieSorter {
 
  private:
   // Orders rows whose texts in `column` are equal once folded by their bytes, and
-  // hands on each stretch of equal texts (more than one row) to `tied`.
+  // hands on each run of equal texts (more than one row) to `tied`.
   template <typename Tied>
   void BreakCaseTies(std::span<SortItem> tie, std::size_t column, const Tied& tied) const {
     bool beyond = false, oneCase = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/table/row_prefetch.h"
 #include "editor/table/stored_text.h"
 #include "editor/table/table_file_reader.h"
 #include "editor/table/table_file_writer.h"
@@ -575,11 +576,7 @@ void TResourceTable::MoveToNext() {
       SetCurrentAt(cursor);
       atStart_ = false;
       // Walks read every row they pass: fetch the rows a little ahead.
-      ViewOrder::Cursor ahead = cursor;
-      for (int step = 0; step < 8 && view_.Next(ahead); ++step) {
-        if (step == 3) rows_.Prefetch(view_.RowAt(ahead));
-      }
-      rows_.PrefetchSlot(view_.RowAt(ahead));
+      ViewPrefetch::OneStep(view_, rows_, cursor);
     } else {
       atEnd_ = true;
     }

@@ -26,6 +26,13 @@
 // Rows posted while a filter applies stay in the view until the filter changes,
 // whether they pass it or not; a posted row whose order fields changed moves to its
 // place at once. Single-threaded.
+//
+// Where things are: the rows are kept by the storage engine in store/ (row_store.h
+// with its block codec, row_codec.h; the key index FindRow asks, key_index.h; the
+// merge of a file's strings, column_merge.h); the view's order is view_order.h over
+// row_order.h; the table file is read and written by table_file_reader.h and
+// table_file_writer.h. Passes over every row read them through RowReader
+// (row_reader.h).
 #pragma once
 
 #include <cstddef>

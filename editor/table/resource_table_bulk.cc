@@ -10,7 +10,7 @@
 #include "editor/table/resource_table.h"
 #include "editor/table/store/column_merge.h"
 #include "editor/table/stored_text.h"
-#include "editor/table/view_prefetch.h"
+#include "editor/table/row_prefetch.h"
 #include "platform/failures.h"
 #include "text/utf8.h"
 

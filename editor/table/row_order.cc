@@ -87,12 +87,12 @@ bool RowOrder::IsSorted(std::span<const RowId> rows) const {
   std::vector<char> sorted(pieces, true);
   platform::ParallelFor(rows.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
     const std::size_t from = begin == 0 ? 0 : begin - 1;
-    sorted[piece] = IsSortedStretch(rows.subspan(from, end - from));
+    sorted[piece] = IsSortedPiece(rows.subspan(from, end - from));
   });
   return std::all_of(sorted.begin(), sorted.end(), [](char piece) { return piece != 0; });
 }
 
-bool RowOrder::IsSortedStretch(std::span<const RowId> rows) const {
+bool RowOrder::IsSortedPiece(std::span<const RowId> rows) const {
   std::vector<std::string_view> previous(fields_.size()), current(fields_.size());
   auto read = [this](RowId row, std::vector<std::string_view>& values) {
     for (std::size_t i = 0; i < fields_.size(); ++i) values[i] = rows_->Get(row, fields_[i]).value_or(std::string_view());

@@ -72,8 +72,8 @@ TEST(RunInOrderTest, AFailureWhileTakingStopsTheWorkers) {
   EXPECT_LE(made.load(), 10u + 1u + 8u);  // at most a full set of slots beyond the failed item
 }
 
-// Stretches cover every item once, in order within each, however many are asked for.
-TEST(ParallelForTest, CoversEveryItemOnceInStretchesInOrder) {
+// Pieces cover every item once, in order within each, however many are asked for.
+TEST(ParallelForTest, CoversEveryItemOnceInPiecesInOrder) {
   for (const auto& [count, pieces] : std::vector<std::pair<std::size_t, std::size_t>>{
            {0, 1}, {1, 4}, {7, 3}, {7, 7}, {5, 9}, {100000, 8}, {100001, 13}}) {
     std::vector<std::atomic<int>> seen(count);
@@ -89,9 +89,9 @@ TEST(ParallelForTest, CoversEveryItemOnceInStretchesInOrder) {
   }
 }
 
-// A failing stretch fails the pass, after every stretch has run; passes from several
-// threads at once, one of them running a pass within its stretches, all complete.
-TEST(ParallelForTest, FailuresWaitForTheOtherStretchesAndPassesMayRunAtOnce) {
+// A failing piece fails the pass, after every piece has run; passes from several
+// threads at once, one of them running a pass within its pieces, all complete.
+TEST(ParallelForTest, FailuresWaitForTheOtherPiecesAndPassesMayRunAtOnce) {
   std::atomic<int> ran = 0;
   EXPECT_THROW(ParallelFor(8000, 8,
                             [&](std::size_t piece, std::size_t, std::size_t) {
@@ -107,7 +107,7 @@ TEST(ParallelForTest, FailuresWaitForTheOtherStretchesAndPassesMayRunAtOnce) {
       for (int round = 0; round < 20; ++round) {
         std::atomic<long> sum = 0;
         ParallelFor(10000, 5, [&](std::size_t, std::size_t begin, std::size_t end) {
-          if (c == 0) {  // a pass within a stretch
+          if (c == 0) {  // a pass within a piece
             ParallelFor(end - begin, 3, [&](std::size_t, std::size_t b, std::size_t e) {
               for (std::size_t i = begin + b; i < begin + e; ++i) sum += static_cast<long>(i);
             });

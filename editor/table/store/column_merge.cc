@@ -79,8 +79,8 @@ class ColumnMerge {
     }
   }
 
-  // Each key's candidate row, in stretches of the hash order on several threads (a
-  // run of equal hashes belongs to the stretch it begins in). Returns how many
+  // Each key's candidate row, in pieces of the hash order on several threads (a
+  // run of equal hashes belongs to the piece it begins in). Returns how many
   // strings are new for certain.
   std::size_t LookUpCandidates() {
     Track();
@@ -159,11 +159,11 @@ class ColumnMerge {
   void ReplaceFound() {
     plan_.assign(items_.size(), Plan::Step);
     if (keysAreNew_) return;
-    // Each stretch fills buffers (kept room where there is some) with its blocks.
+    // Each piece fills buffers (kept room where there is some) with its blocks.
     struct Batch {
       KeptRoom::Room room;
       std::size_t used;
-      std::size_t first, last;  // the stretch's replacements whose blocks it holds
+      std::size_t first, last;  // the piece's replacements whose blocks it holds
     };
     using Replacement = RowStoreAdoption::Replacement;
     const std::size_t planners = platform::PiecesFor(items_.size());

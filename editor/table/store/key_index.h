@@ -1,4 +1,5 @@
-// The lookup cursor: a hash index on (ResFile, ResID) for FindRow.
+// The key index (the table's lookup cursor): a hash index on (ResFile, ResID) for
+// FindRow and the merges.
 //
 // Keys compare exactly, byte for byte, on the values as the table holds them, cut
 // at the field widths the way an assignment cuts them (so that a key a file held

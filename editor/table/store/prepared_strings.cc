@@ -117,7 +117,7 @@ void PreparedStrings::EncodeNewRows(std::size_t pieces) {
     text += valueBytes;
   }
   blocks_ = plan_->room->Take(total);
-  // The blocks lie apart, so stretches of them are written at once.
+  // The blocks lie apart, so pieces of them are written at once.
   platform::ParallelFor(items_.size(), pieces, [&](std::size_t, std::size_t begin, std::size_t end) {
     std::vector<FieldValue> own(layout.fields);
     for (std::size_t i = begin; i < end; ++i) {

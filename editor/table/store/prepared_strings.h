@@ -67,7 +67,7 @@ class PreparedStrings {
   std::size_t BlocksTextBytes() const { return blocksTextBytes_; }
   // The buffer they lie in (kept room may be larger than they need), given up once.
   KeptRoom::Room TakeBlocks() { return std::move(blocks_); }
-  // Encodes those rows, in `pieces` stretches at once (any thread).
+  // Encodes those rows, in `pieces` pieces at once (any thread).
   void EncodeNewRows(std::size_t pieces);
 
  private:
