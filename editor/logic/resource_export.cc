@@ -68,7 +68,10 @@ void ExportLanguage(TResourceTable& table, std::string_view appDir, std::string_
   // refused if one was, and the outcome of the writes.
   std::vector<std::size_t> fileEnds;
   std::optional<text::Text> refused;
-  std::future<void> pending;  // the write of file fileEnds.size() - 1, when valid
+  // The write of file fileEnds.size() - 1, when valid: a stage of the ordered
+  // pipeline, not a pass (each file is written only once the one before it was,
+  // and the first failed write decides where the table stands).
+  std::future<void> pending;
   std::exception_ptr failure;
   std::size_t failedFile = 0;
 
