@@ -13,7 +13,7 @@
 
 #include "editor/table/field_set.h"
 #include "editor/table/filter_expression.h"
-#include "editor/table/row_store.h"
+#include "editor/table/store/row_store.h"
 #include "fuzz_check.h"
 #include "platform/failures.h"
 #include "text/code_page.h"

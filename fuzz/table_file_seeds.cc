@@ -11,7 +11,7 @@
 
 #include "editor/table/field_set.h"
 #include "editor/table/resource_table.h"
-#include "editor/table/row_store.h"
+#include "editor/table/store/row_store.h"
 #include "editor/table/table_file_writer.h"
 
 namespace {

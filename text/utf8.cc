@@ -14,6 +14,33 @@ namespace {
 
 bool IsContinuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
 
+// StrictUtf8SequenceLength, for `n` bytes at `p` (at least one).
+inline int SequenceLength(const unsigned char* p, std::size_t n) {
+  const unsigned char b = p[0];
+  if (b < 0x80) return 1;
+  int length;
+  unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3;
+    if (b == 0xE0) low = 0xA0;   // overlong
+    if (b == 0xED) high = 0x9F;  // surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4;
+    if (b == 0xF0) low = 0x90;   // overlong
+    if (b == 0xF4) high = 0x8F;  // beyond U+10FFFF
+  } else {
+    return 0;
+  }
+  for (int i = 1; i < length; ++i) {
+    if (static_cast<std::size_t>(i) >= n) return -1;
+    const unsigned char lo = i == 1 ? low : 0x80, hi = i == 1 ? high : 0xBF;
+    if (p[i] < lo || p[i] > hi) return 0;
+  }
+  return length;
+}
+
 // The byte loop: for short inputs, and where no vector unit is.
 bool ScanBytes(const unsigned char* p, std::size_t n) {
   std::size_t i = 0;
@@ -41,27 +68,15 @@ bool ScanBytes(const unsigned char* p, std::size_t n) {
     }
     if (i >= n) break;
 #endif
-    unsigned char b = p[i];
+    const unsigned char b = p[i];
     ascii = b < 0x80;
-    if (b < 0x80) {
+    if (ascii) {
       ++i;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      if (i + 1 >= n || !IsContinuation(p[i + 1])) return false;
-      i += 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      if (i + 2 >= n || !IsContinuation(p[i + 1]) || !IsContinuation(p[i + 2])) return false;
-      if (b == 0xE0 && p[i + 1] < 0xA0) return false;   // overlong
-      if (b == 0xED && p[i + 1] >= 0xA0) return false;  // surrogate
-      i += 3;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      if (i + 3 >= n || !IsContinuation(p[i + 1]) || !IsContinuation(p[i + 2]) || !IsContinuation(p[i + 3]))
-        return false;
-      if (b == 0xF0 && p[i + 1] < 0x90) return false;   // overlong
-      if (b == 0xF4 && p[i + 1] >= 0x90) return false;  // beyond U+10FFFF
-      i += 4;
-    } else {
-      return false;
+      continue;
     }
+    const int length = SequenceLength(p + i, n - i);
+    if (length <= 0) return false;
+    i += static_cast<std::size_t>(length);
   }
   return true;
 }
@@ -333,6 +348,11 @@ Unit Chosen() {
 }
 
 }  // namespace utf8_scan
+
+int StrictUtf8SequenceLength(std::string_view bytes) {
+  if (bytes.empty()) return -1;
+  return SequenceLength(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
 
 bool IsStrictUtf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

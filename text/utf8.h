@@ -28,6 +28,10 @@ std::string EncodeUtf8(std::u16string_view chars);
 // True when `bytes` is standard, shortest-form UTF-8 without surrogate values: under
 // a UTF-8 code page such bytes convert to themselves.
 bool IsStrictUtf8(std::string_view bytes);
+// The length of the standard UTF-8 sequence `bytes` begins with, as IsStrictUtf8
+// counts standard: 1 to 4; 0 when it begins with none, -1 when `bytes` ends (or is
+// empty) before that can be told.
+int StrictUtf8SequenceLength(std::string_view bytes);
 
 // UTF-8 -> Text in the process's code page. `wellFormed`, when given, tells whether
 // the bytes decoded; when they did not the result is empty.

@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
   Report("progress of the whole table, cache warm", Seconds([&] { editor::checks::CountTable(table, cache); }), floor);
   // The walk from the first row to the last row to review, over a view where only
   // the last row needs it: the worst case of a jump.
-  table.SetRowCondition([](const editor::RowStore&, editor::RowId) { return true; });
+  table.SetRowCondition([](const editor::RowReader&, editor::RowId) { return true; });
   Report("jump over the whole view to the last row", Seconds([&] {
            table.FindInView(0, true, [&](editor::RowId row) {
              const bool review = cache.Summary(table.Rows(), row).NeedsReview();  // every row looked at

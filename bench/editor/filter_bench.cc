@@ -16,7 +16,7 @@
 #include "editor/filter_row/filter_row_expression.h"
 #include "editor/table/field_set.h"
 #include "editor/table/filter_expression.h"
-#include "editor/table/row_store.h"
+#include "editor/table/store/row_store.h"
 #include "text/code_page.h"
 
 namespace {

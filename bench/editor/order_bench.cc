@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "editor/table/row_order.h"
-#include "editor/table/row_store.h"
+#include "editor/table/store/row_store.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 //
 // Data: four resource files, synthetic and deterministic, identifiers and English
 // texts of realistic lengths, a quarter of the translations in Chinese.
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,64 +22,15 @@
 
 #include "editor/table/resource_table.h"
 #include "platform/files.h"
+#include "live_heap.h"
 #include "resource_data.h"
 #include "text/code_page.h"
-
-// ---- Live heap bytes ------------------------------------------------------------------
-
-namespace {
-
-// Opening and saving run worker threads: the counts are shared.
-std::atomic<std::size_t> liveBytes = 0;
-std::atomic<std::size_t> peakBytes = 0;
-
-void* Allocate(std::size_t size) {
-  void* block = std::malloc(size ? size : 1);
-  if (!block) throw std::bad_alloc();
-  std::size_t live = liveBytes.fetch_add(malloc_usable_size(block), std::memory_order_relaxed) +
-                     malloc_usable_size(block);
-  std::size_t peak = peakBytes.load(std::memory_order_relaxed);
-  while (live > peak && !peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
-  }
-  return block;
-}
-
-void Release(void* block) {
-  if (!block) return;
-  liveBytes.fetch_sub(malloc_usable_size(block), std::memory_order_relaxed);
-  std::free(block);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* block) noexcept { Release(block); }
-void operator delete[](void* block) noexcept { Release(block); }
-void operator delete(void* block, std::size_t) noexcept { Release(block); }
-void operator delete[](void* block, std::size_t) noexcept { Release(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { Release(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { Release(block); }
 
 namespace {
 
 void* PugiAllocate(std::size_t size) {
   try {
-    return Allocate(size);
+    return bench_heap::Allocate(size);
   } catch (...) {
     return nullptr;
   }
@@ -148,12 +98,12 @@ Figure Measure(int times, const std::function<void()>& work, const std::function
   Figure figure;
   for (int i = 0; i < times; ++i) {
     if (prepare) prepare();
-    peakBytes = liveBytes.load();
+    bench_heap::peakBytes = bench_heap::liveBytes.load();
     auto start = std::chrono::steady_clock::now();
     work();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     figure.seconds = std::min(figure.seconds, seconds);
-    figure.peak = std::max(figure.peak, peakBytes.load());
+    figure.peak = std::max(figure.peak, bench_heap::peakBytes.load());
   }
   return figure;
 }
@@ -193,7 +143,7 @@ void Run(std::size_t count, const std::string& folder) {
   const int repeats = static_cast<int>(std::clamp<std::size_t>(1000000 / count, 3, 30));
 
   // Memory is counted above what the generated strings themselves take.
-  const std::size_t baseline = liveBytes;
+  const std::size_t baseline = bench_heap::liveBytes;
   std::vector<std::pair<std::string, Figure>> rows;
   std::size_t held = 0;
   {
@@ -204,7 +154,7 @@ void Run(std::size_t count, const std::string& folder) {
       Import(table, entries, true);
     });
     Figure importFull = Measure(1, [&] { Import(table, entries, false); });
-    held = liveBytes - baseline;
+    held = bench_heap::liveBytes - baseline;
     rows.push_back({"import into empty", importEmpty});
     rows.push_back({"import into full", importFull});
     Figure translationOrder = Measure(1, [&] { table.SetIndexFieldNames("Translated;ResFile;ResId"); });
@@ -276,7 +226,7 @@ void Run(std::size_t count, const std::string& folder) {
 
 int main(int argc, char** argv) {
   text::SetCodePage("UTF-8");
-  pugi::set_memory_management_functions(PugiAllocate, Release);
+  pugi::set_memory_management_functions(PugiAllocate, bench_heap::Release);
   std::vector<std::size_t> counts;
   for (int i = 1; i < argc; ++i) counts.push_back(std::strtoull(argv[i], nullptr, 10));
   if (counts.empty()) counts = {10000, 100000, 1000000};

@@ -13,12 +13,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "editor/logic/resource_import.h"
 #include "editor/table/resource_table.h"
 #include "platform/files.h"
+#include "live_heap.h"
 #include "resource_data.h"
 #include "text/code_page.h"
 
@@ -43,6 +46,7 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+std::size_t startBytes = 0;  // live heap bytes as main begins
 double firstRun = 0;  // the first of the last Time's runs, before any run freed memory for reuse
 
 // The median seconds of `work`, each run after an untimed `prepare`.
@@ -181,6 +185,23 @@ void RunSize(const fs::path& root, std::size_t strings) {
   });
   Print({"Save, four files (floor: writing the bytes)", save, write, 2}, strings);
   table.Close();
+  std::vector<std::string>().swap(written);
+  // Memory: what stays allocated with every table closed (room kept for reuse), and
+  // the live heap bytes after an import into an empty table and at their peak
+  // during it, room kept included.
+  {
+    const double mb = 1e6;
+    const std::size_t atRest = bench_heap::liveBytes.load();
+    std::printf("  %-44s %8.1f MB  (every table closed)\n", "memory kept at rest", (atRest - startBytes) / mb);
+    bench_heap::peakBytes = atRest;
+    editor::TResourceTable measured;
+    measured.CreateEmpty();
+    editor::ImportLanguage(measured, appDir, "English", "Original");
+    std::printf("  %-44s %8.1f MB  peak %8.1f MB\n", "memory after an import into an empty table",
+                (bench_heap::liveBytes.load() - startBytes) / mb, (bench_heap::peakBytes.load() - startBytes) / mb);
+    measured.Close();
+    std::printf("  %-44s %8.1f MB\n", "memory kept at rest after it", (bench_heap::liveBytes.load() - startBytes) / mb);
+  }
   fs::remove_all(dir);
 }
 
@@ -218,6 +239,7 @@ double SharedKeyImport(const fs::path& root, std::size_t rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  startBytes = bench_heap::liveBytes.load();
   text::SetCodePage("UTF-8");
   std::vector<std::size_t> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoul(argv[i], nullptr, 10));

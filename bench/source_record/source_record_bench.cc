@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     }
   }
   record.SetMany(entries);
-  const editor::RowStore& rows = table.Rows();
+  const editor::RowReader& rows = table.Rows();
   const std::size_t original = table.FieldIndex("Original"), translated = table.FieldIndex("Translated");
   std::printf("%zu strings, record of %zu entries\n", count, record.Size());
 

@@ -16,7 +16,7 @@ template <typename Visit>
 void ForEachPair(const TResourceTable& table, Visit visit) {
   if (!table.IsOpen()) return;
   const std::size_t original = table.FieldIndex("Original"), translated = table.FieldIndex("Translated");
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   for (RowId row = 0; row < rows.SlotCount(); ++row) {
     if (!rows.IsLive(row)) continue;
     const FieldValue a = rows.Get(row, original), b = rows.Get(row, translated);

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "editor/checks/in_parallel.h"
+#include "platform/parallel_for.h"
 
 namespace editor::checks {
 namespace {
@@ -21,7 +21,7 @@ std::uint64_t HashOf(StoredText original, StoredText translated, MadeAgainst mad
   return h == 0 ? 1 : h;
 }
 
-StoredText FieldOf(const RowStore& rows, RowId row, const std::optional<std::size_t>& field) {
+StoredText FieldOf(const RowReader& rows, RowId row, const std::optional<std::size_t>& field) {
   if (!field || *field >= rows.FieldCount() || !rows.IsLive(row)) return std::nullopt;
   return rows.Get(row, *field);
 }
@@ -44,17 +44,17 @@ constexpr std::size_t kStretch = 4096;
 
 }  // namespace
 
-StoredText FindingsCache::Original(const RowStore& rows, RowId row) const { return FieldOf(rows, row, fields_.original); }
+StoredText FindingsCache::Original(const RowReader& rows, RowId row) const { return FieldOf(rows, row, fields_.original); }
 
-StoredText FindingsCache::Translated(const RowStore& rows, RowId row) const {
+StoredText FindingsCache::Translated(const RowReader& rows, RowId row) const {
   return FieldOf(rows, row, fields_.translated);
 }
 
-MadeAgainst FindingsCache::MadeAgainstOf(const RowStore& rows, RowId row) const {
+MadeAgainst FindingsCache::MadeAgainstOf(const RowReader& rows, RowId row) const {
   return sources_ && rows.IsLive(row) ? sources_->MadeAgainstOf(rows, row) : std::nullopt;
 }
 
-void FindingsCache::Update(const RowStore& rows, RowId row, Entry& entry, TranslationChecker& checker,
+void FindingsCache::Update(const RowReader& rows, RowId row, Entry& entry, TranslationChecker& checker,
                            Findings& scratch) const {
   const StoredText original = Original(rows, row);
   const StoredText translated = Translated(rows, row);
@@ -65,7 +65,7 @@ void FindingsCache::Update(const RowStore& rows, RowId row, Entry& entry, Transl
   entry.hash = hash;
 }
 
-RowSummary FindingsCache::Summary(const RowStore& rows, RowId row) {
+RowSummary FindingsCache::Summary(const RowReader& rows, RowId row) {
   if (!fields_.original || !fields_.translated) return {};
   if (row >= entries_.size()) entries_.resize(std::max<std::size_t>(rows.SlotCount(), row + 1));
   Entry& entry = entries_[row];
@@ -73,7 +73,7 @@ RowSummary FindingsCache::Summary(const RowStore& rows, RowId row) {
   return RowSummary::FromBits(entry.bits);
 }
 
-void FindingsCache::Refresh(const RowStore& rows) {
+void FindingsCache::Refresh(const RowReader& rows) {
   if (!fields_.original || !fields_.translated) return;
   const std::size_t slots = rows.SlotCount();
   if (entries_.size() < slots) entries_.resize(slots);
@@ -81,7 +81,7 @@ void FindingsCache::Refresh(const RowStore& rows) {
   // Each worker writes only the entries of the stretches it takes, and reads the
   // store, which nobody writes meanwhile.
   std::atomic<std::size_t> next{0};
-  InParallel(WorkersFor(rows.LiveCount()), [&] {
+  platform::OnWorkers(platform::PiecesFor(rows.LiveCount(), 32768), [&](std::size_t) {
     TranslationChecker checker;
     Findings scratch;
     for (std::size_t begin; (begin = next.fetch_add(kStretch, std::memory_order_relaxed)) < slots;) {
@@ -98,11 +98,11 @@ std::optional<RowSummary> FindingsCache::Known(RowId row) const {
   return RowSummary::FromBits(entries_[row].bits);
 }
 
-Findings FindingsCache::FindingsOf(const RowStore& rows, RowId row) {
+Findings FindingsCache::FindingsOf(const RowReader& rows, RowId row) {
   return FindingsWith(rows, row, Translated(rows, row));
 }
 
-Findings FindingsCache::FindingsWith(const RowStore& rows, RowId row, StoredText translated) {
+Findings FindingsCache::FindingsWith(const RowReader& rows, RowId row, StoredText translated) {
   if (!fields_.original || !fields_.translated) return {};
   Findings findings;
   checker_.Check(Original(rows, row), translated, MadeAgainstOf(rows, row), findings);

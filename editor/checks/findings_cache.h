@@ -14,7 +14,7 @@
 #include "editor/checks/row_sources.h"
 #include "editor/checks/row_summary.h"
 #include "editor/checks/translation_checker.h"
-#include "editor/table/row_store.h"
+#include "editor/table/row_reader.h"
 
 namespace editor::checks {
 
@@ -33,24 +33,24 @@ class FindingsCache {
   // known, no row is stale.
   void SetSources(std::shared_ptr<RowSources> sources) { sources_ = std::move(sources); }
   RowSources* Sources() const { return sources_.get(); }
-  MadeAgainst MadeAgainstOf(const RowStore& rows, RowId row) const;
+  MadeAgainst MadeAgainstOf(const RowReader& rows, RowId row) const;
 
   // The row's summary, checking it when its texts changed since it was last asked.
-  RowSummary Summary(const RowStore& rows, RowId row);
+  RowSummary Summary(const RowReader& rows, RowId row);
   // Brings the entry of every live row up to date, as Summary would one row after
   // another, checking the rows whose texts changed on worker threads, each a
   // stretch of row ids at a time. The store is only read; nothing may change it
   // meanwhile.
-  void Refresh(const RowStore& rows);
+  void Refresh(const RowReader& rows);
   // The summary the row had when it was last checked; none when it never was.
   std::optional<RowSummary> Known(RowId row) const;
   // The findings of the row's texts as they are now (not cached: for one row).
-  Findings FindingsOf(const RowStore& rows, RowId row);
+  Findings FindingsOf(const RowReader& rows, RowId row);
   // The findings of a text typed over the row's translation.
-  Findings FindingsWith(const RowStore& rows, RowId row, StoredText translated);
+  Findings FindingsWith(const RowReader& rows, RowId row, StoredText translated);
 
-  StoredText Original(const RowStore& rows, RowId row) const;
-  StoredText Translated(const RowStore& rows, RowId row) const;
+  StoredText Original(const RowReader& rows, RowId row) const;
+  StoredText Translated(const RowReader& rows, RowId row) const;
 
  private:
   struct Entry {
@@ -58,7 +58,7 @@ class FindingsCache {
     std::uint8_t bits = 0;
   };
   // Checks the row again when its texts changed since `entry` was made.
-  void Update(const RowStore& rows, RowId row, Entry& entry, TranslationChecker& checker, Findings& scratch) const;
+  void Update(const RowReader& rows, RowId row, Entry& entry, TranslationChecker& checker, Findings& scratch) const;
 
   CheckedFields fields_;
   std::shared_ptr<RowSources> sources_;

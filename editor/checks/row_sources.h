@@ -6,7 +6,7 @@
 #pragma once
 
 #include "editor/checks/translation_checker.h"
-#include "editor/table/row_store.h"
+#include "editor/table/row_reader.h"
 
 namespace editor::checks {
 
@@ -15,9 +15,9 @@ class RowSources {
   virtual ~RowSources() = default;
   // Brings every live row up to date, so that MadeAgainst may be asked on several
   // threads at once.
-  virtual void Prepare(const RowStore& rows) = 0;
+  virtual void Prepare(const RowReader& rows) = 0;
   // The Original the row's translation was made against; none when not known.
-  virtual MadeAgainst MadeAgainstOf(const RowStore& rows, RowId row) = 0;
+  virtual MadeAgainst MadeAgainstOf(const RowReader& rows, RowId row) = 0;
   // The table's rows changed beyond single posts (an import, a table opened anew):
   // nothing known of a row holds any more.
   virtual void RowsReset() = 0;

@@ -71,7 +71,7 @@ Progress CountView(const TResourceTable& table, FindingsCache& cache) {
 Progress CountTable(const TResourceTable& table, FindingsCache& cache) {
   Progress progress;
   if (!table.IsOpen()) return progress;
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   for (RowId row = 0; row < rows.SlotCount(); ++row) {
     if (rows.IsLive(row)) progress.Add(cache.Summary(rows, row));
   }

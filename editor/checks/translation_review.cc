@@ -87,7 +87,7 @@ void TranslationReview::Recount() {
   counted_.clear();
   countsValid_ = true;
   if (!table_.IsOpen()) return;
-  const RowStore& rows = table_.Rows();
+  const RowReader& rows = table_.Rows();
   const bool wholeTable = static_cast<std::size_t>(std::max(table_.RowCount(), 0)) == rows.LiveCount();
   std::vector<bool> inView;
   if (!wholeTable) {
@@ -170,7 +170,7 @@ std::optional<std::size_t> TranslationReview::NextToReview(bool forward, ReviewS
 }
 
 TResourceTable::RowCondition TranslationReview::RowsToReview() const {
-  return [cache = cache_](const RowStore& rows, RowId row) { return cache->Summary(rows, row).NeedsReview(); };
+  return [cache = cache_](const RowReader& rows, RowId row) { return cache->Summary(rows, row).NeedsReview(); };
 }
 
 void TranslationReview::ViewReset() {

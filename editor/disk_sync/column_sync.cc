@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "editor/logic/catalogues.h"
-#include "editor/table/parallel_stretches.h"
+#include "platform/parallel_for.h"
 #include "editor/table/resource_table.h"
 
 namespace editor::disk_sync {
@@ -16,7 +16,7 @@ ColumnSync RecordColumn(const TResourceTable& table, std::string_view appDir, st
   for (std::string_view name : ResourceFiles) {
     sync.files[std::string(name)].stamp = StampOf(ResourceFilePath(appDir, language, name));
   }
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   const std::size_t fileField = table.FieldIndex("ResFile"), idField = table.FieldIndex("ResID");
   const std::size_t textField = table.FieldIndex(column);
   // The hashes are made on several threads, each stretch of rows grouping its own by
@@ -25,9 +25,9 @@ ColumnSync RecordColumn(const TResourceTable& table, std::string_view appDir, st
     std::string_view file;
     std::vector<std::uint64_t> hashes;
   };
-  const std::size_t pieces = StretchesFor(rows.SlotCount());
+  const std::size_t pieces = platform::PiecesFor(rows.SlotCount());
   std::vector<std::vector<Group>> groups(pieces);
-  ForStretches(rows.SlotCount(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+  platform::ParallelFor(rows.SlotCount(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
     std::vector<Group>& mine = groups[piece];
     std::unordered_map<std::string_view, std::size_t> where;  // for tables of many files
     std::size_t last = 0;
@@ -59,7 +59,7 @@ ColumnSync RecordColumn(const TResourceTable& table, std::string_view appDir, st
       files[at->second].second.push_back(&group);
     }
   }
-  ForStretches(files.size(), std::min<std::size_t>(files.size(), 8), [&](std::size_t, std::size_t begin, std::size_t end) {
+  platform::ParallelFor(files.size(), std::min<std::size_t>(files.size(), 8), [&](std::size_t, std::size_t begin, std::size_t end) {
     for (std::size_t f = begin; f < end; ++f) {
       HashSet& strings = *files[f].first;
       std::size_t count = strings.Size();
@@ -73,7 +73,7 @@ ColumnSync RecordColumn(const TResourceTable& table, std::string_view appDir, st
   return sync;
 }
 
-bool RowDiffers(const RowStore& rows, RowId row, std::size_t fileField, std::size_t idField, std::size_t column,
+bool RowDiffers(const RowReader& rows, RowId row, std::size_t fileField, std::size_t idField, std::size_t column,
                 const ColumnSync& sync) {
   if (!rows.IsLive(row)) return false;
   const FieldValue text = rows.Get(row, column);
@@ -84,7 +84,7 @@ bool RowDiffers(const RowStore& rows, RowId row, std::size_t fileField, std::siz
 }
 
 std::size_t CountDiffering(const TResourceTable& table, std::string_view column, const ColumnSync& sync) {
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   const std::size_t fileField = table.FieldIndex("ResFile"), idField = table.FieldIndex("ResID");
   const std::size_t textField = table.FieldIndex(column);
   std::size_t count = 0;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "editor/disk_sync/sync_record.h"
-#include "editor/table/row_store.h"
+#include "editor/table/row_reader.h"
 
 namespace editor {
 class TResourceTable;
@@ -26,7 +26,7 @@ ColumnSync RecordColumn(const TResourceTable& table, std::string_view appDir, st
 // Whether `row` of the table holds in `column` (a field index) a text that is not
 // its file's text as recorded: a null text never counts, nor does a row of a file
 // the record does not know.
-bool RowDiffers(const RowStore& rows, RowId row, std::size_t fileField, std::size_t idField, std::size_t column,
+bool RowDiffers(const RowReader& rows, RowId row, std::size_t fileField, std::size_t idField, std::size_t column,
                 const ColumnSync& sync);
 
 // The rows of the table (whatever the filter) for which RowDiffers holds.

@@ -3,7 +3,7 @@
 #include <numeric>
 
 #include "editor/disk_sync/column_sync.h"
-#include "editor/table/parallel_stretches.h"
+#include "platform/parallel_for.h"
 #include "editor/table/resource_table.h"
 
 namespace editor::disk_sync {
@@ -33,13 +33,13 @@ void UnsavedRows::FollowMadeFromTable(const ColumnSync* sync) {
 }
 
 void UnsavedRows::Recount() {
-  const RowStore& rows = table_.Rows();
+  const RowReader& rows = table_.Rows();
   differs_.assign(rows.SlotCount(), 0);
   count_ = 0;
   if (sync_) {
-    const std::size_t pieces = StretchesFor(rows.SlotCount());
+    const std::size_t pieces = platform::PiecesFor(rows.SlotCount());
     std::vector<std::size_t> counts(pieces, 0);
-    ForStretches(rows.SlotCount(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    platform::ParallelFor(rows.SlotCount(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
       for (std::size_t row = begin; row < end; ++row) {
         if (RowDiffers(rows, static_cast<RowId>(row), fileField_, idField_, textField_, *sync_)) {
           differs_[row] = 1;
@@ -67,7 +67,7 @@ void UnsavedRows::ViewReset() {
 void UnsavedRows::Update(std::size_t position) {
   if (stale_ || !table_.IsOpen() || position >= static_cast<std::size_t>(table_.RowCount())) return;
   const RowId row = table_.ViewRowId(position);
-  const RowStore& rows = table_.Rows();
+  const RowReader& rows = table_.Rows();
   if (differs_.size() < rows.SlotCount()) differs_.resize(rows.SlotCount(), 0);
   const bool now = sync_ && RowDiffers(rows, row, fileField_, idField_, textField_, *sync_);
   if (now == (differs_[row] != 0)) return;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "editor/disk_sync/sync_record.h"
-#include "editor/table/row_store.h"
+#include "editor/table/row_id.h"
 #include "editor/table/table_view_observer.h"
 
 namespace editor {

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "editor/journal/journal_session.h"
-#include "editor/table/parallel_stretches.h"
+#include "platform/parallel_for.h"
 #include "editor/table/resource_table.h"
 #include "editor/table/stored_text.h"
 
@@ -36,14 +36,14 @@ void JournalSession::EditColumn(StepKind kind, std::size_t field, std::span<cons
   // extra field's cell. Written in place in stretches on several threads: the bytes
   // of each stretch are counted first, then written where they go.
   const std::optional<std::size_t> fileField = FieldOf(table_, "ResFile"), idField = FieldOf(table_, "ResID");
-  const RowStore& store = table_.Rows();
+  const RowReader& store = table_.Rows();
   const std::size_t width = table_.FieldWidth(field);
   const auto extraField = static_cast<std::uint16_t>(table_.FieldCount());
   struct Stretch {
     std::size_t bytes = 0, at = 0;
     std::uint32_t count = 0;
   };
-  const std::size_t pieces = StretchesFor(rows.size());
+  const std::size_t pieces = platform::PiecesFor(rows.size());
   std::vector<Stretch> stretches(pieces);
   // Hands `edit(file, id, cells)` each change of the rows [begin, end).
   auto eachEdit = [&](std::size_t begin, std::size_t end, const auto& edit) {
@@ -69,7 +69,7 @@ void JournalSession::EditColumn(StepKind kind, std::size_t field, std::span<cons
            std::span<const StepEncoder::CellView>(cells, count));
     }
   };
-  ForStretches(rows.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+  platform::ParallelFor(rows.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
     Stretch& stretch = stretches[piece];
     eachEdit(begin, end, [&](std::string_view file, std::string_view id, std::span<const StepEncoder::CellView> cells) {
       stretch.bytes += StepEncoder::EditBytes(file, id, cells);
@@ -85,7 +85,7 @@ void JournalSession::EditColumn(StepKind kind, std::size_t field, std::span<cons
   }
   if (changes == 0) return;
   std::string step = StepEncoder::Framed(kind, changes, bytes);
-  ForStretches(rows.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+  platform::ParallelFor(rows.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
     char* out = step.data() + stretches[piece].at;
     eachEdit(begin, end, [&](std::string_view file, std::string_view id, std::span<const StepEncoder::CellView> cells) {
       out = StepEncoder::WriteEdit(out, file, id, cells);

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "editor/journal/change_record.h"
-#include "editor/table/row_store.h"
+#include "editor/table/row_id.h"
 
 namespace editor {
 class TResourceTable;

@@ -11,9 +11,9 @@
 #include "editor/logic/UTF8Unicode.h"
 #include "editor/logic/catalogues.h"
 #include "editor/logic/suspended_views.h"
-#include "editor/table/ordered_work.h"
 #include "editor/table/resource_table.h"
 #include "platform/failures.h"
+#include "platform/ordered_work.h"
 #include "text/utf8.h"
 
 namespace editor {
@@ -68,7 +68,10 @@ void ExportLanguage(TResourceTable& table, std::string_view appDir, std::string_
   // refused if one was, and the outcome of the writes.
   std::vector<std::size_t> fileEnds;
   std::optional<text::Text> refused;
-  std::future<void> pending;  // the write of file fileEnds.size() - 1, when valid
+  // The write of file fileEnds.size() - 1, when valid: a stage of the ordered
+  // pipeline, not a pass (each file is written only once the one before it was,
+  // and the first failed write decides where the table stands).
+  std::future<void> pending;
   std::exception_ptr failure;
   std::size_t failedFile = 0;
 
@@ -110,8 +113,8 @@ void ExportLanguage(TResourceTable& table, std::string_view appDir, std::string_
 
   {
     const std::size_t pieceCount = (rowCount + kRowsPerPiece - 1) / kRowsPerPiece;
-    const std::size_t workers = OrderedWorkers(pieceCount, kMostWorkers);
-    std::vector<std::vector<Run>> slots(OrderedSlots(workers));
+    const std::size_t workers = platform::OrderedWorkers(pieceCount, kMostWorkers);
+    std::vector<std::vector<Run>> slots(platform::OrderedSlots(workers));
     std::optional<text::Text> building;  // the name of the file whose pieces are gathered
     std::vector<text::Text> pieces;
     auto produce = [&](std::size_t slot, std::size_t index) {
@@ -149,7 +152,7 @@ void ExportLanguage(TResourceTable& table, std::string_view appDir, std::string_
       }
     };
     try {
-      RunInOrder(pieceCount, workers, slots.size(), produce, consume);
+      platform::RunInOrder(pieceCount, workers, slots.size(), produce, consume);
       complete(std::move(pieces), *building, rowCount);
     } catch (const StopBuilding&) {
     }

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <mutex>
 
 #include "editor/logic/line_scan.h"
 #include "editor/logic/resource_line.h"
@@ -42,64 +41,6 @@ std::string CodePageOf(std::string_view line) {
   std::size_t position = at + 1;
   return NextQuotedValue(line, position);
 }
-
-// The room of files read before, for any thread to take. Only room worth keeping is
-// kept, and no more than a language's files need.
-class SpareRoom {
- public:
-  // Never taken apart: files may be let go of until the very end.
-  static SpareRoom& Shared() {
-    static SpareRoom& room = *new SpareRoom;
-    return room;
-  }
-
-  std::string TakeBytes() {
-    const std::lock_guard lock(mutex_);
-    return Take(bytes_);
-  }
-  std::vector<TResourceTable::MergedString> TakeStrings() {
-    const std::lock_guard lock(mutex_);
-    return Take(strings_);
-  }
-  void Keep(std::string& bytes) {
-    const std::lock_guard lock(mutex_);
-    Keep(bytes_, bytes, bytes.capacity());
-  }
-  void Keep(std::vector<TResourceTable::MergedString>& strings) {
-    const std::lock_guard lock(mutex_);
-    Keep(strings_, strings, strings.capacity() * sizeof(TResourceTable::MergedString));
-  }
-
- private:
-  static constexpr std::size_t kWorthKeeping = 1 << 20;
-  static constexpr std::size_t kMostKept = std::size_t{256} << 20;
-  static constexpr std::size_t kMostEach = 4;  // a language's files
-
-  template <typename Room>
-  Room Take(std::vector<Room>& kept) {
-    if (kept.empty()) return Room();
-    Room room = std::move(kept.back());
-    kept.pop_back();
-    held_ -= Size(room);
-    return room;
-  }
-  template <typename Room>
-  void Keep(std::vector<Room>& kept, Room& room, std::size_t size) {
-    if (size < kWorthKeeping || held_ + size > kMostKept || kept.size() >= kMostEach) return;
-    room.clear();
-    held_ += size;
-    kept.push_back(std::move(room));
-  }
-  static std::size_t Size(const std::string& bytes) { return bytes.capacity(); }
-  static std::size_t Size(const std::vector<TResourceTable::MergedString>& strings) {
-    return strings.capacity() * sizeof(TResourceTable::MergedString);
-  }
-
-  std::mutex mutex_;
-  std::vector<std::string> bytes_;
-  std::vector<std::vector<TResourceTable::MergedString>> strings_;
-  std::size_t held_ = 0;
-};
 
 class ValueReader {
  public:
@@ -173,26 +114,15 @@ std::string WideToUtf8(std::string_view bytes, std::string_view encoding) {
   return out;
 }
 
-ResourceFileStrings::~ResourceFileStrings() {
-  SpareRoom::Shared().Keep(bytes);
-  SpareRoom::Shared().Keep(strings);
-}
-
 std::unique_ptr<ResourceFileStrings> ReadResourceStrings(const std::string& path) {
-  std::string bytes = SpareRoom::Shared().TakeBytes();
-  try {
-    platform::ReadWholeFile(path, bytes);
-  } catch (...) {
-    SpareRoom::Shared().Keep(bytes);
-    throw;
-  }
+  std::string bytes;
+  platform::ReadWholeFile(path, bytes);
   return ParseResourceStrings(std::move(bytes));
 }
 
 std::unique_ptr<ResourceFileStrings> ParseResourceStrings(std::string read) {
   auto file = std::make_unique<ResourceFileStrings>();
   file->bytes = std::move(read);
-  file->strings = SpareRoom::Shared().TakeStrings();
   const std::string_view bytes(file->bytes);
 
   // A marked text is converted as a whole; without one, each value on its own.

@@ -28,9 +28,6 @@ struct ResourceFileStrings {
   ResourceFileStrings() = default;
   ResourceFileStrings(const ResourceFileStrings&) = delete;
   ResourceFileStrings& operator=(const ResourceFileStrings&) = delete;
-  // Keeps the room of `bytes` and `strings` for the files read next (see
-  // ReadResourceStrings).
-  ~ResourceFileStrings();
 
   // In file order, duplicates included; the views point into the storage below.
   std::vector<TResourceTable::MergedString> strings;
@@ -51,12 +48,8 @@ struct ResourceFileStrings {
 };
 
 // Reads and splits the file. A file that cannot be read fails as
-// platform::ReadWholeFile does (EFOpenError naming it).
-//
-// The room of large files read before is used again, up to a few hundred megabytes
-// kept in all: a language's files are read again and again (the second column,
-// another language), and the pages of fresh room cost the system more to clear
-// than the files cost to read.
+// platform::ReadWholeFile does (EFOpenError naming it). Nothing is kept once the
+// strings are gone.
 std::unique_ptr<ResourceFileStrings> ReadResourceStrings(const std::string& path);
 // The same for the bytes of a file, read already.
 std::unique_ptr<ResourceFileStrings> ParseResourceStrings(std::string bytes);

@@ -1,27 +1,23 @@
 #include "editor/logic/resource_import.h"
 
-#include <future>
 #include <memory>
-#include <system_error>
 
 #include "editor/logic/catalogues.h"
-#include "editor/plain_text/stored_width.h"
 #include "editor/logic/resource_file_reader.h"
 #include "editor/logic/suspended_views.h"
-#include "editor/table/ordered_work.h"
-#include "editor/table/parallel_stretches.h"
-#include "editor/table/prepared_strings.h"
+#include "editor/plain_text/stored_width.h"
 #include "editor/table/resource_table.h"
 #include "editor/table/stored_text.h"
 #include "platform/failures.h"
+#include "platform/ordered_work.h"
 
 namespace editor {
 namespace {
 
-// A file read and, where the table's widths were known, made ready to merge.
+// A file read and, where the table could plan the merges, made ready to merge.
 struct ReadFile {
   std::unique_ptr<ResourceFileStrings> strings;
-  std::unique_ptr<PreparedStrings> prepared;
+  std::shared_ptr<PreparedStrings> prepared;  // gone before `strings`
 };
 
 // The strings whose text or identifier the table will hold cut at its width.
@@ -39,7 +35,7 @@ void NoteCuts(const ResourceFileStrings& strings, const MergeWidths& widths, Fil
   }
 }
 
-FileImportNote Merge(TResourceTable& table, const ResourceFileStrings& strings, const PreparedStrings* prepared,
+FileImportNote Merge(TResourceTable& table, const ResourceFileStrings& strings, PreparedStrings* prepared,
                      std::string_view resourceFile, std::string_view column) {
   const std::optional<MergeWidths> widths = table.WidthsForMerge(column);
   table.SetFilter("");
@@ -115,54 +111,20 @@ void ImportLanguage(TResourceTable& table, std::string_view appDir, std::string_
   const std::size_t count = ResourceFiles.size();
   // Reading and splitting a file needs nothing of the table: the next files are
   // read on other threads while this one is merged, in catalogue order.
-  const std::size_t workers = std::min<std::size_t>(count, OrderedWorkers(count * 4));
-  const std::size_t slots = std::max<std::size_t>(OrderedSlots(workers), count);
+  const std::size_t workers = std::min<std::size_t>(count, platform::OrderedWorkers(count * 4));
+  const std::size_t slots = std::max<std::size_t>(platform::OrderedSlots(workers), count);
   std::vector<ReadFile> read(slots);
-  // The workers cut, hash and group the strings for the table's widths, read here.
-  const std::optional<MergeWidths> widths = table.WidthsForMerge(column);
-  // Into a table that holds no rows, every string is a new row: the workers encode
-  // the rows too, and the merge takes them over.
-  const std::optional<NewRowLayout> newRows = table.LayoutForNewRows(column);
-  // Then no string meets a row that holds its key, unless two files' keys are cut
-  // to the same text: then the merges look their keys up.
-  bool keysAreNew = newRows.has_value() && widths.has_value();
-  for (std::size_t i = 0; keysAreNew && i < count; ++i) {
-    for (std::size_t j = 0; j < i; ++j) {
-      if (AssignedValue(ResourceFiles[i], widths->file) == AssignedValue(ResourceFiles[j], widths->file)) {
-        keysAreNew = false;
-      }
-    }
-  }
-  RunInOrder(
+  // The workers also make the strings ready for the merges the table plans here.
+  const std::shared_ptr<const MergePlan> plan = table.PlanMerges(ResourceFiles, column);
+  platform::RunInOrder(
       count, workers, slots,
       [&](std::size_t slot, std::size_t index) {
         ReadFile& file = read[slot];
         file.strings = ReadResourceStrings(ResourceFilePath(appDir, language, ResourceFiles[index]));
-        if (widths)
-          file.prepared = std::make_unique<PreparedStrings>(ResourceFiles[index], file.strings->strings, *widths,
-                                                            index == 0 ? std::nullopt : newRows);
-        if (file.prepared && keysAreNew) file.prepared->VouchKeysAreNew();
+        if (plan) file.prepared = TResourceTable::PrepareMerge(plan, index, file.strings->strings);
       },
       [&](std::size_t slot, std::size_t index) {
         ReadFile file = std::move(read[slot]);
-        // The first file's rows are encoded on another thread while the room is made
-        // here: its merge waited for its reading. (The future, gone before `file`,
-        // waits for the encoding however this step ends.)
-        std::future<void> encoding;
-        if (index == 0 && newRows && file.prepared) {
-          try {
-            encoding = std::async(std::launch::async, [&prepared = *file.prepared, &newRows] {
-              prepared.EncodeNewRows(*newRows, StretchesFor(prepared.Items().size(), 4));
-            });
-          } catch (const std::system_error&) {
-          }
-        }
-        if (index == 0) {
-          // The files of a language are about the same size: room for all of them at
-          // once, rather than growing the index at every file.
-          table.ReserveForMerge(file.strings->strings.size() * count);
-          if (encoding.valid()) encoding.get();
-        }
         if (index == 0 && options.emptyColumnFirst) {
           table.SetFilter("");
           table.SetFiltered(false);

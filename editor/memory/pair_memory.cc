@@ -41,7 +41,7 @@ void AddTableRows(TranslationMemory& memory, const TResourceTable& table) {
   if (!table.IsOpen()) return;
   const std::array<std::size_t, 4> fields = {table.FieldIndex("ResFile"), table.FieldIndex("ResID"),
                                              table.FieldIndex("Original"), table.FieldIndex("Translated")};
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   for (RowId row = 0; row < rows.SlotCount(); ++row) {
     if (!rows.IsLive(row)) continue;
     const FieldValue original = rows.Get(row, fields[2]), translation = rows.Get(row, fields[3]);

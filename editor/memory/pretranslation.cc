@@ -4,6 +4,8 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/parallel_for.h"
+
 namespace editor::memory {
 
 std::vector<Fill> Pretranslate(const TranslationMemory& memory, std::span<const std::string> originals,
@@ -24,12 +26,8 @@ std::vector<Fill> Pretranslate(const TranslationMemory& memory, std::span<const 
       }
     }
   };
-  unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
-  threads = static_cast<unsigned>(std::min<std::size_t>(threads, originals.size() / kStretch + 1));
-  std::vector<std::thread> helpers;
-  for (unsigned k = 1; k < threads; ++k) helpers.emplace_back(work);
-  work();
-  for (std::thread& helper : helpers) helper.join();
+  const std::size_t threads = options.threads ? options.threads : platform::Cores();
+  platform::OnWorkers(std::min<std::size_t>(threads, originals.size() / kStretch + 1), [&](std::size_t) { work(); });
   std::vector<Fill> fills;
   for (std::optional<Fill>& fill : found) {
     if (fill) fills.push_back(std::move(*fill));

@@ -6,7 +6,7 @@
 #include "editor/checks/table_checks.h"
 #include "editor/journal/journal_session.h"
 #include "editor/logic/suspended_views.h"
-#include "editor/table/parallel_stretches.h"
+#include "platform/parallel_for.h"
 #include "editor/table/resource_table.h"
 #include "editor/table/stored_text.h"
 #include "text/code_page.h"
@@ -40,8 +40,8 @@ ApplyOutcome ApplyReplacements(TResourceTable& table, std::span<const Change> ch
   // texts are looked at on several threads.
   enum class Verdict : std::uint8_t { Applies, Refused, Missing, ChangedMeanwhile };
   std::vector<Verdict> verdicts(changes.size());
-  const RowStore& store = table.Rows();
-  ForStretches(changes.size(), StretchesFor(changes.size()), [&](std::size_t, std::size_t begin, std::size_t end) {
+  const RowReader& store = table.Rows();
+  platform::ParallelFor(changes.size(), platform::PiecesFor(changes.size()), [&](std::size_t, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       const Change& change = changes[i];
       if (!change.refusal.empty()) {

@@ -25,7 +25,7 @@ struct ApplyOutcome {
   std::size_t changedMeanwhile = 0; // the row's text is no longer the one the preview read
   std::size_t missing = 0;          // the row is gone
   bool revealed = false;            // the filter was lifted to reach a hidden row
-  // The rows' count of changes (RowStore::Changes) just before the step and after
+  // The rows' count of changes (RowReader::Changes) just before the step and after
   // it: equal ends tell a caller that nothing else changed the rows meanwhile.
   std::uint64_t rowChangesBefore = 0, rowChangesAfter = 0;
   // Waits until the step is safe from a crash (its record on the disk), which the

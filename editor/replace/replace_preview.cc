@@ -6,7 +6,7 @@
 #include <iterator>
 #include <span>
 
-#include "editor/checks/in_parallel.h"
+#include "platform/parallel_for.h"
 
 #include "editor/checks/table_checks.h"
 #include "editor/checks/translation_checker.h"
@@ -117,7 +117,7 @@ class PreviewBuilder {
   Preview Take() { return std::move(preview_); }
 
  private:
-  const RowStore& rows_;
+  const RowReader& rows_;
   std::size_t width_;
   Fields fields_;
   const TextSearch& search_;
@@ -136,7 +136,7 @@ RowTexts TextsOf(const TResourceTable& table, RowId row) {
   RowTexts texts;
   const std::optional<Fields> fields = table.IsOpen() ? FieldsOf(table) : std::nullopt;
   if (!fields || !table.Rows().IsLive(row)) return texts;
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   texts.resFile = rows.Get(row, fields->file).value_or("");
   texts.resId = rows.Get(row, fields->id).value_or("");
   texts.original = rows.Get(row, fields->original).value_or("");
@@ -161,7 +161,7 @@ std::vector<RowId> RowsOf(const TResourceTable& table, Scope scope, std::size_t&
   table.ForEachInView([&](RowId row) { rows.push_back(row); });
   inView = rows.size();
   if (scope == Scope::AllRows) {
-    const RowStore& store = table.Rows();
+    const RowReader& store = table.Rows();
     std::vector<bool> seen(store.SlotCount());
     for (RowId row : rows) seen[row] = true;
     for (RowId row = 0; row < store.SlotCount(); ++row) {
@@ -185,7 +185,7 @@ void EachStretch(const TResourceTable& table, const Fields& fields, const TextSe
                  const std::function<void(std::size_t, PreviewBuilder&)>& done) {
   const std::size_t stretches = (count + kRowsPerStretch - 1) / kRowsPerStretch;
   std::atomic<std::size_t> next{0};
-  checks::InParallel(checks::WorkersFor(count), [&] {
+  platform::OnWorkers(platform::PiecesFor(count, 32768), [&](std::size_t) {
     std::optional<TextSearch> own;
     const TextSearch* using_ = &search;
     for (std::size_t stretch = next++; stretch < stretches; stretch = next++) {
@@ -250,7 +250,7 @@ std::optional<Preview> PreviewAgain(const TResourceTable& table, const TextSearc
   // A row without a change before has the text it had, which the search did not find;
   // a row whose text changed is looked at again, its new change (if any) taking the
   // old one's place in the list.
-  const RowStore& store = table.Rows();
+  const RowReader& store = table.Rows();
   std::vector<std::uint8_t> dropped(old.changes.size());
   EachStretch(
       table, *fields, search, replacement, findings, old.changes.size(),

@@ -60,7 +60,7 @@ std::uint64_t StoredHash(std::string_view stored);
 struct Preview {
   std::vector<Change> changes;
   std::vector<OriginalHit> inOriginal;
-  // What it was made on: the rows' count of changes (RowStore::Changes) and a digest
+  // What it was made on: the rows' count of changes (RowReader::Changes) and a digest
   // of the rows it went through, in order.
   std::uint64_t rowChanges = 0;
   std::uint64_t rowsDigest = 0;

@@ -118,7 +118,7 @@ EntryView ReplaceSession::Entry(std::size_t index) const {
   checks::Findings broken;
   if (unchanged) {
     const checks::CheckedFields fields = checks::FieldsOf(table_);
-    const RowStore& rows = table_.Rows();
+    const RowReader& rows = table_.Rows();
     const FieldValue original = fields.original ? rows.Get(change.row, *fields.original) : std::nullopt;
     broken = BrokenBy(original, rows.Get(change.row, *fields.translated), change.after);
   }

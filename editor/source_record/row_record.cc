@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "editor/table/parallel_stretches.h"
+#include "platform/parallel_for.h"
 
 namespace editor::sources {
 
@@ -28,7 +28,7 @@ std::uint64_t RowRecord::KeyHash(std::string_view file, std::string_view id) {
   return hash(file) * 0x9E3779B97F4A7C15ull ^ hash(id);
 }
 
-std::uint64_t RowRecord::KeyHash(const RowStore& rows, RowId row) const {
+std::uint64_t RowRecord::KeyHash(const RowReader& rows, RowId row) const {
   return KeyHash(rows.Get(row, *fileField_).value_or(std::string_view()),
                  rows.Get(row, *idField_).value_or(std::string_view()));
 }
@@ -67,7 +67,7 @@ void RowRecord::RowChanged(RowId row) {
 }
 
 std::optional<RecordedSource> RowRecord::KeyOf(RowId row) const {
-  const RowStore& rows = table_.Rows();
+  const RowReader& rows = table_.Rows();
   if (!fileField_ || !idField_ || !rows.IsLive(row)) return std::nullopt;
   const FieldValue file = rows.Get(row, *fileField_);
   const FieldValue id = rows.Get(row, *idField_);
@@ -100,8 +100,8 @@ void RowRecord::AdoptFor(std::span<const RecordedSource> sources, std::span<cons
   const std::span<const RecordedSource> entries = record_.Entries();
   const std::size_t most = *std::max_element(rows.begin(), rows.end());
   if (known_.size() <= most) known_.resize(std::max<std::size_t>(table_.Rows().SlotCount(), most + 1));
-  std::vector<std::uint8_t> lost(StretchesFor(sources.size()), 0);
-  ForStretches(sources.size(), lost.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
+  std::vector<std::uint8_t> lost(platform::PiecesFor(sources.size()), 0);
+  platform::ParallelFor(sources.size(), lost.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
     std::size_t j = static_cast<std::size_t>(std::lower_bound(entries.begin(), entries.end(), sources[begin], KeyLess) -
                                              entries.begin());
     for (std::size_t i = begin; i < end; ++i) {
@@ -125,7 +125,7 @@ void RowRecord::Ready() const {
   record_.IndexOf({}, {});
 }
 
-void RowRecord::LookUp(const RowStore& rows, RowId row, std::size_t& hint) {
+void RowRecord::LookUp(const RowReader& rows, RowId row, std::size_t& hint) {
   Known& known = known_[row];
   known.state = 1;
   if (!fileField_ || !idField_) return;
@@ -155,13 +155,13 @@ void RowRecord::LookUp(const RowStore& rows, RowId row, std::size_t& hint) {
   known.size = static_cast<std::uint32_t>(found->source.size());
 }
 
-void RowRecord::Prepare(const RowStore& rows) {
+void RowRecord::Prepare(const RowReader& rows) {
   if (known_.size() < rows.SlotCount()) known_.resize(rows.SlotCount());
   if (verify_ && verifiedAt_ && *verifiedAt_ == rows.Changes()) verify_ = false;
   Ready();
   // Stretches of rows at once: each writes only its rows' entries, with a hint of
   // its own, and the record is only read.
-  ForStretches(rows.SlotCount(), StretchesFor(rows.SlotCount()), [&](std::size_t, std::size_t begin, std::size_t end) {
+  platform::ParallelFor(rows.SlotCount(), platform::PiecesFor(rows.SlotCount()), [&](std::size_t, std::size_t begin, std::size_t end) {
     std::size_t hint = 0;
     for (RowId row = static_cast<RowId>(begin); row < end; ++row) {
       if (rows.IsLive(row) && Stale(rows, row)) LookUp(rows, row, hint);
@@ -171,7 +171,7 @@ void RowRecord::Prepare(const RowStore& rows) {
   verifiedAt_ = rows.Changes();
 }
 
-checks::MadeAgainst RowRecord::MadeAgainstOf(const RowStore& rows, RowId row) {
+checks::MadeAgainst RowRecord::MadeAgainstOf(const RowReader& rows, RowId row) {
   if (Stale(rows, row)) {
     if (row >= known_.size()) known_.resize(std::max<std::size_t>(rows.SlotCount(), row + 1));
     LookUp(rows, row, hint_);

@@ -47,8 +47,8 @@ class RowRecord : public checks::RowSources {
   void RecordChanged();
 
   // checks::RowSources
-  void Prepare(const RowStore& rows) override;
-  checks::MadeAgainst MadeAgainstOf(const RowStore& rows, RowId row) override;
+  void Prepare(const RowReader& rows) override;
+  checks::MadeAgainst MadeAgainstOf(const RowReader& rows, RowId row) override;
   void RowsReset() override;
   void RowChanged(RowId row) override;
 
@@ -62,14 +62,14 @@ class RowRecord : public checks::RowSources {
   // Looks the row up in the record, starting at `hint` (the entry after the last one
   // found); reads the record only, so stretches of rows may do this at once once
   // the record's lookup structures are made (Ready).
-  void LookUp(const RowStore& rows, RowId row, std::size_t& hint);
+  void LookUp(const RowReader& rows, RowId row, std::size_t& hint);
   // Whether the row's entry must be looked up (again) before it is read.
-  bool Stale(const RowStore& rows, RowId row) const {
+  bool Stale(const RowReader& rows, RowId row) const {
     return row >= known_.size() || known_[row].state == 0 || (verify_ && fileField_ && known_[row].key != KeyHash(rows, row));
   }
   // Makes what LookUp reads (the record's added strings folded, its hash made).
   void Ready() const;
-  std::uint64_t KeyHash(const RowStore& rows, RowId row) const;
+  std::uint64_t KeyHash(const RowReader& rows, RowId row) const;
   static std::uint64_t KeyHash(std::string_view file, std::string_view id);
 
   const TResourceTable& table_;

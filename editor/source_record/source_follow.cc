@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "editor/checks/table_checks.h"
-#include "editor/table/parallel_stretches.h"
+#include "platform/parallel_for.h"
 
 namespace editor::sources {
 namespace {
@@ -17,12 +17,12 @@ bool HasText(FieldValue value) { return value && !value->empty(); }
 std::size_t AdoptUnrecorded(const TResourceTable& table, RowRecord& record) {
   const checks::CheckedFields fields = checks::FieldsOf(table);
   if (!fields.original || !fields.translated) return 0;
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   // Every row known first (on several threads); the stretches then only read.
   record.Prepare(rows);
   std::vector<std::uint8_t> adopt(rows.SlotCount(), 0);
-  std::vector<std::size_t> counts(StretchesFor(rows.SlotCount()), 0);
-  ForStretches(rows.SlotCount(), counts.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
+  std::vector<std::size_t> counts(platform::PiecesFor(rows.SlotCount()), 0);
+  platform::ParallelFor(rows.SlotCount(), counts.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
     for (RowId row = static_cast<RowId>(begin); row < end; ++row) {
       if (!rows.IsLive(row) || !HasText(rows.Get(row, *fields.translated))) continue;
       if (!rows.Get(row, *fields.original) || record.MadeAgainstOf(rows, row) || !record.KeyOf(row)) continue;
@@ -54,7 +54,7 @@ std::size_t AdoptUnrecorded(const TResourceTable& table, RowRecord& record) {
   }
   std::vector<RecordedSource> adopted(from.size());
   auto fill = [&] {
-    ForStretches(from.size(), StretchesFor(from.size()), [&](std::size_t, std::size_t begin, std::size_t end) {
+    platform::ParallelFor(from.size(), platform::PiecesFor(from.size()), [&](std::size_t, std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) {
         const std::optional<RecordedSource> key = record.KeyOf(from[i]);
         adopted[i] = {key->file, key->id, *rows.Get(from[i], *fields.original)};
@@ -66,8 +66,8 @@ std::size_t AdoptUnrecorded(const TResourceTable& table, RowRecord& record) {
   // row order here, where they are few.
   auto sameKey = [](const RecordedSource& a, const RecordedSource& b) { return a.file == b.file && a.id == b.id; };
   const std::size_t pairs = adopted.empty() ? 0 : adopted.size() - 1;
-  std::vector<std::uint8_t> unsorted(StretchesFor(pairs), 0), unruly(unsorted.size(), 0);
-  ForStretches(pairs, unsorted.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
+  std::vector<std::uint8_t> unsorted(platform::PiecesFor(pairs), 0), unruly(unsorted.size(), 0);
+  platform::ParallelFor(pairs, unsorted.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end && !unsorted[piece]; ++i) {
       if (sameKey(adopted[i], adopted[i + 1])) {
         if (from[i] > from[i + 1]) unruly[piece] = 1;
@@ -103,7 +103,7 @@ SourceRecord RecordForSave(const TResourceTable& table, RowRecord& record) {
   SourceRecord saved;
   const checks::CheckedFields fields = checks::FieldsOf(table);
   if (!fields.original || !fields.translated) return saved;
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   // Right after Save the view is every row in key order: each row's entry goes to
   // its row's place in the view. The rows are read in the order they lie in memory,
   // and only the places are taken from the view.
@@ -117,7 +117,7 @@ SourceRecord RecordForSave(const TResourceTable& table, RowRecord& record) {
     // Every row known first; then stretches of rows at once, each writing only its
     // rows' places.
     record.Prepare(rows);
-    ForStretches(rows.SlotCount(), StretchesFor(rows.SlotCount()), [&](std::size_t, std::size_t begin, std::size_t end) {
+    platform::ParallelFor(rows.SlotCount(), platform::PiecesFor(rows.SlotCount()), [&](std::size_t, std::size_t begin, std::size_t end) {
       for (RowId row = static_cast<RowId>(begin); row < end; ++row) {
         if (place[row] == kNone || !HasText(rows.Get(row, *fields.translated))) continue;
         std::optional<RecordedSource> entry = record.KeyOf(row);
@@ -138,8 +138,8 @@ SourceRecord RecordForSave(const TResourceTable& table, RowRecord& record) {
     // first one counts) is dropped, a view in another order spoils the whole.
     std::vector<std::uint8_t> twice(at.size(), 0);
     const std::size_t pairs = at.empty() ? 0 : at.size() - 1;
-    std::vector<std::uint8_t> unordered(StretchesFor(pairs), 0);
-    ForStretches(pairs, unordered.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    std::vector<std::uint8_t> unordered(platform::PiecesFor(pairs), 0);
+    platform::ParallelFor(pairs, unordered.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
       for (std::size_t k = begin; k < end && !unordered[piece]; ++k) {
         const RecordedSource &before = inView[at[k]], &entry = inView[at[k + 1]];
         if (KeyLess(before, entry)) continue;
@@ -198,7 +198,7 @@ SourceRecord RecordForSave(const TResourceTable& table, RowRecord& record) {
 
 std::optional<Recorded> AcceptRow(const TResourceTable& table, RowRecord& record, RowId row) {
   const checks::CheckedFields fields = checks::FieldsOf(table);
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   if (!fields.original || !fields.translated || !rows.IsLive(row)) return std::nullopt;
   const FieldValue original = rows.Get(row, *fields.original);
   if (!original || !HasText(rows.Get(row, *fields.translated))) return std::nullopt;
@@ -214,7 +214,7 @@ std::vector<RowId> ObsoleteRows(const TResourceTable& table) {
   std::vector<RowId> found;
   const checks::CheckedFields fields = checks::FieldsOf(table);
   if (!fields.original || !fields.translated) return found;
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   for (RowId row = 0; row < rows.SlotCount(); ++row) {
     if (rows.IsLive(row) && !rows.Get(row, *fields.original) && HasText(rows.Get(row, *fields.translated))) {
       found.push_back(row);
@@ -228,7 +228,7 @@ namespace {
 // A row whose translation was made against another text than its Original (or
 // against an Original gone): what it was made against, offered to strings whose
 // Original that is.
-checks::MadeAgainst OfferedAs(const RowStore& rows, RowRecord& record, RowId row, std::size_t original,
+checks::MadeAgainst OfferedAs(const RowReader& rows, RowRecord& record, RowId row, std::size_t original,
                               std::size_t translated) {
   if (!rows.IsLive(row) || !HasText(rows.Get(row, translated))) return std::nullopt;
   const checks::MadeAgainst madeAgainst = record.MadeAgainstOf(rows, row);
@@ -237,14 +237,14 @@ checks::MadeAgainst OfferedAs(const RowStore& rows, RowRecord& record, RowId row
 }
 
 // The original of an untranslated row that may take an offer; none otherwise.
-FieldValue AskingOriginal(const RowStore& rows, RowId row, std::size_t original, std::size_t translated) {
+FieldValue AskingOriginal(const RowReader& rows, RowId row, std::size_t original, std::size_t translated) {
   if (!rows.IsLive(row) || HasText(rows.Get(row, translated))) return std::nullopt;
   const FieldValue text = rows.Get(row, original);
   return HasText(text) ? text : std::nullopt;
 }
 
 Offer OfferOf(const TResourceTable& table, RowId from, std::size_t translated) {
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   Offer offer;
   const std::size_t fileField = table.FieldIndex("ResFile"), idField = table.FieldIndex("ResID");
   offer.file = std::string(rows.Get(from, fileField).value_or(""));
@@ -258,14 +258,14 @@ Offer OfferOf(const TResourceTable& table, RowId from, std::size_t translated) {
 std::optional<Offer> OfferFor(const TResourceTable& table, RowRecord& record, RowId row) {
   const checks::CheckedFields fields = checks::FieldsOf(table);
   if (!fields.original || !fields.translated) return std::nullopt;
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   const FieldValue asking = AskingOriginal(rows, row, *fields.original, *fields.translated);
   if (!asking) return std::nullopt;
   // The first row in row order that fits, as the index of Offers keeps it.
   record.Prepare(rows);
   constexpr RowId kNone = ~RowId{0};
-  std::vector<RowId> firstIn(StretchesFor(rows.SlotCount()), kNone);
-  ForStretches(rows.SlotCount(), firstIn.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
+  std::vector<RowId> firstIn(platform::PiecesFor(rows.SlotCount()), kNone);
+  platform::ParallelFor(rows.SlotCount(), firstIn.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
     for (RowId r = static_cast<RowId>(begin); r < end; ++r) {
       const checks::MadeAgainst offered = OfferedAs(rows, record, r, *fields.original, *fields.translated);
       if (offered && *offered == *asking) {
@@ -285,7 +285,7 @@ Offers::Offers(const TResourceTable& table, RowRecord& record) : table_(table) {
   original_ = fields.original;
   translated_ = fields.translated;
   if (!original_ || !translated_) return;
-  const RowStore& rows = table.Rows();
+  const RowReader& rows = table.Rows();
   for (RowId row = 0; row < rows.SlotCount(); ++row) {
     if (const checks::MadeAgainst offered = OfferedAs(rows, record, row, *original_, *translated_)) {
       byMadeAgainst_.emplace(std::string(*offered), row);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "editor/table/parallel_stretches.h"
+#include "platform/parallel_for.h"
 #include "editor/table/row_order.h"
 
 namespace editor::sources {
@@ -85,10 +85,10 @@ void SourceRecord::KeepAll(std::span<const RecordedSource> entries, std::vector<
   // Entries of one file come together: its name is kept once for all of them (once
   // more at the start of each stretch). Stretches of entries are copied on several
   // threads, each into its own part of the storage.
-  const std::size_t pieces = StretchesFor(entries.size());
+  const std::size_t pieces = platform::PiecesFor(entries.size());
   auto newFile = [&](std::size_t i, std::size_t begin) { return i == begin || entries[i].file != entries[i - 1].file; };
   std::vector<std::size_t> from(pieces + 1, 0);
-  ForStretches(entries.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+  platform::ParallelFor(entries.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
     std::size_t bytes = 0;
     for (std::size_t i = begin; i < end; ++i) {
       bytes += (newFile(i, begin) ? entries[i].file.size() : 0) + entries[i].id.size() + entries[i].source.size();
@@ -100,7 +100,7 @@ void SourceRecord::KeepAll(std::span<const RecordedSource> entries, std::vector<
   storage.resize(from[pieces]);
   const std::size_t first = into.size();
   into.resize(first + entries.size());
-  ForStretches(entries.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+  platform::ParallelFor(entries.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
     char* const base = storage.data();
     std::size_t at = from[piece];
     auto copy = [&](std::string_view text) {
@@ -159,8 +159,8 @@ void SourceRecord::SetMany(std::span<const RecordedSource> sources, bool sorted)
     // Nothing to merge with (a language without a record yet): the copies are the
     // entries, unless a key comes twice (looked for on several threads).
     const std::size_t pairs = added.size() - 1;
-    std::vector<std::uint8_t> repeated(StretchesFor(pairs), 0);
-    ForStretches(pairs, repeated.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    std::vector<std::uint8_t> repeated(platform::PiecesFor(pairs), 0);
+    platform::ParallelFor(pairs, repeated.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end && !repeated[piece]; ++i) {
         if (added[i].file == added[i + 1].file && added[i].id == added[i + 1].id) repeated[piece] = 1;
       }

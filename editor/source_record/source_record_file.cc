@@ -8,7 +8,7 @@
 #include <numeric>
 #include <optional>
 
-#include "editor/checks/in_parallel.h"
+#include "platform/parallel_for.h"
 #include "platform/files.h"
 
 namespace editor::sources {
@@ -226,10 +226,10 @@ SourceRecord LoadSourceRecord(const std::string& path) {
     stretches.emplace(stretches.begin());
     stretches.front().end = headerEnd;
   }
-  const std::size_t workers = checks::WorkersFor(all.size() / 64);
+  const std::size_t workers = platform::PiecesFor(all.size() / 64, 32768);
   auto inParallel = [&](const std::function<void(Stretch&)>& work) {
     std::atomic<std::size_t> next{0};
-    checks::InParallel(workers, [&] {
+    platform::OnWorkers(workers, [&](std::size_t) {
       for (std::size_t k; (k = next.fetch_add(1)) < stretches.size();) work(stretches[k]);
     });
   };

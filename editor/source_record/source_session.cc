@@ -6,7 +6,7 @@
 #include "editor/checks/table_checks.h"
 #include "editor/source_record/source_follow.h"
 #include "editor/source_record/source_record_file.h"
-#include "editor/table/parallel_stretches.h"
+#include "platform/parallel_for.h"
 #include "editor/table/stored_text.h"
 
 namespace editor::sources {
@@ -170,11 +170,11 @@ std::vector<journal::ExtraField::Change> SourceSession::ColumnEditing(std::size_
   if (damaged_ || language_.empty() || !fields.original || field != fields.translated) return changes;
   // The rows whose record changes are found on several threads (the record only
   // read, every row known first), then recorded here in order.
-  const RowStore& store = table_.Rows();
+  const RowReader& store = table_.Rows();
   rows_->Prepare(store);
-  const std::size_t pieces = StretchesFor(rows.size());
+  const std::size_t pieces = platform::PiecesFor(rows.size());
   std::vector<std::vector<std::size_t>> found(pieces);
-  ForStretches(rows.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+  platform::ParallelFor(rows.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       if (values[i].empty() || store.Get(rows[i], field) == values[i]) continue;
       const FieldValue original = store.Get(rows[i], *fields.original);

@@ -14,7 +14,7 @@ std::vector<checks::RowFindings> CheckTableSpelling(const TResourceTable& table,
   SpellingCheck check(speller);
   std::size_t position = 0;
   table.ForEachInView([&](RowId row) {
-    const RowStore& rows = table.Rows();
+    const RowReader& rows = table.Rows();
     checks::Findings findings = check.Check(rows.Get(row, *fields.original), rows.Get(row, *fields.translated), suggestions);
     if (!findings.empty()) {
       auto key = [&](std::size_t field) {

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "editor/table/field_set.h"
-#include "editor/table/row_store.h"
+#include "editor/table/store/row_store.h"
 
 namespace editor {
 

@@ -15,12 +15,11 @@
 #include <functional>
 #include <mutex>
 #include <span>
-#include <system_error>
-#include <thread>
 #include <vector>
 
-#include "editor/table/ordered_work.h"
 #include "editor/table/row_order.h"
+#include "editor/table/row_prefetch.h"
+#include "platform/parallel_for.h"
 
 namespace editor {
 namespace {
@@ -148,30 +147,18 @@ class TieSorter {
   // Keys the items of [begin, end) by the stretch at `offset` of order field `field`.
   void Key(std::size_t begin, std::size_t end, std::size_t field, std::size_t offset) const {
     // The rows lie all over the store: fetch a few ahead.
-    constexpr std::size_t kAhead = 8;
     const std::size_t column = fields_[field];
     for (std::size_t i = begin; i < end; ++i) {
-      if (i + 2 * kAhead < end) rows_.PrefetchSlot(items_[i + 2 * kAhead].row);
-      if (i + kAhead < end) rows_.Prefetch(items_[i + kAhead].row);
+      PrefetchAhead(rows_, i, end, [&](std::size_t k) { return items_[k].row; });
       PutStretch(items_[i], Text(items_[i].row, column), offset);
     }
   }
 
-  // Key, on the calling thread and up to `helpers` more, each keying one piece.
+  // Key in one piece for the calling thread and each of `helpers`.
   void KeyInParallel(std::size_t begin, std::size_t end, std::size_t field, std::size_t offset) const {
-    const std::size_t pieceSize = (end - begin + helpers_) / (helpers_ + 1);
-    std::vector<std::thread> keyers;
-    std::size_t keyed = begin + pieceSize;  // the calling thread's piece ends here
-    try {
-      for (; keyed < end; keyed += pieceSize) {
-        const std::size_t from = keyed, to = std::min(end, keyed + pieceSize);
-        keyers.emplace_back([this, from, to, field, offset] { Key(from, to, field, offset); });
-      }
-    } catch (const std::system_error&) {
-      Key(keyed, end, field, offset);  // the pieces no thread took
-    }
-    Key(begin, std::min(end, begin + pieceSize), field, offset);
-    for (std::thread& keyer : keyers) keyer.join();
+    platform::ParallelFor(end - begin, helpers_ + 1, [&](std::size_t, std::size_t from, std::size_t to) {
+      Key(begin + from, begin + to, field, offset);
+    });
   }
 
   // Puts `run` in order as far as its stretch decides, and hands each run of rows
@@ -212,7 +199,7 @@ class TieSorter {
 
  private:
   // Orders rows whose texts in `column` are equal once folded by their bytes, and
-  // hands on each stretch of equal texts (more than one row) to `tied`.
+  // hands on each run of equal texts (more than one row) to `tied`.
   template <typename Tied>
   void BreakCaseTies(std::span<SortItem> tie, std::size_t column, const Tied& tied) const {
     bool beyond = false, oneCase = true;
@@ -326,23 +313,6 @@ class RunPool {
   std::exception_ptr failure_;
 };
 
-// Starts up to `count` threads running `work`; fewer when a thread cannot start.
-std::vector<std::thread> StartThreads(std::size_t count, const std::function<void()>& work) {
-  std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < count; ++i) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  return threads;
-}
-
-void JoinAll(std::vector<std::thread>& threads) {
-  for (std::thread& thread : threads) thread.join();
-}
-
 }  // namespace
 
 void RowOrder::Sort(std::vector<RowId>& rows) const {
@@ -373,7 +343,7 @@ void RowOrder::Sort(std::vector<RowId>& rows) const {
   // rows are then dealt into runs by the first two bytes of their keys (a stable
   // counting sort) for the threads to take up.
   constexpr std::size_t kThreadsFrom = 1 << 16;
-  const std::size_t helpers = items.size() >= kThreadsFrom ? OrderedWorkers(items.size() / 4096) : 0;
+  const std::size_t helpers = items.size() >= kThreadsFrom ? platform::PiecesFor(items.size(), 1 << 14, 7) - 1 : 0;
   TieSorter sorter(*rows_, fields_, items, helpers);
   std::vector<Run> runs;
   if (helpers == 0) {
@@ -394,9 +364,7 @@ void RowOrder::Sort(std::vector<RowId>& rows) const {
   }
 
   RunPool pool(sorter, std::move(runs));
-  std::vector<std::thread> threads = StartThreads(helpers, [&pool] { pool.Work(); });
-  pool.Work();
-  JoinAll(threads);
+  platform::OnWorkers(helpers + 1, [&pool](std::size_t) { pool.Work(); });
   pool.RethrowFailure();
   for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = items[i].row;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/table/row_prefetch.h"
 #include "editor/table/stored_text.h"
 #include "editor/table/table_file_reader.h"
 #include "editor/table/table_file_writer.h"
@@ -89,7 +90,7 @@ void TResourceTable::ApplyFilter(const FilterExpression& filter) {
   rows.reserve(filterLimitsView_ ? 0 : rows_.LiveCount());
   for (RowId row = 0; row < rows_.SlotCount(); ++row) {
     if (rows_.IsLive(row) && (!expressionLimits || filter.Matches(rows_, row)) &&
-        (!rowCondition_ || rowCondition_(rows_, row))) {
+        (!rowCondition_ || rowCondition_(reader_, row))) {
       rows.push_back(row);
     }
   }
@@ -300,7 +301,7 @@ void TResourceTable::EnsureLookup() {
   std::optional<std::size_t> idField = fields_.Find("ResID");
   if (!fileField || !idField) return;
   lookup_ =
-      std::make_unique<LookupCursor>(rows_, *fileField, fields_[*fileField].width, *idField, fields_[*idField].width);
+      std::make_unique<KeyIndex>(rows_, *fileField, fields_[*fileField].width, *idField, fields_[*idField].width);
 }
 
 std::optional<RowId> TResourceTable::Lookup(std::string_view file, std::string_view id) {
@@ -575,11 +576,7 @@ void TResourceTable::MoveToNext() {
       SetCurrentAt(cursor);
       atStart_ = false;
       // Walks read every row they pass: fetch the rows a little ahead.
-      ViewOrder::Cursor ahead = cursor;
-      for (int step = 0; step < 8 && view_.Next(ahead); ++step) {
-        if (step == 3) rows_.Prefetch(view_.RowAt(ahead));
-      }
-      rows_.PrefetchSlot(view_.RowAt(ahead));
+      ViewPrefetch::OneStep(view_, rows_, cursor);
     } else {
       atEnd_ = true;
     }

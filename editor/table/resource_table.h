@@ -26,6 +26,13 @@
 // Rows posted while a filter applies stay in the view until the filter changes,
 // whether they pass it or not; a posted row whose order fields changed moves to its
 // place at once. Single-threaded.
+//
+// Where things are: the rows are kept by the storage engine in store/ (row_store.h
+// with its block codec, row_codec.h; the key index FindRow asks, key_index.h; the
+// merge of a file's strings, column_merge.h); the view's order is view_order.h over
+// row_order.h; the table file is read and written by table_file_reader.h and
+// table_file_writer.h. Passes over every row read them through RowReader
+// (row_reader.h).
 #pragma once
 
 #include <cstddef>
@@ -40,9 +47,12 @@
 
 #include "editor/table/field_set.h"
 #include "editor/table/filter_expression.h"
-#include "editor/table/lookup_cursor.h"
 #include "editor/table/row_order.h"
-#include "editor/table/row_store.h"
+#include "editor/table/row_reader.h"
+#include "editor/table/store/key_index.h"
+#include "editor/table/store/merge_plan.h"
+#include "editor/table/store/merged_string.h"
+#include "editor/table/store/row_store.h"
 #include "editor/table/table_change_recorder.h"
 #include "editor/table/table_view_observer.h"
 #include "editor/table/view_order.h"
@@ -51,8 +61,6 @@
 namespace editor {
 
 class PreparedStrings;
-struct MergeWidths;
-struct NewRowLayout;
 
 enum class RowState { Browse, Edit, Insert };
 
@@ -114,13 +122,7 @@ class TResourceTable {
   bool MoveToRow(RowId row);
 
   // ---- Bulk work (resource_table_bulk.cc) -------------------------------------------
-  // One string of a resource file, as Text: the identifier and the text.
-  struct MergedString {
-    std::string_view id, value;
-    // The caller vouches that both are standard UTF-8 without NUL, which under a
-    // UTF-8 code page the table holds as they are, so it need not check again.
-    bool strictUtf8 = false;
-  };
+  using MergedString = editor::MergedString;
   // Merges a whole file's strings into `column` in one step. The rows, values, cuts,
   // order, current row and state come out as if, for each string in order,
   // FindRow(file, id) had been followed by BeginEdit, SetFieldText(column, value)
@@ -129,20 +131,21 @@ class TResourceTable {
   // string, as that string's own lookup or insert raises it; views not suspended are
   // told ViewReset. Failures are those of the string-by-string path.
   void MergeColumn(std::string_view file, std::span<const MergedString> strings, std::string_view column);
-  // The same for strings prepared beforehand (prepared_strings.h), on any thread,
-  // with the widths WidthsForMerge gave; prepared for other widths, they are merged
-  // string by string.
-  void MergeColumn(const PreparedStrings& prepared, std::string_view column);
+  // The same for several files merged into one column one after the other (an
+  // import), each made ready beforehand: PlanMerges decides once, on the table's
+  // thread, for `files` in the order they will be merged (none when the table is
+  // closed or lacks a field named); PrepareMerge makes one file's strings ready on
+  // any thread, while the table is busy with an earlier file; MergeColumn(prepared)
+  // merges them, with MergeColumn(file, strings, column)'s outcome, whatever
+  // happened to the table in between. `strings` and the plan must outlive the
+  // prepared strings.
+  std::shared_ptr<const MergePlan> PlanMerges(std::span<const std::string_view> files, std::string_view column);
+  static std::shared_ptr<PreparedStrings> PrepareMerge(const std::shared_ptr<const MergePlan>& plan,
+                                                       std::size_t file, std::span<const MergedString> strings);
+  void MergeColumn(PreparedStrings& prepared, std::string_view column);
   // The widths of ResFile, ResID and `column`; none when a field is missing or the
   // table is closed.
   std::optional<MergeWidths> WidthsForMerge(std::string_view column) const;
-  // Where a new row's values lie, for strings to be prepared with their rows
-  // encoded; only while the table holds no rows (every string a new row), else none.
-  std::optional<NewRowLayout> LayoutForNewRows(std::string_view column) const;
-  // Makes room for merges of `rows` strings in all, so that they need not grow the
-  // lookup index on the way; strings up to the rows held already are taken to name
-  // those rows (another language of the same table). A hint, nothing else changes.
-  void ReserveForMerge(std::size_t rows);
   // Posts first, then makes `column` null in every row; the current row stays. Views
   // not suspended are told ViewReset; no AfterScroll.
   void ClearColumn(std::string_view column);
@@ -248,7 +251,7 @@ class TResourceTable {
   // The id of the row at 0-based `position` of the view; EDatabaseError outside it.
   RowId ViewRowId(std::size_t position) const;
   // Every row as posted, whatever the filter. A row keeps its id until it is removed.
-  const RowStore& Rows() const { return rows_; }
+  const RowReader& Rows() const { return reader_; }
   // The first position after `position` (before it, when not `forward`) whose row
   // `matches`, walking the view in order; none when no row there does.
   std::optional<std::size_t> FindInView(std::size_t position, bool forward,
@@ -263,7 +266,7 @@ class TResourceTable {
   // Either applies at once as a filter change does: posts first, drops the lookup
   // cursor and moves to the first row. A stored expression the table cannot take
   // (EOleException) leaves everything as it was.
-  using RowCondition = std::function<bool(const RowStore& rows, RowId row)>;
+  using RowCondition = std::function<bool(const RowReader& rows, RowId row)>;
   void SetRowCondition(RowCondition condition);
   bool HasRowCondition() const { return static_cast<bool>(rowCondition_); }
 
@@ -297,10 +300,8 @@ class TResourceTable {
   std::optional<RowId> Lookup(std::string_view file, std::string_view id);
   void EnsureLookup();
   bool CanMergeInBulk(std::size_t column) const;
+  std::optional<MergePlan::Layout> LayoutForMerge(std::size_t column) const;
   void MergeOneByOne(std::string_view file, std::span<const MergedString> strings, std::string_view column);
-  // MergeColumn's way for strings whose keys no row holds, their rows encoded ahead
-  // and adopted as `slab`: all new rows at once.
-  void MergeNewKeys(const PreparedStrings& prepared, std::size_t field, std::uint32_t slab, std::string_view column);
   // What a walk (WalkView, WalkViewTo) does first: posts, and steps past the end of an
   // empty view. False when there is nothing to walk.
   bool BeginWalk();
@@ -319,10 +320,11 @@ class TResourceTable {
   bool readOnly_ = false;
   FieldSet fields_;
   RowStore rows_;
+  RowReader reader_{rows_};
   std::vector<std::size_t> orderFields_;
   RowOrder order_;
   mutable ViewOrder view_;  // places waiting rows when positions are asked for
-  std::unique_ptr<LookupCursor> lookup_;
+  std::unique_ptr<KeyIndex> lookup_;
 
   std::string indexFieldNames_ = "ResFile;ResID";
   std::string filter_;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "editor/table/ordered_work.h"
 #include "editor/table/stored_text.h"
+#include "platform/parallel_for.h"
 
 namespace editor {
 namespace {
@@ -81,25 +81,18 @@ int RowOrder::Compare(RowId a, RowId b) const {
 }
 
 bool RowOrder::IsSorted(std::span<const RowId> rows) const {
-  // Each stretch is checked on its own, with the pair across its start, on the
-  // worker threads: a table of a million rows opens in its order.
-  constexpr std::size_t kStretch = 16384;
-  std::size_t stretches = (rows.size() + kStretch - 1) / kStretch;
-  std::size_t workers = OrderedWorkers(stretches);
-  std::vector<char> sorted(OrderedSlots(workers), true);
-  bool all = true;
-  RunInOrder(
-      stretches, workers, sorted.size(),
-      [&](std::size_t slot, std::size_t stretch) {
-        std::size_t begin = stretch * kStretch;
-        std::size_t from = begin == 0 ? 0 : begin - 1;
-        sorted[slot] = IsSortedStretch(rows.subspan(from, std::min(rows.size(), begin + kStretch) - from));
-      },
-      [&](std::size_t slot, std::size_t) { all = all && sorted[slot]; });
-  return all;
+  // Each piece is checked on its own, with the pair across its start, on several
+  // threads: a table of a million rows opens in its order.
+  const std::size_t pieces = platform::PiecesFor(rows.size(), 1 << 14, 7);
+  std::vector<char> sorted(pieces, true);
+  platform::ParallelFor(rows.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    const std::size_t from = begin == 0 ? 0 : begin - 1;
+    sorted[piece] = IsSortedPiece(rows.subspan(from, end - from));
+  });
+  return std::all_of(sorted.begin(), sorted.end(), [](char piece) { return piece != 0; });
 }
 
-bool RowOrder::IsSortedStretch(std::span<const RowId> rows) const {
+bool RowOrder::IsSortedPiece(std::span<const RowId> rows) const {
   std::vector<std::string_view> previous(fields_.size()), current(fields_.size());
   auto read = [this](RowId row, std::vector<std::string_view>& values) {
     for (std::size_t i = 0; i < fields_.size(); ++i) values[i] = rows_->Get(row, fields_[i]).value_or(std::string_view());

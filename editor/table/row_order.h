@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "editor/table/field_set.h"
-#include "editor/table/row_store.h"
+#include "editor/table/store/row_store.h"
 
 namespace editor {
 
@@ -48,7 +48,7 @@ class RowOrder {
   std::string_view FirstValue(RowId row) const { return rows_->Get(row, fields_[0]).value_or(std::string_view()); }
 
  private:
-  bool IsSortedStretch(std::span<const RowId> rows) const;
+  bool IsSortedPiece(std::span<const RowId> rows) const;
 
   const RowStore* rows_;
   std::vector<std::size_t> fields_;

@@ -55,32 +55,8 @@ std::optional<std::string> DeclaredEncoding(std::string_view head) {
   return std::string(declaration.substr(p + 1, close - p - 1));
 }
 
-// The length of the standard UTF-8 sequence at the start of `bytes`; 0 when it is
-// invalid, and -1 when `bytes` ends before it could tell.
 int SequenceLength(const unsigned char* p, std::size_t n) {
-  unsigned char b = p[0];
-  if (b < 0x80) return 1;
-  int length;
-  unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
-  if (b >= 0xC2 && b <= 0xDF) {
-    length = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    length = 3;
-    if (b == 0xE0) low = 0xA0;   // overlong
-    if (b == 0xED) high = 0x9F;  // surrogates
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    length = 4;
-    if (b == 0xF0) low = 0x90;   // overlong
-    if (b == 0xF4) high = 0x8F;  // beyond U+10FFFF
-  } else {
-    return 0;
-  }
-  for (int i = 1; i < length; ++i) {
-    if (static_cast<std::size_t>(i) >= n) return -1;
-    unsigned char lo = i == 1 ? low : 0x80, hi = i == 1 ? high : 0xBF;
-    if (p[i] < lo || p[i] > hi) return 0;
-  }
-  return length;
+  return text::StrictUtf8SequenceLength(std::string_view(reinterpret_cast<const char*>(p), n));
 }
 
 ByteFault InvalidByte(std::size_t offset, unsigned char byte) {
@@ -265,14 +241,14 @@ void Utf8Check::Feed(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   std::size_t i = start;
+  // Up to the last sequence, which may go on in the next part, the whole validator
+  // passes a sound text at once; sequence by sequence is for finding where a fault
+  // lies, and for that last one.
+  std::size_t last = n;
+  while (last > i && n - last < 3 && (p[last - 1] & 0xC0) == 0x80) --last;
+  if (last > i) --last;
+  if (text::IsStrictUtf8(text.substr(i, last - i))) i = last;
   while (i < n) {
-    while (i + 8 <= n) {  // ASCII eight bytes at a time
-      std::uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      i += 8;
-    }
-    if (i >= n) break;
     int length = SequenceLength(p + i, n - i);
     if (length == 0) {
       fault_ = InvalidByte(offset_ + i, p[i]);

@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "editor/table/ordered_work.h"
 #include "editor/table/plain_rows.h"
 #include "editor/table/row_runs.h"
 #include "editor/table/stored_text.h"
@@ -22,6 +21,7 @@
 #include "editor/table/xml_namespaces.h"
 #include "platform/failures.h"
 #include "platform/files.h"
+#include "platform/ordered_work.h"
 #include "text/utf8.h"
 
 namespace editor {
@@ -409,8 +409,8 @@ class Reader {
     // On worker threads the pieces are fetched, read by the plain-row reader and
     // made into rows for the store where it can; here the rows are added in file
     // order, and a piece the plain-row reader refuses is parsed by pugixml instead.
-    std::size_t workers = OrderedWorkers(run.pieces.size());
-    std::size_t slots = OrderedSlots(workers);
+    std::size_t workers = platform::OrderedWorkers(run.pieces.size());
+    std::size_t slots = platform::OrderedSlots(workers);
     if (plainRows_.size() < slots) plainRows_.resize(slots);
     if (pieces_.size() < slots) pieces_.resize(slots);
     if (encoded_.size() < slots) encoded_.resize(slots);
@@ -418,7 +418,7 @@ class Reader {
     enum class Read : char { ByPugixml, Plain, Encoded };
     std::vector<std::string_view> texts(slots);
     std::vector<Read> read(slots, Read::ByPugixml);
-    RunInOrder(
+    platform::RunInOrder(
         run.pieces.size(), workers, slots,
         [&](std::size_t slot, std::size_t i) {
           auto [begin, end] = bounds(i);

@@ -6,8 +6,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "editor/table/ordered_work.h"
+#include "editor/table/row_prefetch.h"
 #include "platform/files.h"
+#include "platform/ordered_work.h"
 
 namespace editor {
 namespace {
@@ -188,11 +189,9 @@ std::string_view Tail(bool hasRows) {
 // that rows formatted apart join into the same text.
 void AppendRows(std::string& out, const std::vector<std::string>& names, const RowStore& rows,
                 std::span<const RowId> order) {
-  constexpr std::size_t kAhead = 8;
   std::vector<FieldValue> values(names.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i + 2 * kAhead < order.size()) rows.PrefetchSlot(order[i + 2 * kAhead]);
-    if (i + kAhead < order.size()) rows.Prefetch(order[i + kAhead]);
+    PrefetchAhead(rows, i, order.size(), [&](std::size_t k) { return order[k]; });
     RowId row = order[i];
     StartTag tag(out, "\t\t", "z:row");
     rows.GetAll(row, values);
@@ -226,9 +225,9 @@ void WriteTableFile(const std::string& path, const FieldSet& fields, const RowSt
   file.Write(Head(fields, names, !order.empty()));
   const std::size_t perPiece = RowsPerPiece(order.size());
   std::size_t pieces = (order.size() + perPiece - 1) / perPiece;
-  std::size_t workers = OrderedWorkers(pieces);
-  std::vector<std::string> formatted(OrderedSlots(workers));
-  RunInOrder(
+  std::size_t workers = platform::OrderedWorkers(pieces);
+  std::vector<std::string> formatted(platform::OrderedSlots(workers));
+  platform::RunInOrder(
       pieces, workers, formatted.size(),
       [&](std::size_t slot, std::size_t piece) {
         std::string& out = formatted[slot];

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "editor/table/field_set.h"
-#include "editor/table/row_store.h"
+#include "editor/table/store/row_store.h"
 
 namespace editor {
 

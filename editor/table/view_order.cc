@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "editor/table/ordered_work.h"
+#include "platform/parallel_for.h"
 
 namespace editor {
 namespace {
@@ -17,7 +17,7 @@ constexpr std::size_t kMaxBlock = 2048;
 
 void ViewOrder::Assign(std::span<const RowId> ordered, std::size_t slotCount) {
   Clear();
-  blockOfRow_.assign(slotCount, kAbsent);
+  blockOfRow_.assign(slotCount, kNoId);
   for (std::size_t start = 0; start < ordered.size(); start += kFillBlock) {
     std::size_t end = std::min(ordered.size(), start + kFillBlock);
     std::uint32_t id = NewBlock();
@@ -110,7 +110,7 @@ bool ViewOrder::Prior(Cursor& cursor) const {
 
 void ViewOrder::Add(RowId row) {
   if (row >= blockOfRow_.size()) {
-    blockOfRow_.resize(std::max<std::size_t>(row + 1, blockOfRow_.size() + blockOfRow_.size() / 2), kAbsent);
+    blockOfRow_.resize(std::max<std::size_t>(row + 1, blockOfRow_.size() + blockOfRow_.size() / 2), kNoId);
   }
   blockOfRow_[row] = kWaiting;
   waiting_.push_back(row);
@@ -121,7 +121,7 @@ void ViewOrder::AddRun(RowId first, std::size_t count) {
   if (count == 0) return;
   const std::size_t end = first + count;
   if (end > blockOfRow_.size()) {
-    blockOfRow_.resize(std::max<std::size_t>(end, blockOfRow_.size() + blockOfRow_.size() / 2), kAbsent);
+    blockOfRow_.resize(std::max<std::size_t>(end, blockOfRow_.size() + blockOfRow_.size() / 2), kNoId);
   }
   std::fill(blockOfRow_.begin() + first, blockOfRow_.begin() + static_cast<std::ptrdiff_t>(end), kWaiting);
   waiting_.resize(waiting_.size() + count);
@@ -176,10 +176,9 @@ void ViewOrder::SortRows(std::vector<RowId>& rows) const {
   for (std::size_t i = 0; i < byValue.size(); ++i) byValue[i] = i;
   std::sort(byValue.begin(), byValue.end(),
             [&](std::size_t a, std::size_t b) { return CompareOrderText(values[a], values[b]) < 0; });
-  const std::size_t workers = std::min(runs.size() - 1, OrderedWorkers(runs.size() * 4));
-  RunInOrder(
-      runs.size(), workers, runs.size(), [&](std::size_t, std::size_t index) { order.Sort(runs[index]); },
-      [](std::size_t, std::size_t) {});
+  platform::ParallelFor(runs.size(), runs.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t run = begin; run < end; ++run) order.Sort(runs[run]);
+  });
   rows.clear();
   for (std::size_t run : byValue) rows.insert(rows.end(), runs[run].begin(), runs[run].end());
 }
@@ -222,14 +221,14 @@ void ViewOrder::Place(RowId row) {
 void ViewOrder::Erase(RowId row) {
   if (blockOfRow_[row] == kWaiting) {
     waiting_.erase(std::find(waiting_.begin(), waiting_.end(), row));
-    blockOfRow_[row] = kAbsent;
+    blockOfRow_[row] = kNoId;
     ++version_;
     return;
   }
   std::uint32_t id = blockOfRow_[row];
   std::vector<RowId>& rows = blocks_[id];
   rows.erase(std::find(rows.begin(), rows.end(), row));
-  blockOfRow_[row] = kAbsent;
+  blockOfRow_[row] = kNoId;
   --size_;
   ++version_;
   if (rows.empty()) {
@@ -256,7 +255,7 @@ void ViewOrder::Requeue(std::span<const RowId> rows) {
   std::vector<RowId> members = Members();
   std::size_t slotCount = blockOfRow_.size();
   Clear();
-  blockOfRow_.assign(slotCount, kAbsent);
+  blockOfRow_.assign(slotCount, kNoId);
   for (RowId row : members) blockOfRow_[row] = kWaiting;
   waiting_ = std::move(members);
 }
@@ -297,7 +296,7 @@ void ViewOrder::SplitBlock(std::size_t index) {
 }
 
 void ViewOrder::RebuildIndex() {
-  indexOf_.assign(blocks_.size(), kAbsent);
+  indexOf_.assign(blocks_.size(), kNoId);
   std::size_t count = order_.size();
   fenwick_.assign(count + 1, 0);
   for (std::size_t i = 0; i < count; ++i) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "editor/table/row_order.h"
-#include "editor/table/row_store.h"
+#include "editor/table/store/row_store.h"
 
 namespace editor {
 
@@ -39,7 +39,7 @@ class ViewOrder {
 
   std::size_t Size() const { return size_ + waiting_.size(); }
   bool Empty() const { return Size() == 0; }
-  bool Contains(RowId row) const { return row < blockOfRow_.size() && blockOfRow_[row] != kAbsent; }
+  bool Contains(RowId row) const { return row < blockOfRow_.size() && blockOfRow_[row] != kNoId; }
   // Changes whenever rows are added, removed or reordered.
   std::uint64_t Version() const { return version_; }
 
@@ -75,8 +75,7 @@ class ViewOrder {
   std::vector<RowId> Members() const;
 
  private:
-  static constexpr std::uint32_t kAbsent = 0xFFFFFFFF;
-  static constexpr std::uint32_t kWaiting = 0xFFFFFFFE;
+  static constexpr std::uint32_t kWaiting = kNoId - 1;
 
   void Settle();
   void SortRows(std::vector<RowId>& rows) const;
@@ -90,7 +89,7 @@ class ViewOrder {
   std::vector<std::vector<RowId>> blocks_;  // by block id
   std::vector<std::uint32_t> order_;        // block ids in view order
   std::vector<std::uint32_t> indexOf_;      // block id -> index in order_
-  std::vector<std::uint32_t> blockOfRow_;   // row id -> block id, or kAbsent
+  std::vector<std::uint32_t> blockOfRow_;   // row id -> block id, or kNoId
   std::vector<std::uint32_t> fenwick_;      // 1-based, over order_ indices
   std::vector<std::uint32_t> freeBlocks_;
   std::vector<RowId> waiting_;  // added, not yet placed

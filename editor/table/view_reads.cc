@@ -5,7 +5,7 @@
 
 #include "editor/table/resource_table.h"
 #include "editor/table/stored_text.h"
-#include "editor/table/view_prefetch.h"
+#include "editor/table/row_prefetch.h"
 #include "platform/failures.h"
 
 namespace editor {

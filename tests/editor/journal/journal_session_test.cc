@@ -416,7 +416,7 @@ TEST_F(JournalSessionTest, AnUndoReachesARowThatAConditionOfTheFilterHides) {
   Run run(TablePath());
   Edit(run.table, "id0", "edited");
   const std::size_t id = run.table.FieldIndex("ResID");
-  run.table.SetRowCondition([id](const RowStore& rows, RowId row) { return rows.Get(row, id) != "id0"; });
+  run.table.SetRowCondition([id](const RowReader& rows, RowId row) { return rows.Get(row, id) != "id0"; });
   // A reveal that lifts the expression only leaves the condition to the undo itself.
   EXPECT_EQ(run.session->Undo([&run] { run.table.SetFilter(""); }), "Undone: edit of vltrcClass/id0");
   EXPECT_FALSE(run.table.Filtered());

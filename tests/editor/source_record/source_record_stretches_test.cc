@@ -79,7 +79,7 @@ TEST(SourceRecordInStretches, AdoptionLookupsAndSaveMatchRowByRowRules) {
     std::map<Key, std::string> expected = before;
     std::vector<bool> taken(rows.size(), false);
     std::size_t adopted = 0;
-    const RowStore& store = table.Rows();
+    const RowReader& store = table.Rows();
     for (RowId id = 0; id < store.SlotCount(); ++id) {
       const Row& row = rows[id];
       if (!row.translated || row.translated->empty() || !row.original || before.count(row.key)) continue;

@@ -1,4 +1,4 @@
-// The view's order-statistic list, the lookup cursor, the row store and the order
+// The view's order-statistic list, the key index, the row store and the order
 // comparison, each checked against a plain model under many random changes.
 #include <gtest/gtest.h>
 
@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/table/lookup_cursor.h"
 #include "editor/table/row_order.h"
-#include "editor/table/row_store.h"
+#include "editor/table/store/key_index.h"
+#include "editor/table/store/row_codec.h"
+#include "editor/table/store/row_store.h"
+#include "editor/table/store/row_store_adoption.h"
 #include "editor/table/view_order.h"
 
 namespace editor {
@@ -306,18 +308,19 @@ TEST(RowStoreTest, AdoptedBlocksSurviveCompactionsWhileAndAfterTheyAreTaken) {
   for (int i = 0; i < 3000; ++i) {
     encoded.push_back(make());
     offsets.push_back(size);
-    size += RowStore::EncodedSize(store(encoded.back()));
+    size += row_codec::EncodedSize(store(encoded.back()));
   }
   auto bytes = std::make_unique<char[]>(size);
-  for (std::size_t i = 0; i < encoded.size(); ++i) RowStore::EncodeAt(bytes.get() + offsets[i], store(encoded[i]));
-  const std::uint32_t slab = rows.AdoptBlocks(std::move(bytes), size);
+  for (std::size_t i = 0; i < encoded.size(); ++i) row_codec::EncodeAt(bytes.get() + offsets[i], store(encoded[i]));
+  RowStoreAdoption adoption(rows);
+  const std::uint32_t slab = adoption.AdoptBlocks(std::move(bytes), size);
   for (std::size_t i = 0; i < encoded.size(); ++i) {
     if (i % 4 == 3) continue;  // left untaken
-    ASSERT_EQ(rows.AddAdopted(slab, offsets[i]), model.size());
+    ASSERT_EQ(adoption.AddAdopted(slab, offsets[i]), model.size());
     model.push_back(encoded[i]);
     for (int k = 0; k < 8; ++k) edit();
   }
-  rows.EndAdopted(slab);
+  adoption.EndAdopted(slab);
   for (int k = 0; k < 20000; ++k) edit();
   std::size_t text = 0;
   for (RowId row = 0; row < model.size(); ++row) {
@@ -352,12 +355,13 @@ TEST(RowStoreTest, BlocksMadeApartGiveWhatSetFieldAndAddAdoptedGive) {
   // Each row once, a field given a null, shorter, longer or 65535-byte value.
   std::vector<std::string> given(3000);
   std::vector<bool> madeApart(3000);
-  std::vector<RowStore::Replacement> replacements;
+  RowStoreAdoption adoption(apart);
+  std::vector<RowStoreAdoption::Replacement> replacements;
   std::size_t size = 0;
   const std::size_t field = 2;
   for (RowId row = 0; row < 3000; ++row) {
     given[row] = row % 97 == 0 ? std::string(65535, 'q') : value(row % 3 == 0 ? 20 : 400);
-    if (std::optional<RowStore::Replacement> planned = apart.PlanReplacement(row, field, given[row])) {
+    if (std::optional<RowStoreAdoption::Replacement> planned = adoption.PlanReplacement(row, field, given[row])) {
       planned->offset = size;
       size += planned->size;
       replacements.push_back(*planned);
@@ -366,13 +370,15 @@ TEST(RowStoreTest, BlocksMadeApartGiveWhatSetFieldAndAddAdoptedGive) {
   }
   ASSERT_GT(replacements.size(), 1000u);
   auto bytes = std::make_unique<char[]>(size + 100);  // room to spare after the blocks
-  for (RowStore::Replacement& r : replacements) apart.EncodeReplaced(r.row, field, given[r.row], bytes.get() + r.offset);
-  const std::uint32_t slab = apart.AdoptBlocks(std::move(bytes), size + 100, size);
-  for (RowStore::Replacement& r : replacements) r.slab = slab;
-  std::vector<std::vector<RowStore::Replacement>> parts(3);  // as three threads made them
+  for (RowStoreAdoption::Replacement& r : replacements) {
+    adoption.EncodeReplaced(r.row, field, given[r.row], bytes.get() + r.offset);
+  }
+  const std::uint32_t slab = adoption.AdoptBlocks(std::move(bytes), size + 100, size);
+  for (RowStoreAdoption::Replacement& r : replacements) r.slab = slab;
+  std::vector<std::vector<RowStoreAdoption::Replacement>> parts(3);  // as three threads made them
   for (std::size_t k = 0; k < replacements.size(); ++k) parts[k * 3 / replacements.size()].push_back(replacements[k]);
-  apart.AdoptReplacements(parts);
-  apart.EndAdopted(slab);
+  adoption.AdoptReplacements(parts);
+  adoption.EndAdopted(slab);
   for (RowId row = 0; row < 3000; ++row) {
     plain.SetField(row, field, given[row]);
     if (!madeApart[row]) apart.SetField(row, field, given[row]);
@@ -395,12 +401,13 @@ TEST(RowStoreTest, BlocksMadeApartGiveWhatSetFieldAndAddAdoptedGive) {
     std::memcpy(out.get(), encoded.data(), encoded.size());
     return out;
   };
-  const std::uint32_t runSlab = apart.AdoptBlocks(copy(), encoded.size());
-  EXPECT_EQ(apart.AddAdoptedRun(runSlab, runOffsets, encoded.size(), runText), 3000u);
-  apart.EndAdopted(runSlab);
-  const std::uint32_t oneSlab = plain.AdoptBlocks(copy(), encoded.size());
-  for (std::size_t offset : runOffsets) plain.AddAdopted(oneSlab, offset);
-  plain.EndAdopted(oneSlab);
+  const std::uint32_t runSlab = adoption.AdoptBlocks(copy(), encoded.size());
+  EXPECT_EQ(adoption.AddAdoptedRun(runSlab, runOffsets, encoded.size(), runText), 3000u);
+  adoption.EndAdopted(runSlab);
+  RowStoreAdoption plainAdoption(plain);
+  const std::uint32_t oneSlab = plainAdoption.AdoptBlocks(copy(), encoded.size());
+  for (std::size_t offset : runOffsets) plainAdoption.AddAdopted(oneSlab, offset);
+  plainAdoption.EndAdopted(oneSlab);
   for (int k = 0; k < 30000; ++k) {  // compactions move the blocks about
     const RowId row = static_cast<RowId>(random() % 3500);
     const std::size_t f = random() % 4;
@@ -502,7 +509,7 @@ TEST(ViewOrderTest, ALargeViewSortsByRunsOfItsFirstFieldAsAWhole) {
 TEST(LookupCursorTest, FindsEveryKeyThroughAddsAndRemoves) {
   std::mt19937 random(11);
   RowStore rows(2);
-  LookupCursor lookup(rows, 0, 40, 1, 40);
+  KeyIndex lookup(rows, 0, 40, 1, 40);
   std::multimap<std::pair<std::string, std::string>, RowId> model;
   std::vector<RowId> live;
   for (int i = 0; i < 20000; ++i) {
@@ -568,7 +575,7 @@ TEST(LookupCursorTest, RowsSharingAKeyKeepTheirOrderThroughRemoves) {
     RowId row = rows.Add(std::vector<FieldValue>{std::string_view("f"), std::string_view(id)});
     if (id == "shared") shared.push_back(row);
   }
-  LookupCursor lookup(rows, 0, 40, 1, 40);
+  KeyIndex lookup(rows, 0, 40, 1, 40);
   EXPECT_EQ(lookup.Find("f", "shared", nullptr), shared.front());
   // Remove the first, one in the middle and the last; add a removed one back.
   for (std::size_t at : {std::size_t{0}, shared.size() / 2, shared.size() - 1}) lookup.Remove(shared[at]);

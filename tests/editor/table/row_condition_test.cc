@@ -20,7 +20,7 @@ class RowConditionTest : public ::testing::Test {
   }
 
   TResourceTable::RowCondition Untranslated() {
-    return [this](const RowStore& rows, RowId row) { return !rows.Get(row, translated).has_value(); };
+    return [this](const RowReader& rows, RowId row) { return !rows.Get(row, translated).has_value(); };
   }
 
   TResourceTable table;
@@ -56,7 +56,7 @@ TEST_F(RowConditionTest, PostsFirstMovesToTheFirstRowAndSavesEveryRow) {
   table.BeginEdit();
   table.SetFieldText("Translated", "");
   ScrollLog log(table);
-  table.SetRowCondition([this](const RowStore& rows, RowId row) {
+  table.SetRowCondition([this](const RowReader& rows, RowId row) {
     auto value = rows.Get(row, translated);
     return !value || value->empty();
   });

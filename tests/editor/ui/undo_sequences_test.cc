@@ -50,7 +50,7 @@ constexpr int kTranslated = 3;
 // Every row of a table, whatever its filter, as its values in order (null apart from
 // an empty text), sorted: what the table holds, not where it shows it.
 std::vector<std::string> RowsOf(const TResourceTable& table) {
-  const RowStore& store = table.Rows();
+  const RowReader& store = table.Rows();
   std::vector<std::string> rows;
   for (RowId row = 0; row < store.SlotCount(); ++row) {
     if (!store.IsLive(row)) continue;

@@ -1,5 +1,5 @@
-#include "editor/table/ordered_work.h"
-#include "editor/table/parallel_stretches.h"
+#include "platform/ordered_work.h"
+#include "platform/parallel_for.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace editor {
+namespace platform {
 namespace {
 
 struct Shape {
@@ -72,13 +72,13 @@ TEST(RunInOrderTest, AFailureWhileTakingStopsTheWorkers) {
   EXPECT_LE(made.load(), 10u + 1u + 8u);  // at most a full set of slots beyond the failed item
 }
 
-// Stretches cover every item once, in order within each, however many are asked for.
-TEST(ForStretchesTest, CoversEveryItemOnceInStretchesInOrder) {
+// Pieces cover every item once, in order within each, however many are asked for.
+TEST(ParallelForTest, CoversEveryItemOnceInPiecesInOrder) {
   for (const auto& [count, pieces] : std::vector<std::pair<std::size_t, std::size_t>>{
            {0, 1}, {1, 4}, {7, 3}, {7, 7}, {5, 9}, {100000, 8}, {100001, 13}}) {
     std::vector<std::atomic<int>> seen(count);
     std::vector<std::size_t> starts(pieces + 1, 0);
-    ForStretches(count, pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    ParallelFor(count, pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
       starts[piece] = begin;
       for (std::size_t i = begin; i < end; ++i) ++seen[i];
     });
@@ -89,11 +89,11 @@ TEST(ForStretchesTest, CoversEveryItemOnceInStretchesInOrder) {
   }
 }
 
-// A failing stretch fails the pass, after every stretch has run; passes from several
-// threads at once, one of them running a pass within its stretches, all complete.
-TEST(ForStretchesTest, FailuresWaitForTheOtherStretchesAndPassesMayRunAtOnce) {
+// A failing piece fails the pass, after every piece has run; passes from several
+// threads at once, one of them running a pass within its pieces, all complete.
+TEST(ParallelForTest, FailuresWaitForTheOtherPiecesAndPassesMayRunAtOnce) {
   std::atomic<int> ran = 0;
-  EXPECT_THROW(ForStretches(8000, 8,
+  EXPECT_THROW(ParallelFor(8000, 8,
                             [&](std::size_t piece, std::size_t, std::size_t) {
                               ++ran;
                               if (piece == 3) throw std::runtime_error("piece 3");
@@ -106,9 +106,9 @@ TEST(ForStretchesTest, FailuresWaitForTheOtherStretchesAndPassesMayRunAtOnce) {
     callers.emplace_back([&, c] {
       for (int round = 0; round < 20; ++round) {
         std::atomic<long> sum = 0;
-        ForStretches(10000, 5, [&](std::size_t, std::size_t begin, std::size_t end) {
-          if (c == 0) {  // a pass within a stretch
-            ForStretches(end - begin, 3, [&](std::size_t, std::size_t b, std::size_t e) {
+        ParallelFor(10000, 5, [&](std::size_t, std::size_t begin, std::size_t end) {
+          if (c == 0) {  // a pass within a piece
+            ParallelFor(end - begin, 3, [&](std::size_t, std::size_t b, std::size_t e) {
               for (std::size_t i = begin + b; i < begin + e; ++i) sum += static_cast<long>(i);
             });
           } else {
@@ -123,5 +123,27 @@ TEST(ForStretchesTest, FailuresWaitForTheOtherStretchesAndPassesMayRunAtOnce) {
   for (long sum : sums) EXPECT_EQ(sum, 20L * 9999 * 10000 / 2);
 }
 
+// Workers that share the items out among themselves each run once and, together,
+// take every item once; a pass is worth as many pieces as its items allow, within
+// the cores and the most asked for.
+TEST(ParallelForTest, WorkersRunOnceEachAndPiecesStayWithinTheCores) {
+  std::vector<std::atomic<int>> ran(6), taken(50000);
+  std::atomic<std::size_t> next = 0;
+  OnWorkers(ran.size(), [&](std::size_t worker) {
+    ++ran[worker];
+    for (std::size_t i; (i = next.fetch_add(100)) < taken.size();) {
+      for (std::size_t k = i; k < std::min(taken.size(), i + 100); ++k) ++taken[k];
+    }
+  });
+  for (const std::atomic<int>& once : ran) EXPECT_EQ(once, 1);
+  for (const std::atomic<int>& once : taken) ASSERT_EQ(once, 1);
+  EXPECT_GE(Cores(), 1u);
+  EXPECT_EQ(PiecesFor(0), 1u);
+  EXPECT_EQ(PiecesFor(4095), 1u);
+  EXPECT_EQ(PiecesFor(1u << 30, 10, 3), std::min<std::size_t>(3, Cores()));
+  EXPECT_EQ(PiecesFor(1u << 30, 1, 1u << 20), Cores());
+  EXPECT_EQ(PiecesFor(30, 10, 0), 1u);
+}
+
 }  // namespace
-}  // namespace editor
+}  // namespace platform

@@ -1,4 +1,6 @@
-#include "editor/table/ordered_work.h"
+#include "platform/ordered_work.h"
+
+#include "platform/parallel_for.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -9,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace editor {
+namespace platform {
 namespace {
 
 class Crew {
@@ -106,7 +108,7 @@ class Crew {
 }  // namespace
 
 std::size_t OrderedWorkers(std::size_t count, std::size_t most) {
-  std::size_t cores = std::thread::hardware_concurrency();
+  const std::size_t cores = Cores();
   if (cores < 2) return 0;
   // With fewer than four items a worker, the slots (one per worker and two more)
   // would hold most of the whole at once.
@@ -133,4 +135,4 @@ void RunInOrder(std::size_t count, std::size_t workers, std::size_t slots, const
   }
 }
 
-}  // namespace editor
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "editor/table/parallel_stretches.h"
+#include "platform/parallel_for.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -9,21 +9,18 @@
 #include <thread>
 #include <vector>
 
-namespace editor {
+namespace platform {
 namespace {
 
-// Below this many items a stretch takes well under a millisecond.
-constexpr std::size_t kItemsPerStretch = 4096;
-
-// Threads kept for the passes of the whole process: an import makes a dozen passes
-// a file, and starting and ending eight threads for each costs half a millisecond.
+// Threads kept for the passes of the whole process, so that a pass costs no thread
+// starts.
 // A pass is a job whose pieces the threads and its caller take one at a time; the
 // caller waits until every piece it handed out is done. Jobs from several threads
 // at once share the threads.
-class StretchThreads {
+class PassThreads {
  public:
-  static StretchThreads& Shared() {
-    static StretchThreads threads;
+  static PassThreads& Shared() {
+    static PassThreads threads;
     return threads;
   }
 
@@ -57,9 +54,8 @@ class StretchThreads {
     std::condition_variable finished;
   };
 
-  StretchThreads() {
-    const std::size_t cores = std::thread::hardware_concurrency();
-    for (std::size_t i = 1; i < cores; ++i) {
+  PassThreads() {
+    for (std::size_t i = 1; i < Cores(); ++i) {
       try {
         threads_.emplace_back([this] { Work(); });
       } catch (const std::system_error&) {
@@ -68,7 +64,7 @@ class StretchThreads {
     }
   }
 
-  ~StretchThreads() {
+  ~PassThreads() {
     {
       const std::lock_guard lock(mutex_);
       stop_ = true;
@@ -104,14 +100,18 @@ class StretchThreads {
 
 }  // namespace
 
-std::size_t StretchesFor(std::size_t items, std::size_t most) {
-  const std::size_t cores = std::thread::hardware_concurrency();
-  if (cores < 2) return 1;
-  return std::clamp<std::size_t>(items / kItemsPerStretch, 1, std::min(cores - 1, std::max<std::size_t>(most, 1)));
+std::size_t Cores() {
+  static const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return cores;
 }
 
-void ForStretches(std::size_t count, std::size_t pieces,
-                  const std::function<void(std::size_t piece, std::size_t begin, std::size_t end)>& work) {
+std::size_t PiecesFor(std::size_t items, std::size_t itemsPerPiece, std::size_t most) {
+  return std::clamp<std::size_t>(items / std::max<std::size_t>(itemsPerPiece, 1), 1,
+                                 std::min(Cores(), std::max<std::size_t>(most, 1)));
+}
+
+void ParallelFor(std::size_t count, std::size_t pieces,
+                 const std::function<void(std::size_t piece, std::size_t begin, std::size_t end)>& work) {
   pieces = std::clamp<std::size_t>(pieces, 1, std::max<std::size_t>(count, 1));
   auto begin = [&](std::size_t piece) { return count * piece / pieces; };
   std::vector<std::exception_ptr> failures(pieces);
@@ -125,11 +125,15 @@ void ForStretches(std::size_t count, std::size_t pieces,
   if (pieces == 1) {
     run(0);
   } else {
-    StretchThreads::Shared().Run(pieces, run);
+    PassThreads::Shared().Run(pieces, run);
   }
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }
 }
 
-}  // namespace editor
+void OnWorkers(std::size_t workers, const std::function<void(std::size_t worker)>& work) {
+  ParallelFor(workers, workers, [&](std::size_t worker, std::size_t, std::size_t) { work(worker); });
+}
+
+}  // namespace platform

@@ -1,10 +1,10 @@
-#include "editor/table/lookup_cursor.h"
+#include "editor/table/store/key_index.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "editor/table/parallel_stretches.h"
 #include "editor/table/stored_text.h"
+#include "platform/parallel_for.h"
 
 namespace editor {
 namespace {
@@ -83,17 +83,17 @@ std::uint32_t HashKeyId(std::uint64_t fileHash, std::string_view id) {
 
 std::uint32_t HashKey(std::string_view file, std::string_view id) { return HashKeyId(HashKeyFile(file), id); }
 
-LookupCursor::LookupCursor(const RowStore& rows, std::size_t fileField, std::size_t fileWidth, std::size_t idField,
+KeyIndex::KeyIndex(const RowStore& rows, std::size_t fileField, std::size_t fileWidth, std::size_t idField,
                            std::size_t idWidth)
     : rows_(&rows), fileField_(fileField), fileWidth_(fileWidth), idField_(idField), idWidth_(idWidth) {
-  slots_.assign(16, Slot{0, kEmpty, kEmpty});
+  slots_.assign(16, Slot{0, kNoId, kNoId});
   Reserve(rows.LiveCount());
   for (RowId row = 0; row < rows.SlotCount(); ++row) {
     if (rows.IsLive(row)) Add(row);
   }
 }
 
-bool LookupCursor::KeyOf(RowId row, Key& key) const {
+bool KeyIndex::KeyOf(RowId row, Key& key) const {
   FieldValue fileValue = rows_->Get(row, fileField_);
   FieldValue idValue = rows_->Get(row, idField_);
   if (!fileValue || !idValue) return false;
@@ -106,84 +106,85 @@ bool LookupCursor::KeyOf(RowId row, Key& key) const {
   return true;
 }
 
-bool LookupCursor::HoldsKey(RowId row, std::string_view file, std::string_view id) const {
+bool KeyIndex::HoldsKey(RowId row, std::string_view file, std::string_view id) const {
   Key key;
   return KeyOf(row, key) && key.id == id && key.file == file;
 }
 
-void LookupCursor::Reserve(std::size_t keys) {
+void KeyIndex::Reserve(std::size_t keys) {
   if ((used_ + keys) * 2 > slots_.size()) Grow(used_ + keys);
 }
 
-void LookupCursor::Grow(std::size_t keys) {
+void KeyIndex::Grow(std::size_t keys) {
   std::size_t capacity = slots_.size();
   while (keys * 2 > capacity) capacity *= 2;
   std::vector<Slot, Uninitialized<Slot>> old = std::move(slots_);
   // Millions of slots for an import are emptied on several threads: the first
   // touch of that much fresh memory costs more than anything else done with it.
   slots_ = std::vector<Slot, Uninitialized<Slot>>(capacity);
-  ForStretches(capacity, StretchesFor(capacity / 16, 4), [this](std::size_t, std::size_t begin, std::size_t end) {
+  const std::size_t pieces = platform::PiecesFor(capacity / 16, 4096, 4);
+  platform::ParallelFor(capacity, pieces, [this](std::size_t, std::size_t begin, std::size_t end) {
     std::fill(slots_.begin() + static_cast<std::ptrdiff_t>(begin), slots_.begin() + static_cast<std::ptrdiff_t>(end),
-              Slot{0, kEmpty, kEmpty});
+              Slot{0, kNoId, kNoId});
   });
   shift_ = 32;
   for (std::size_t size = capacity; size > 1; size /= 2) --shift_;
   for (const Slot& slot : old) {
-    if (slot.head != kEmpty) Insert(slot);
+    if (slot.head != kNoId) Insert(slot);
   }
 }
 
-void LookupCursor::Insert(const Slot& slot) {
+void KeyIndex::Insert(const Slot& slot) {
   std::size_t mask = slots_.size() - 1;
   std::size_t at = Home(slot.hash);
-  while (slots_[at].head != kEmpty) at = (at + 1) & mask;
+  while (slots_[at].head != kNoId) at = (at + 1) & mask;
   slots_[at] = slot;
 }
 
-LookupCursor::Place LookupCursor::Locate(std::uint32_t hash, std::string_view file, std::string_view id) const {
+KeyIndex::Place KeyIndex::Locate(std::uint32_t hash, std::string_view file, std::string_view id) const {
   std::size_t mask = slots_.size() - 1;
   std::size_t at = Home(hash);
-  for (; slots_[at].head != kEmpty; at = (at + 1) & mask) {
+  for (; slots_[at].head != kNoId; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
     if (slot.hash == hash && HoldsKey(slot.head, file, id)) return Place{at, true, slot.head};
   }
   return Place{at, false, 0};
 }
 
-void LookupCursor::Link(RowId row, RowId next) {
+void KeyIndex::Link(RowId row, RowId next) {
   // Rows past the end lead nowhere: most keys have one row, and their rows need no entry.
-  if (row >= next_.size() && next == kEmpty) return;
-  if (row >= next_.size()) next_.resize(std::max<std::size_t>(row + 1, next_.size() + next_.size() / 2), kEmpty);
+  if (row >= next_.size() && next == kNoId) return;
+  if (row >= next_.size()) next_.resize(std::max<std::size_t>(row + 1, next_.size() + next_.size() / 2), kNoId);
   next_[row] = next;
 }
 
-LookupCursor::Candidate LookupCursor::CandidateFor(std::uint32_t hash) const {
+KeyIndex::Candidate KeyIndex::CandidateFor(std::uint32_t hash) const {
   std::size_t mask = slots_.size() - 1;
   Candidate candidate;
-  for (std::size_t at = Home(hash); slots_[at].head != kEmpty; at = (at + 1) & mask) {
+  for (std::size_t at = Home(hash); slots_[at].head != kNoId; at = (at + 1) & mask) {
     if (slots_[at].hash != hash) continue;
     if (candidate.matches++ == 0) candidate.row = slots_[at].head;
   }
   return candidate;
 }
 
-void LookupCursor::AddNew(std::uint32_t hash, RowId row) {
+void KeyIndex::AddNew(std::uint32_t hash, RowId row) {
   Insert(Slot{hash, row, row});
-  Link(row, kEmpty);
+  Link(row, kNoId);
   ++used_;
 }
 
-void LookupCursor::AddAt(const Place& place, std::uint32_t hash, RowId row) {
+void KeyIndex::AddAt(const Place& place, std::uint32_t hash, RowId row) {
   slots_[place.slot] = Slot{hash, row, row};
-  Link(row, kEmpty);
+  Link(row, kNoId);
   ++used_;
 }
 
 // Puts `row` into the chain of its key's slot, keeping the chain in row order.
-void LookupCursor::Chain(Slot& slot, RowId row) {
+void KeyIndex::Chain(Slot& slot, RowId row) {
   if (row > slot.tail) {
     Link(slot.tail, row);
-    Link(row, kEmpty);
+    Link(row, kNoId);
     slot.tail = row;
   } else if (row < slot.head) {
     Link(row, slot.head);
@@ -197,7 +198,7 @@ void LookupCursor::Chain(Slot& slot, RowId row) {
   }
 }
 
-void LookupCursor::Add(RowId row) {
+void KeyIndex::Add(RowId row) {
   Key key;
   if (!KeyOf(row, key)) return;
   Reserve(1);
@@ -210,7 +211,7 @@ void LookupCursor::Add(RowId row) {
   }
 }
 
-void LookupCursor::Remove(RowId row) {
+void KeyIndex::Remove(RowId row) {
   Key key;
   if (!KeyOf(row, key)) return;
   Place place = Locate(HashKey(key.file, key.id), key.file, key.id);
@@ -222,23 +223,23 @@ void LookupCursor::Remove(RowId row) {
     } else {
       slot.head = Next(row);
     }
-    Link(row, kEmpty);
+    Link(row, kNoId);
     return;
   }
   RowId before = slot.head;
-  while (Next(before) != kEmpty && Next(before) != row) before = Next(before);
+  while (Next(before) != kNoId && Next(before) != row) before = Next(before);
   if (Next(before) != row) return;  // not indexed
   Link(before, Next(row));
   if (slot.tail == row) slot.tail = before;
-  Link(row, kEmpty);
+  Link(row, kNoId);
 }
 
 // Backward-shift deletion: pulls later members of the probe run into the gap.
-void LookupCursor::FreeSlot(std::size_t at) {
+void KeyIndex::FreeSlot(std::size_t at) {
   std::size_t mask = slots_.size() - 1;
   std::size_t gap = at;
   std::size_t next = (gap + 1) & mask;
-  while (slots_[next].head != kEmpty) {
+  while (slots_[next].head != kNoId) {
     std::size_t home = Home(slots_[next].hash);
     // The entry may move to the gap when its home does not lie in (gap, next].
     bool movable = gap <= next ? (home <= gap || home > next) : (home <= gap && home > next);
@@ -248,15 +249,15 @@ void LookupCursor::FreeSlot(std::size_t at) {
     }
     next = (next + 1) & mask;
   }
-  slots_[gap] = Slot{0, kEmpty, kEmpty};
+  slots_[gap] = Slot{0, kNoId, kNoId};
   --used_;
 }
 
-std::optional<RowId> LookupCursor::Find(std::string_view file, std::string_view id,
+std::optional<RowId> KeyIndex::Find(std::string_view file, std::string_view id,
                                         const std::function<bool(RowId)>& accept) const {
   Place place = Locate(HashKey(file, id), file, id);
   if (!place.found) return std::nullopt;
-  for (RowId row = place.row; row != kEmpty; row = Next(row)) {
+  for (RowId row = place.row; row != kNoId; row = Next(row)) {
     if (!accept || accept(row)) return row;
   }
   return std::nullopt;

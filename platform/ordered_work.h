@@ -1,8 +1,7 @@
-// Numbered items of work made on worker threads and taken in number order.
-//
-// Reading and writing the table file split the rows into pieces: parsing or
-// formatting a piece needs nothing but its own text and read-only data, while the
-// results must be taken one after the other in the file's order. RunInOrder runs
+// An ordered pipeline: numbered items of work made on worker threads and taken in
+// number order, for work whose results must be taken one after the other in order
+// (a file read or written piece by piece). Passes whose pieces need no order use
+// ParallelFor (parallel_for.h). RunInOrder runs
 // `produce(slot, index)` for index 0 .. count-1 on worker threads and
 // `consume(slot, index)` on the calling thread in index order. Item `index` is made
 // in slot `index % slots`; at most `slots` items are made ahead of the one being
@@ -17,12 +16,13 @@
 #include <cstddef>
 #include <functional>
 
-namespace editor {
+namespace platform {
 
 using OrderedStep = std::function<void(std::size_t slot, std::size_t index)>;
 
-// The worker threads to use for `count` items: one for every four items, up to
-// one less than the cores and at most `most`; none on a single core.
+// The worker threads to use for `count` items, besides the calling thread: one for
+// every four items, at most `most`, and together with the caller at most Cores();
+// none on a single core.
 std::size_t OrderedWorkers(std::size_t count, std::size_t most = 6);
 
 // The slots to give RunInOrder for that many workers: enough for each to run ahead.
@@ -31,4 +31,4 @@ inline std::size_t OrderedSlots(std::size_t workers) { return workers == 0 ? 1 :
 void RunInOrder(std::size_t count, std::size_t workers, std::size_t slots, const OrderedStep& produce,
                 const OrderedStep& consume);
 
-}  // namespace editor
+}  // namespace platform

@@ -1,4 +1,5 @@
-// The lookup cursor: a hash index on (ResFile, ResID) for FindRow.
+// The key index (the table's lookup cursor): a hash index on (ResFile, ResID) for
+// FindRow and the merges.
 //
 // Keys compare exactly, byte for byte, on the values as the table holds them, cut
 // at the field widths the way an assignment cuts them (so that a key a file held
@@ -21,15 +22,15 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/table/row_store.h"
-#include "editor/table/uninitialized.h"
+#include "editor/table/store/row_store.h"
+#include "editor/table/store/uninitialized.h"
 
 namespace editor {
 
-class LookupCursor {
+class KeyIndex {
  public:
   // Indexes every live row of `rows` on the two fields, of the given widths.
-  LookupCursor(const RowStore& rows, std::size_t fileField, std::size_t fileWidth, std::size_t idField,
+  KeyIndex(const RowStore& rows, std::size_t fileField, std::size_t fileWidth, std::size_t idField,
                std::size_t idWidth);
 
   // `file` and `id` as an assignment stores them (see AssignedValue).
@@ -74,10 +75,9 @@ class LookupCursor {
  private:
   struct Slot {
     std::uint32_t hash;
-    RowId head;  // the earliest row of the key; kEmpty when the slot is free
+    RowId head;  // the earliest row of the key; kNoId when the slot is free
     RowId tail;  // the latest
   };
-  static constexpr RowId kEmpty = 0xFFFFFFFF;
 
   struct Key {
     std::string_view file, id;
@@ -86,7 +86,7 @@ class LookupCursor {
   bool KeyOf(RowId row, Key& key) const;
   void Chain(Slot& slot, RowId row);
   void Link(RowId row, RowId next);
-  RowId Next(RowId row) const { return row < next_.size() ? next_[row] : kEmpty; }
+  RowId Next(RowId row) const { return row < next_.size() ? next_[row] : kNoId; }
   void FreeSlot(std::size_t at);
   void Insert(const Slot& slot);
   void Grow(std::size_t keys);
@@ -96,7 +96,7 @@ class LookupCursor {
   const RowStore* rows_;
   std::size_t fileField_, fileWidth_, idField_, idWidth_;
   std::vector<Slot, Uninitialized<Slot>> slots_;
-  std::vector<RowId> next_;  // by row id: the next row of the same key; kEmpty at the end and past it
+  std::vector<RowId> next_;  // by row id: the next row of the same key; kNoId at the end and past it
   std::size_t used_ = 0;     // slots taken, one a distinct key
   unsigned shift_ = 28;      // 32 - log2(slot count)
 };
