@@ -46,6 +46,11 @@ std::size_t AdoptUnrecorded(const TResourceTable& table, RowRecord& record) {
       if (adopt[row]) from.push_back(row);
     });
   }
+  // A language without a record yet takes the rows in the view's order at once,
+  // when that is Save's order.
+  if (from.size() == total && record.Record().Empty() && record.AdoptIntoEmpty(from, *fields.original)) {
+    return total;
+  }
   if (from.size() != total) {
     from.clear();
     for (RowId row = 0; row < rows.SlotCount(); ++row) {
