@@ -125,27 +125,29 @@ void RowRecord::AdoptFor(std::span<const RecordedSource> sources, std::span<cons
 bool RowRecord::AdoptIntoEmpty(std::span<const RowId> inOrder, std::size_t sourceField) {
   if (!record_.Empty() || !fileField_ || !idField_ || inOrder.empty()) return false;
   const RowStore& rows = table_.Rows();
-  // The entries as the rows hold them, then each key against the one before it;
-  // stretches on several threads.
+  // The entries as the rows hold them, each key against the one before it in the
+  // same stretch while it is at hand; stretches on several threads, and the keys
+  // where they meet afterwards.
   const std::size_t count = inOrder.size(), pieces = StretchesFor(count);
   std::vector<RecordedSource> entries(count);
-  ForStretches(count, pieces, [&](std::size_t, std::size_t begin, std::size_t end) {
+  std::vector<std::uint8_t> unordered(pieces, 0);
+  std::vector<std::size_t> starts(pieces, 0);
+  ForStretches(count, pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    starts[piece] = begin;
     for (std::size_t i = begin; i < end; ++i) {
       const RowId row = inOrder[i];
       entries[i] = {rows.Get(row, *fileField_).value_or(std::string_view()),
                     rows.Get(row, *idField_).value_or(std::string_view()), *rows.Get(row, sourceField)};
-    }
-  });
-  std::vector<std::uint8_t> unordered(pieces, 0);
-  ForStretches(count, pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
-    for (std::size_t i = std::max<std::size_t>(begin, 1); i < end; ++i) {
-      if (!KeyLess(entries[i - 1], entries[i])) {
+      if (i > begin && !KeyLess(entries[i - 1], entries[i])) {
         unordered[piece] = 1;
         return;
       }
     }
   });
   if (std::find(unordered.begin(), unordered.end(), 1) != unordered.end()) return false;
+  for (std::size_t start : starts) {
+    if (start > 0 && !KeyLess(entries[start - 1], entries[start])) return false;
+  }
   std::unique_ptr<char[]> block = KeepTexts(entries);
   // What was known of rows not among them (not recorded, as the record was empty)
   // may no longer hold: a row of one of their keys is recorded now.
