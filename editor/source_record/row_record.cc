@@ -191,10 +191,13 @@ void RowRecord::LookUp(const RowStore& rows, RowId row, std::size_t& hint) {
     }
   }
   if (!found) {
-    if (const std::optional<std::size_t> index = record_.IndexOf(fileText, idText)) {
+    // One row at a time (a post, a tooltip) searches; the hash is made for many.
+    const std::optional<std::size_t> index =
+        record_.Hashed() ? record_.IndexOf(fileText, idText) : record_.SearchIndexOf(fileText, idText);
+    if (index) {
       found = record_.EntryAt(*index);
       hint = *index + 1;
-    } else if (const std::optional<std::string_view> added = record_.Find(fileText, idText)) {
+    } else if (const std::optional<std::string_view> added = record_.FindAdded(fileText, idText)) {
       found = RecordedSource{fileText, idText, *added};
     }
   }
@@ -313,6 +316,12 @@ checks::MadeAgainst RowRecord::MadeAgainstOf(const RowStore& rows, RowId row) {
   if (record_.Empty()) return std::nullopt;
   if (Stale(rows, row)) {
     if (row >= known_.size()) known_.resize(std::max<std::size_t>(rows.SlotCount(), row + 1));
+    // Rows asked about one at a time are searched for; once many have been, the
+    // hash of the keys pays for itself.
+    if (!record_.Hashed() && ++searched_ >= kSearchesBeforeHash) {
+      Ready();
+      searched_ = 0;
+    }
     LookUp(rows, row, hint_);
   }
   const Known& known = known_[row];

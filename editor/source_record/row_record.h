@@ -86,6 +86,8 @@ class RowRecord : public checks::RowSources {
   // least this many entries; it searches for each row otherwise, which costs less
   // than making the hash of the keys.
   static constexpr std::size_t kInOrderFrom = 4096;
+  // Rows MadeAgainstOf searches for one at a time before it makes the hash.
+  static constexpr std::size_t kSearchesBeforeHash = 4096;
 
   const TResourceTable& table_;
   SourceRecord record_;
@@ -96,6 +98,7 @@ class RowRecord : public checks::RowSources {
   // reset that changed no row (an order, a filter) needs no verifying.
   std::optional<std::uint64_t> verifiedAt_;
   std::size_t hint_ = 0;      // the entry after the last one found: rows often come in key order
+  std::size_t searched_ = 0;  // rows MadeAgainstOf searched for without the hash
 };
 
 }  // namespace editor::sources

@@ -34,12 +34,21 @@ std::vector<RecordedSource>::iterator SourceRecord::LowerBound(std::string_view 
   return std::lower_bound(entries_.begin(), entries_.end(), RecordedSource{file, id, {}}, KeyLess);
 }
 
+std::optional<std::size_t> SourceRecord::SearchIndexOf(std::string_view file, std::string_view id) const {
+  const auto at = std::lower_bound(entries_.begin(), entries_.end(), RecordedSource{file, id, {}}, KeyLess);
+  if (at == entries_.end() || at->file != file || at->id != id) return std::nullopt;
+  return static_cast<std::size_t>(at - entries_.begin());
+}
+
+std::optional<std::string_view> SourceRecord::FindAdded(std::string_view file, std::string_view id) const {
+  if (added_.empty()) return std::nullopt;
+  const auto added = added_.find(RecordedSource{file, id, {}});
+  if (added != added_.end()) return added->source;
+  return std::nullopt;
+}
+
 std::optional<std::size_t> SourceRecord::IndexOf(std::string_view file, std::string_view id) const {
-  if (entries_.size() < kHashFrom) {
-    const auto at = std::lower_bound(entries_.begin(), entries_.end(), RecordedSource{file, id, {}}, KeyLess);
-    if (at == entries_.end() || at->file != file || at->id != id) return std::nullopt;
-    return static_cast<std::size_t>(at - entries_.begin());
-  }
+  if (entries_.size() < kHashFrom) return SearchIndexOf(file, id);
   if (slots_.empty()) {
     std::size_t size = 1;
     while (size < entries_.size() * 2) size <<= 1;
@@ -60,10 +69,7 @@ std::optional<std::size_t> SourceRecord::IndexOf(std::string_view file, std::str
 
 std::optional<std::string_view> SourceRecord::Find(std::string_view file, std::string_view id) const {
   if (const std::optional<std::size_t> index = IndexOf(file, id)) return entries_[*index].source;
-  if (added_.empty()) return std::nullopt;
-  const auto added = added_.find(RecordedSource{file, id, {}});
-  if (added != added_.end()) return added->source;
-  return std::nullopt;
+  return FindAdded(file, id);
 }
 
 std::span<const RecordedSource> SourceRecord::Entries() const {

@@ -58,6 +58,13 @@ class SourceRecord {
   // Where the string's entry stands in Entries(), when it is there (not among the
   // strings added one at a time since).
   std::optional<std::size_t> IndexOf(std::string_view file, std::string_view id) const;
+  // The same by a binary search, which makes no hash: for a caller that asks about
+  // a few strings. Whether the hash is made (IndexOf asked since the last change).
+  std::optional<std::size_t> SearchIndexOf(std::string_view file, std::string_view id) const;
+  bool Hashed() const { return !slots_.empty(); }
+  // The recorded source of a string added one at a time since Entries() was last
+  // asked; none when it is not among them.
+  std::optional<std::string_view> FindAdded(std::string_view file, std::string_view id) const;
   // The entry at `index` of IndexOf, without putting added strings in their places.
   const RecordedSource& EntryAt(std::size_t index) const { return entries_[index]; }
   // Records `source` for the string, replacing what was recorded; O(log entries),
