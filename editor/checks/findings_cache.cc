@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "platform/parallel_for.h"
 
@@ -54,29 +55,36 @@ MadeAgainst FindingsCache::MadeAgainstOf(const RowReader& rows, RowId row) const
   return sources_ && rows.IsLive(row) ? sources_->MadeAgainstOf(rows, row) : std::nullopt;
 }
 
-void FindingsCache::Update(const RowReader& rows, RowId row, Entry& entry, TranslationChecker& checker,
+void FindingsCache::Update(const RowReader& rows, RowId row, Entry& entry, Entry& before, TranslationChecker& checker,
                            Findings& scratch) const {
   const StoredText original = Original(rows, row);
   const StoredText translated = Translated(rows, row);
   const MadeAgainst madeAgainst = MadeAgainstOf(rows, row);
   const std::uint64_t hash = HashOf(original, translated, madeAgainst);
   if (entry.hash == hash) return;
+  std::swap(entry, before);
+  if (entry.hash == hash) return;
   entry.bits = SummaryBits(original, translated, madeAgainst, checker, scratch);
   entry.hash = hash;
 }
 
+void FindingsCache::Grow(std::size_t slots) {
+  if (entries_.size() < slots) entries_.resize(slots);
+  if (before_.size() < slots) before_.resize(slots);
+}
+
 RowSummary FindingsCache::Summary(const RowReader& rows, RowId row) {
   if (!fields_.original || !fields_.translated) return {};
-  if (row >= entries_.size()) entries_.resize(std::max<std::size_t>(rows.SlotCount(), row + 1));
+  if (row >= entries_.size()) Grow(std::max<std::size_t>(rows.SlotCount(), row + 1));
   Entry& entry = entries_[row];
-  Update(rows, row, entry, checker_, scratch_);
+  Update(rows, row, entry, before_[row], checker_, scratch_);
   return RowSummary::FromBits(entry.bits);
 }
 
 void FindingsCache::Refresh(const RowReader& rows) {
   if (!fields_.original || !fields_.translated) return;
   const std::size_t slots = rows.SlotCount();
-  if (entries_.size() < slots) entries_.resize(slots);
+  Grow(slots);
   if (sources_) sources_->Prepare(rows);
   // Each worker writes only the entries of the stretches it takes, and reads the
   // store, which nobody writes meanwhile.
@@ -87,7 +95,7 @@ void FindingsCache::Refresh(const RowReader& rows) {
     for (std::size_t begin; (begin = next.fetch_add(kStretch, std::memory_order_relaxed)) < slots;) {
       const std::size_t end = std::min(slots, begin + kStretch);
       for (RowId row = static_cast<RowId>(begin); row < end; ++row) {
-        if (rows.IsLive(row)) Update(rows, row, entries_[row], checker, scratch);
+        if (rows.IsLive(row)) Update(rows, row, entries_[row], before_[row], checker, scratch);
       }
     }
   });

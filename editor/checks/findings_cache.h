@@ -4,6 +4,8 @@
 // of their findings; an entry whose hash no longer matches is checked
 // again, so the cache follows every change (an edit, an import, a table opened
 // anew) without being told of it, and a repaint or a count costs a hash per row.
+// The entry before each row's present one is kept too, so that going back to the
+// texts before (another language chosen, then the first again) checks nothing.
 #pragma once
 
 #include <cstdint>
@@ -57,12 +59,18 @@ class FindingsCache {
     std::uint64_t hash = 0;  // 0: never checked
     std::uint8_t bits = 0;
   };
-  // Checks the row again when its texts changed since `entry` was made.
-  void Update(const RowReader& rows, RowId row, Entry& entry, TranslationChecker& checker, Findings& scratch) const;
+  // Checks the row again when its texts changed since `entry` was made, unless
+  // `before` (the row's entry before that) holds them: the two are swapped then.
+  void Update(const RowReader& rows, RowId row, Entry& entry, Entry& before, TranslationChecker& checker,
+              Findings& scratch) const;
+  void Grow(std::size_t slots);
 
   CheckedFields fields_;
   std::shared_ptr<RowSources> sources_;
   std::vector<Entry> entries_;
+  // Each row's entry before its present one: a translator going back to the
+  // language (or the text) before finds its rows checked already.
+  std::vector<Entry> before_;
   TranslationChecker checker_;
   Findings scratch_;
 };

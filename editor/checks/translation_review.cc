@@ -1,13 +1,31 @@
 #include "editor/checks/translation_review.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 #include "editor/checks/table_checks.h"
+#include "platform/parallel_for.h"
 
 namespace editor::checks {
 namespace {
 
 constexpr std::uint8_t kCounted = 0x80;
+
+// Rows a worker folds at a time.
+constexpr std::size_t kFoldStretch = 16384;
+
+// Every count of Progress, added up.
+static_assert(sizeof(Progress) == 7 * sizeof(std::size_t), "AddUp adds every count of Progress");
+void AddUp(Progress& into, const Progress& part) {
+  into.rows += part.rows;
+  into.translated += part.translated;
+  into.untranslated += part.untranslated;
+  into.withErrors += part.withErrors;
+  into.withWarnings += part.withWarnings;
+  into.stale += part.stale;
+  into.obsolete += part.obsolete;
+}
 
 }  // namespace
 
@@ -97,14 +115,28 @@ void TranslationReview::Recount() {
   // The rows whose texts changed are checked on worker threads first; the fold
   // below then only reads their summaries.
   cache_->Refresh(rows);
-  counted_.resize(rows.SlotCount());
-  for (RowId row = 0; row < rows.SlotCount(); ++row) {
-    if (!rows.IsLive(row)) continue;
-    const RowSummary summary = cache_->Known(row).value_or(RowSummary());
-    all_.Add(summary);
-    if (wholeTable || inView[row]) view_.Add(summary);
-    Counted(row, summary);
-  }
+  // Folded on worker threads too, each a stretch of row ids at a time into counts
+  // of its own, added up at the end; each writes only its rows' entries.
+  const std::size_t slots = rows.SlotCount();
+  counted_.resize(slots);
+  std::atomic<std::size_t> next{0};
+  std::mutex adding;
+  platform::OnWorkers(platform::PiecesFor(rows.LiveCount(), 32768), [&](std::size_t) {
+    Progress all, view;
+    for (std::size_t begin; (begin = next.fetch_add(kFoldStretch, std::memory_order_relaxed)) < slots;) {
+      const std::size_t end = std::min(slots, begin + kFoldStretch);
+      for (RowId row = static_cast<RowId>(begin); row < end; ++row) {
+        if (!rows.IsLive(row)) continue;
+        const RowSummary summary = cache_->Known(row).value_or(RowSummary());
+        all.Add(summary);
+        if (wholeTable || inView[row]) view.Add(summary);
+        counted_[row] = summary.Bits() | kCounted;
+      }
+    }
+    const std::lock_guard<std::mutex> lock(adding);
+    AddUp(all_, all);
+    AddUp(view_, view);
+  });
 }
 
 RowSummary TranslationReview::SummaryOf(RowId row) {

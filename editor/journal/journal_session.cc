@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <future>
+#include <stdexcept>
+#include <system_error>
 
 #include "editor/journal/step_applier.h"
 #include "editor/logic/catalogues.h"
@@ -226,43 +229,83 @@ std::string JournalSession::Move(Direction direction, const std::function<void()
 
 // ---- Imports --------------------------------------------------------------------------
 
+namespace {
+
+// The bytes of the language's files an import reads, in catalogue order, up to and
+// with the first that cannot be read: a replay imports these very bytes, so that
+// resource files saved or changed later do not alter what it gives.
+std::vector<ImportedFile> ReadImportedFiles(const std::string& appDir, const std::string& language) {
+  std::vector<ImportedFile> files;
+  if (!IsPlainPathPart(language)) return files;
+  for (std::string_view name : ResourceFiles) {
+    ImportedFile file{std::string(name), std::nullopt};
+    try {
+      // Only plain files: something else (a FIFO) would not give the same bytes twice.
+      const std::string path = ResourceFilePath(appDir, language, name);
+      if (std::filesystem::is_regular_file(path)) file.bytes = platform::ReadWholeFile(path);
+    } catch (const std::exception&) {
+      // The import stops at this file too.
+    }
+    const bool stop = !file.bytes;
+    files.push_back(std::move(file));
+    if (stop) break;
+  }
+  return files;
+}
+
+}  // namespace
+
 void JournalSession::Import(std::string_view appDir, std::string_view language, std::string_view column,
                             const std::function<void()>& work, const ImportOptions& options) {
   PostPending();
-  // What the import will read, read first: a replay imports these very bytes, so
-  // that resource files saved or changed later do not alter what it gives.
+  // What the import reads is read for the record on another thread while the import
+  // runs, which reads the same files.
   ImportRecord record{std::string(language), std::string(column), {}, options.emptyColumnFirst};
-  if (IsPlainPathPart(language)) {
-    for (std::string_view name : ResourceFiles) {
-      ImportedFile file{std::string(name), std::nullopt};
-      try {
-        // Only plain files: something else (a FIFO) would not give the same bytes twice.
-        const std::string path = ResourceFilePath(appDir, language, name);
-        if (std::filesystem::is_regular_file(path)) file.bytes = platform::ReadWholeFile(path);
-      } catch (const std::exception&) {
-        // The import stops at this file too.
-      }
-      const bool stop = !file.bytes;
-      record.files.push_back(std::move(file));
-      if (stop) break;
-    }
+  std::future<std::vector<ImportedFile>> reading;
+  try {
+    reading = std::async(std::launch::async, ReadImportedFiles, std::string(appDir), std::string(language));
+  } catch (const std::system_error&) {
+    // No thread to be had: read here, after the import.
   }
-  // An import that fails before its first file changes nothing.
-  const bool changes = !record.files.empty() && record.files.front().bytes;
   // Written on the worker: encoding and flushing tens of megabytes would hold the
   // window up for longer than the import itself.
   struct JournalAfter {
     JournalSession& session;
     ImportRecord& record;
-    bool changes;
+    std::future<std::vector<ImportedFile>>& reading;
+    std::string_view appDir;
     ~JournalAfter() {
+      try {
+        record.files = reading.valid() ? reading.get() : ReadImportedFiles(std::string(appDir), record.language);
+      } catch (const std::exception&) {
+        try {
+          record.files = ReadImportedFiles(std::string(appDir), record.language);
+        } catch (const std::exception&) {
+          record.files.clear();  // out of memory: nothing to replay this import from
+        }
+      }
+      // An import that fails before its first file changes nothing.
+      const bool changes = !record.files.empty() && record.files.front().bytes;
       if (!changes) return;
-      session.WaitForWorker();
-      session.worker_ = std::async(std::launch::async, [&session = session, record = std::move(record)] {
+      // Records land in the order they were made: this one after the one under way,
+      // which the worker waits for, not the window. A failure of that one is told
+      // as it would have been, once this one is written too.
+      std::future<void> before = std::move(session.worker_);
+      session.worker_ = std::async(std::launch::async, [&session = session, record = std::move(record),
+                                                        before = std::move(before)]() mutable {
+        std::optional<std::string> failed;
+        if (before.valid()) {
+          try {
+            before.get();
+          } catch (const std::exception& failure) {
+            failed = failure.what();
+          }
+        }
         session.Record(RecordType::Import, EncodeImport(record));
+        if (failed) throw std::runtime_error(*failed);
       });
     }
-  } journalAfter{*this, record, changes};
+  } journalAfter{*this, record, reading, appDir};
   RecorderAway away(table_);
   work();
 }

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -43,6 +44,11 @@ class RowRecord : public checks::RowSources {
   // key's rows together in row order), those rows are known at once, without a
   // search.
   void AdoptFor(std::span<const RecordedSource> sources, std::span<const RowId> rows, bool sorted);
+  // Into an empty record: records for each of `inOrder` (rows of distinct keys in
+  // Save's order) the row's value of `sourceField`, which it must have, and knows
+  // those rows at once. False, changing nothing, when the record is not empty or
+  // the keys are not in that order (a key twice included).
+  bool AdoptIntoEmpty(std::span<const RowId> inOrder, std::size_t sourceField);
   // The record was changed directly (Record()): what is known of every row goes.
   void RecordChanged();
 
@@ -63,6 +69,10 @@ class RowRecord : public checks::RowSources {
   // found); reads the record only, so stretches of rows may do this at once once
   // the record's lookup structures are made (Ready).
   void LookUp(const RowReader& rows, RowId row, std::size_t& hint);
+  // Looks up each of `run`, rows met in the view's order, walking along the record's
+  // entries; a row out of Save's order is looked up through the hash, made by
+  // `ready` first. Reads the record only, as LookUp does.
+  void LookUpInOrder(const RowReader& rows, std::span<const RowId> run, const std::function<void()>& ready);
   // Whether the row's entry must be looked up (again) before it is read.
   bool Stale(const RowReader& rows, RowId row) const {
     return row >= known_.size() || known_[row].state == 0 || (verify_ && fileField_ && known_[row].key != KeyHash(rows, row));
@@ -71,6 +81,13 @@ class RowRecord : public checks::RowSources {
   void Ready() const;
   std::uint64_t KeyHash(const RowReader& rows, RowId row) const;
   static std::uint64_t KeyHash(std::string_view file, std::string_view id);
+
+  // Prepare walks the view from an eighth of the rows on, when the record holds at
+  // least this many entries; it searches for each row otherwise, which costs less
+  // than making the hash of the keys.
+  static constexpr std::size_t kInOrderFrom = 4096;
+  // Rows MadeAgainstOf searches for one at a time before it makes the hash.
+  static constexpr std::size_t kSearchesBeforeHash = 4096;
 
   const TResourceTable& table_;
   SourceRecord record_;
@@ -81,6 +98,7 @@ class RowRecord : public checks::RowSources {
   // reset that changed no row (an order, a filter) needs no verifying.
   std::optional<std::uint64_t> verifiedAt_;
   std::size_t hint_ = 0;      // the entry after the last one found: rows often come in key order
+  std::size_t searched_ = 0;  // rows MadeAgainstOf searched for without the hash
 };
 
 }  // namespace editor::sources

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <tuple>
 
 #include "editor/checks/table_checks.h"
@@ -45,6 +46,11 @@ std::size_t AdoptUnrecorded(const TResourceTable& table, RowRecord& record) {
     table.ForEachInView([&](RowId row) {
       if (adopt[row]) from.push_back(row);
     });
+  }
+  // A language without a record yet takes the rows in the view's order at once,
+  // when that is Save's order.
+  if (from.size() == total && record.Record().Empty() && record.AdoptIntoEmpty(from, *fields.original)) {
+    return total;
   }
   if (from.size() != total) {
     from.clear();
@@ -151,15 +157,16 @@ SourceRecord RecordForSave(const TResourceTable& table, RowRecord& record) {
       }
     });
     const bool ordered = std::find(unordered.begin(), unordered.end(), 1) == unordered.end();
-    std::vector<RecordedSource> inOrder;
     if (ordered) {
-      inOrder.reserve(at.size());
+      // The entries kept, moved up in place (a place filled never lies before the
+      // one it moves to), then their texts copied: the record owns them.
+      std::size_t kept = 0;
       for (std::size_t k = 0; k < at.size(); ++k) {
-        if (!twice[k]) inOrder.push_back(inView[at[k]]);
+        if (!twice[k]) inView[kept++] = inView[at[k]];
       }
-    }
-    if (ordered) {
-      saved.AssignSorted(inOrder);
+      inView.resize(kept);
+      std::unique_ptr<char[]> block = KeepTexts(inView);
+      saved.AdoptCopied(std::move(block), std::move(inView));
       return saved;
     }
   }

@@ -34,12 +34,21 @@ std::vector<RecordedSource>::iterator SourceRecord::LowerBound(std::string_view 
   return std::lower_bound(entries_.begin(), entries_.end(), RecordedSource{file, id, {}}, KeyLess);
 }
 
+std::optional<std::size_t> SourceRecord::SearchIndexOf(std::string_view file, std::string_view id) const {
+  const auto at = std::lower_bound(entries_.begin(), entries_.end(), RecordedSource{file, id, {}}, KeyLess);
+  if (at == entries_.end() || at->file != file || at->id != id) return std::nullopt;
+  return static_cast<std::size_t>(at - entries_.begin());
+}
+
+std::optional<std::string_view> SourceRecord::FindAdded(std::string_view file, std::string_view id) const {
+  if (added_.empty()) return std::nullopt;
+  const auto added = added_.find(RecordedSource{file, id, {}});
+  if (added != added_.end()) return added->source;
+  return std::nullopt;
+}
+
 std::optional<std::size_t> SourceRecord::IndexOf(std::string_view file, std::string_view id) const {
-  if (entries_.size() < kHashFrom) {
-    const auto at = std::lower_bound(entries_.begin(), entries_.end(), RecordedSource{file, id, {}}, KeyLess);
-    if (at == entries_.end() || at->file != file || at->id != id) return std::nullopt;
-    return static_cast<std::size_t>(at - entries_.begin());
-  }
+  if (entries_.size() < kHashFrom) return SearchIndexOf(file, id);
   if (slots_.empty()) {
     std::size_t size = 1;
     while (size < entries_.size() * 2) size <<= 1;
@@ -60,10 +69,7 @@ std::optional<std::size_t> SourceRecord::IndexOf(std::string_view file, std::str
 
 std::optional<std::string_view> SourceRecord::Find(std::string_view file, std::string_view id) const {
   if (const std::optional<std::size_t> index = IndexOf(file, id)) return entries_[*index].source;
-  if (added_.empty()) return std::nullopt;
-  const auto added = added_.find(RecordedSource{file, id, {}});
-  if (added != added_.end()) return added->source;
-  return std::nullopt;
+  return FindAdded(file, id);
 }
 
 std::span<const RecordedSource> SourceRecord::Entries() const {
@@ -81,10 +87,10 @@ void SourceRecord::Fold() const {
   Changed();
 }
 
-void SourceRecord::KeepAll(std::span<const RecordedSource> entries, std::vector<RecordedSource>& into) {
+std::unique_ptr<char[]> KeepTexts(std::span<RecordedSource> entries) {
   // Entries of one file come together: its name is kept once for all of them (once
   // more at the start of each stretch). Stretches of entries are copied on several
-  // threads, each into its own part of the storage.
+  // threads, each into its own part of the block.
   const std::size_t pieces = platform::PiecesFor(entries.size());
   auto newFile = [&](std::size_t i, std::size_t begin) { return i == begin || entries[i].file != entries[i - 1].file; };
   std::vector<std::size_t> from(pieces + 1, 0);
@@ -96,12 +102,9 @@ void SourceRecord::KeepAll(std::span<const RecordedSource> entries, std::vector<
     from[piece + 1] = bytes;
   });
   for (std::size_t piece = 0; piece < pieces; ++piece) from[piece + 1] += from[piece];
-  std::string& storage = kept_.emplace_back();  // filled in place: never moved
-  storage.resize(from[pieces]);
-  const std::size_t first = into.size();
-  into.resize(first + entries.size());
+  auto block = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(from[pieces], 1));
   platform::ParallelFor(entries.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
-    char* const base = storage.data();
+    char* const base = block.get();
     std::size_t at = from[piece];
     auto copy = [&](std::string_view text) {
       if (!text.empty()) std::memcpy(base + at, text.data(), text.size());
@@ -111,11 +114,19 @@ void SourceRecord::KeepAll(std::span<const RecordedSource> entries, std::vector<
     };
     std::string_view file;
     for (std::size_t i = begin; i < end; ++i) {
+      // The entry before is a copy already: its text is the same.
       if (newFile(i, begin)) file = copy(entries[i].file);
       const std::string_view id = copy(entries[i].id);
-      into[first + i] = {file, id, copy(entries[i].source)};
+      entries[i] = {file, id, copy(entries[i].source)};
     }
   });
+  return block;
+}
+
+void SourceRecord::KeepAll(std::span<const RecordedSource> entries, std::vector<RecordedSource>& into) {
+  const std::size_t first = into.size();
+  into.insert(into.end(), entries.begin(), entries.end());
+  blocks_.push_back(KeepTexts(std::span<RecordedSource>(into).subspan(first)));
 }
 
 void SourceRecord::AssignSorted(std::span<const RecordedSource> entries) {
@@ -199,12 +210,20 @@ void SourceRecord::Clear() {
   added_.clear();
   Changed();
   kept_.clear();
+  blocks_.clear();
   loaded_.reset();
 }
 
 void SourceRecord::AdoptLoaded(std::unique_ptr<std::string> bytes, std::vector<RecordedSource> entries) {
   // Texts kept while the file was read stay: entries may point to them.
   loaded_ = std::move(bytes);
+  entries_ = std::move(entries);
+  added_.clear();
+  Changed();
+}
+
+void SourceRecord::AdoptCopied(std::unique_ptr<char[]> block, std::vector<RecordedSource> entries) {
+  blocks_.push_back(std::move(block));
   entries_ = std::move(entries);
   added_.clear();
   Changed();

@@ -33,6 +33,10 @@ struct RecordedSource {
 // True when (a.file, a.id) sorts before (b.file, b.id) in Save's order.
 bool KeyLess(const RecordedSource& a, const RecordedSource& b);
 
+// Copies the texts of `entries` into one block and points them there, a file's name
+// once for a run of entries of that file; stretches of entries on several threads.
+std::unique_ptr<char[]> KeepTexts(std::span<RecordedSource> entries);
+
 class SourceRecord {
  public:
   SourceRecord() = default;
@@ -54,6 +58,13 @@ class SourceRecord {
   // Where the string's entry stands in Entries(), when it is there (not among the
   // strings added one at a time since).
   std::optional<std::size_t> IndexOf(std::string_view file, std::string_view id) const;
+  // The same by a binary search, which makes no hash: for a caller that asks about
+  // a few strings. Whether the hash is made (IndexOf asked since the last change).
+  std::optional<std::size_t> SearchIndexOf(std::string_view file, std::string_view id) const;
+  bool Hashed() const { return !slots_.empty(); }
+  // The recorded source of a string added one at a time since Entries() was last
+  // asked; none when it is not among them.
+  std::optional<std::string_view> FindAdded(std::string_view file, std::string_view id) const;
   // The entry at `index` of IndexOf, without putting added strings in their places.
   const RecordedSource& EntryAt(std::size_t index) const { return entries_[index]; }
   // Records `source` for the string, replacing what was recorded; O(log entries),
@@ -70,6 +81,8 @@ class SourceRecord {
   // For the file reader: takes `bytes` as the storage that `entries` point into,
   // and the entries, which must be in Save's order without repeated keys.
   void AdoptLoaded(std::unique_ptr<std::string> bytes, std::vector<RecordedSource> entries);
+  // The same for entries whose texts point into `block` (made by KeepTexts).
+  void AdoptCopied(std::unique_ptr<char[]> block, std::vector<RecordedSource> entries);
   // Replaces the record with copies of `entries`, which must be in Save's order
   // without repeated keys; their texts are copied in one piece.
   void AssignSorted(std::span<const RecordedSource> entries);
@@ -92,6 +105,7 @@ class SourceRecord {
   mutable std::vector<std::uint32_t> slots_;      // the hash of entries_: index + 1, 0 for none; empty: not made
   std::unique_ptr<std::string> loaded_;  // on the heap: moving the record never moves its bytes
   std::deque<std::string> kept_;  // a deque never moves its strings
+  std::deque<std::unique_ptr<char[]>> blocks_;  // the copies of KeepTexts
 };
 
 }  // namespace editor::sources

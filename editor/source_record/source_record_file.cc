@@ -1,12 +1,18 @@
 #include "editor/source_record/source_record_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cerrno>
 #include <cstring>
 #include <atomic>
 #include <functional>
 #include <numeric>
 #include <optional>
+#include <vector>
 
 #include "platform/parallel_for.h"
 #include "platform/files.h"
@@ -373,17 +379,54 @@ void SaveSourceRecord(const std::string& path, const SourceRecord& record) {
   file.Commit();
 }
 
+namespace {
+
+// Whether the plain file at `path` holds what Format gives for `record`, byte for
+// byte: the file is read a chunk at a time beside the formatting, which stops at
+// the first difference. A file that cannot be read holds nothing.
+bool HoldsFormatted(const std::string& path, const SourceRecord& record) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  // Reads exactly `size` bytes into `into`, or fewer at the end of the file.
+  auto readUpTo = [fd](char* into, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+      const ssize_t n = ::read(fd, into + got, size - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    return got;
+  };
+  struct Differs {};
+  std::vector<char> chunk;
+  try {
+    ChunkedOutput out([&](std::string_view bytes) {
+      chunk.resize(bytes.size());
+      if (readUpTo(chunk.data(), bytes.size()) != bytes.size() || std::memcmp(chunk.data(), bytes.data(), bytes.size()) != 0) {
+        throw Differs{};
+      }
+    });
+    Format(record, out);
+  } catch (const Differs&) {
+    return false;
+  }
+  char more;
+  return readUpTo(&more, 1) == 0;
+}
+
+}  // namespace
+
 bool SaveSourceRecordIfChanged(const std::string& path, const SourceRecord& record) {
   if (record.Empty() && !platform::FileExists(path)) return false;
-  const std::string bytes = FormatSourceRecord(record);
-  if (platform::FileExists(path)) {
-    try {
-      if (platform::ReadWholeFile(path) == bytes) return false;
-    } catch (const platform::Exception&) {
-      // Not readable as it stands: replaced as any other.
-    }
-  }
-  platform::ReplaceFileAtomically(path, bytes);
+  if (HoldsFormatted(path, record)) return false;
+  SaveSourceRecord(path, record);
   return true;
 }
 

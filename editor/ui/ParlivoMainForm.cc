@@ -445,7 +445,9 @@ void TMainForm::cmbLanguageChange(QComboBox* sender) {
   auto import = [&] {
     WithHourglass([&] { ImportLanguage(tblResource, FAppDir, language, column, options, report); });
   };
-  // The counts are shown once, over the imported rows and the record laid over them.
+  // The counts and the row's notes are shown once, over the imported rows and the
+  // record laid over them.
+  SourceReviewUi::HeldNotes heldNotes(sources_.get());
   ReviewUi::HeldPanels held(*review_);
   if (history_) {
     history_->Import(language, column, options, import);

@@ -254,7 +254,20 @@ void SourceReviewUi::Refresh() {
   if (!form_.Table().ViewsSuspended()) ShowCurrent();
 }
 
+SourceReviewUi::HeldNotes::~HeldNotes() {
+  if (!ui_ || --ui_->notesHeld_ > 0 || !std::exchange(ui_->notesWaiting_, false)) return;
+  try {
+    ui_->ShowCurrent();
+  } catch (const std::exception&) {
+    // Out of memory looking: the panel shows what it showed until the next change.
+  }
+}
+
 void SourceReviewUi::ShowCurrent() {
+  if (notesHeld_ > 0) {
+    notesWaiting_ = true;
+    return;
+  }
   const TResourceTable& table = form_.Table();
   const std::optional<std::size_t> position = table.IsOpen() ? table.CurrentPosition() : std::nullopt;
   const QString notes = position ? SourceNotes(*position) : QString();

@@ -53,6 +53,22 @@ class SourceReviewUi : public QObject, public TableViewObserver {
   void AcceptCurrent();  // Ctrl+Return, "&6."
   void PurgeObsolete();  // "&7."
 
+  // While one lives the current row's notes wait; when the last one ends they are
+  // shown once, if anything asked meanwhile. For an import: the rows it resets are
+  // asked about with the record of before, and again once the record follows them.
+  class HeldNotes {
+   public:
+    explicit HeldNotes(SourceReviewUi* ui) : ui_(ui) {
+      if (ui_) ++ui_->notesHeld_;
+    }
+    ~HeldNotes();
+    HeldNotes(const HeldNotes&) = delete;
+    HeldNotes& operator=(const HeldNotes&) = delete;
+
+   private:
+    SourceReviewUi* ui_;
+  };
+
   sources::SourceSession& Session() { return session_; }
   QLabel* StatusSource = nullptr;  // old and new Original of the current row, or an offer
   QAction* miAcceptSource = nullptr;
@@ -93,6 +109,8 @@ class SourceReviewUi : public QObject, public TableViewObserver {
   std::function<void(std::optional<RowId>)> told_;  // what a change of the record tells
   bool holding_ = false;                           // tellings wait (LoadAndAdopt)
   bool held_ = false;                              // one waits
+  int notesHeld_ = 0;                              // HeldNotes alive
+  bool notesWaiting_ = false;                      // a showing of the notes waits for them
 };
 
 }  // namespace editor

@@ -1,10 +1,14 @@
 #include "editor/ui/spelling_highlighter.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
+
+#include "editor/spelling/personal_words.h"
 
 namespace editor {
 namespace {
@@ -16,14 +20,33 @@ int Utf16Index(const std::string& utf8, std::size_t offset) {
 
 }  // namespace
 
+PaneSpelling::ListStamp PaneSpelling::StampOf(const std::string& path) {
+  struct stat status {};
+  if (path.empty() || ::stat(path.c_str(), &status) != 0) return {};
+  return {true, static_cast<std::uintmax_t>(status.st_size),
+          static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
 spelling::Speller* PaneSpelling::For(const std::string& language, const std::string& dirPrefix) {
   if (language_ == language && dirPrefix_ == dirPrefix) return speller_.get();
+  std::optional<Kept> current;
+  if (speller_) current = Kept{*language_, *dirPrefix_, std::move(speller_), std::move(trouble_), stamp_};
   language_ = language;
   dirPrefix_ = dirPrefix;
   speller_.reset();
   trouble_.clear();
-  if (language.empty()) return nullptr;
+  const std::string listPath = spelling::PersonalWordsPath(dirPrefix, language);
+  // The language before, taken up again while its word list is as it read it.
+  if (before_ && before_->language == language && before_->dirPrefix == dirPrefix && before_->stamp == StampOf(listPath)) {
+    speller_ = std::move(before_->speller);
+    trouble_ = std::move(before_->trouble);
+    stamp_ = before_->stamp;
+    before_.reset();
+  }
+  if (current) before_ = std::move(current);
+  if (speller_ || language.empty()) return speller_.get();
   std::string& trouble = trouble_;
+  stamp_ = StampOf(listPath);
   try {
     speller_ = spelling::Speller::ForLanguage(language, dirPrefix);
     if (!speller_) trouble = "No spelling dictionary for " + language + ": its spelling is not checked";

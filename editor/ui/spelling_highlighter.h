@@ -7,12 +7,17 @@
 //
 // PaneSpelling keeps the speller of the Translated language, made when the
 // language changes, and what stands in its way (no dictionary for the language, a
-// personal word list it cannot read), which the pane shows under the text.
+// personal word list it cannot read), which the pane shows under the text. The
+// speller of the language before is kept too, and used again when the translator
+// goes back to it while its personal word list is as it was: loading a dictionary,
+// or freeing one, takes tens of milliseconds.
 #pragma once
 
 #include <QSyntaxHighlighter>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "editor/spelling/spelling_check.h"
@@ -34,9 +39,26 @@ class PaneSpelling {
   const std::string& Trouble() const { return trouble_; }
 
  private:
+  // What the personal word list was when a speller read it: none when missing.
+  struct ListStamp {
+    bool exists = false;
+    std::uintmax_t size = 0;
+    std::int64_t modified = 0;
+    bool operator==(const ListStamp&) const = default;
+  };
+  static ListStamp StampOf(const std::string& path);
+  struct Kept {
+    std::string language, dirPrefix;
+    std::unique_ptr<spelling::Speller> speller;
+    std::string trouble;
+    ListStamp stamp;
+  };
+
   std::optional<std::string> language_, dirPrefix_;
   std::unique_ptr<spelling::Speller> speller_;
   std::string trouble_;
+  ListStamp stamp_;
+  std::optional<Kept> before_;  // the last language's, when it had a speller
 };
 
 class SpellingHighlighter : public QSyntaxHighlighter {

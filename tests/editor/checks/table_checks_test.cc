@@ -86,6 +86,36 @@ TEST_F(TableChecksTest, TheCacheFollowsEditsWithoutBeingTold) {
             (std::vector<std::string>{"error format"}));
 }
 
+// A row whose texts go back to what they were (another language chosen, then the
+// first again) is summed up as those texts are, whichever entry it was kept in.
+TEST_F(TableChecksTest, TextsThatComeBackAreSummedUpAsThemselves) {
+  ASSERT_TRUE(table.FindRow("vltrcClass", "clsPage"));
+  const RowId row = table.ViewRowId(*table.CurrentPosition());
+  const struct {
+    std::optional<std::string> translated;
+    bool errors;
+  } steps[] = {
+      {"第 %d 页，共 %d 页", false}, {"第 %s 页", true},  {"第 %d 页，共 %d 页", false},
+      {"第 %s 页", true},            {std::nullopt, false}, {"第 %s 页", true},
+      {"第 %d / %d 页", false},      {"第 %d 页，共 %d 页", false}, {"第 %s 页", true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.translated.value_or("(none)"));
+    ASSERT_TRUE(table.FindRow("vltrcClass", "clsPage"));
+    table.BeginEdit();
+    if (step.translated) {
+      table.SetFieldText("Translated", *step.translated);
+    } else {
+      table.SetFieldNull("Translated");
+    }
+    table.PostRow();
+    const RowSummary summary = cache.Summary(table.Rows(), row);
+    EXPECT_EQ(summary.errors, step.errors);
+    EXPECT_EQ(summary.untranslated, !step.translated);
+    EXPECT_EQ(CountTable(table, cache).withErrors, step.errors ? 1u : 0u) << "counted afresh the same";
+  }
+}
+
 TEST_F(TableChecksTest, ATableWithoutTheTextFieldsHasNoFindings) {
   TResourceTable closed;
   EXPECT_TRUE(CheckTable(closed).empty());

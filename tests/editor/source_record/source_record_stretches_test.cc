@@ -1,8 +1,9 @@
 // The record of sources over a table large enough that its passes run in several
 // stretches at once: rows in shuffled order, keys held by several rows, rows
 // without a translation or an Original, a record that knows some keys already.
-// Adoption, lookups, Save's record and a key edited after a reset are held against
-// plain row-by-row oracles, under the key order and under another order.
+// Adoption (into a record that knows some keys, or into none), lookups, Save's record
+// and a key edited after a reset are held against plain row-by-row oracles, under
+// the key order and under another order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,12 +26,12 @@ struct Row {
   std::optional<std::string> original, translated;
 };
 
-std::vector<Row> ShuffledRows(unsigned seed) {
+std::vector<Row> ShuffledRows(unsigned seed, bool keysTwice = true) {
   std::mt19937 random(seed);
   std::vector<Row> rows;
   for (int i = 0; i < 40000; ++i) {
     Row row;
-    row.key = {i % 3 == 0 ? "vltrcInsp" : "vltrcClass", "id" + std::to_string(i % 37000)};  // some keys twice
+    row.key = {i % 3 == 0 ? "vltrcInsp" : "vltrcClass", "id" + std::to_string(keysTwice ? i % 37000 : i)};
     const int kind = static_cast<int>(random() % 20);
     if (kind != 0) row.original = "Original " + std::to_string(i);
     if (kind > 2) row.translated = "Übersetzung " + std::to_string(i);
@@ -60,14 +61,26 @@ std::map<Key, std::string> Known(const std::vector<Row>& rows) {
   return known;
 }
 
+// A record that knows some keys already, or none (a language without a record yet);
+// keys held by several rows, or each by one.
+struct Case {
+  const char* order;
+  bool recordKnowsSome;
+  bool keysTwice;
+};
+
 TEST(SourceRecordInStretches, AdoptionLookupsAndSaveMatchRowByRowRules) {
-  for (const char* order : {"ResFile;ResId", "Translated;ResFile;ResId"}) {
-    SCOPED_TRACE(order);
-    const std::vector<Row> rows = ShuffledRows(7);
+  for (const Case& c : {Case{"ResFile;ResId", true, true}, Case{"Translated;ResFile;ResId", true, true},
+                        Case{"ResFile;ResId", false, true}, Case{"ResFile;ResId", false, false},
+                        Case{"Translated;ResFile;ResId", false, false}}) {
+    const char* order = c.order;
+    SCOPED_TRACE(std::string(order) + (c.recordKnowsSome ? ", record knows some" : ", no record") +
+                 (c.keysTwice ? ", keys twice" : ", keys once"));
+    const std::vector<Row> rows = ShuffledRows(7, c.keysTwice);
     TResourceTable table;
     Fill(table, rows);
     table.SetIndexFieldNames(order);
-    const std::map<Key, std::string> before = Known(rows);
+    const std::map<Key, std::string> before = c.recordKnowsSome ? Known(rows) : std::map<Key, std::string>();
     SourceRecord record;
     for (const auto& [key, source] : before) record.Set(key.first, key.second, source);
     RowRecord over(table, std::move(record));
@@ -75,7 +88,8 @@ TEST(SourceRecordInStretches, AdoptionLookupsAndSaveMatchRowByRowRules) {
     // Oracle: a row with a translation and an Original whose key the record lacks is
     // adopted; a key's rows give it the last one's Original in row order.
     // A row not adopted keeps what it was known as until the record changes as a
-    // whole (a row sharing its key with an adopted one included).
+    // whole (a row sharing its key with an adopted one included); an empty record
+    // knows no row, so there every row finds its key's entry.
     std::map<Key, std::string> expected = before;
     std::vector<bool> taken(rows.size(), false);
     std::size_t adopted = 0;
@@ -93,7 +107,7 @@ TEST(SourceRecordInStretches, AdoptionLookupsAndSaveMatchRowByRowRules) {
       SCOPED_TRACE(when);
       std::size_t wrong = 0;
       for (RowId id = 0; id < store.SlotCount(); ++id) {
-        const std::map<Key, std::string>& rule = whole || taken[id] ? expected : before;
+        const std::map<Key, std::string>& rule = whole || taken[id] || before.empty() ? expected : before;
         const auto found = rule.find(rows[id].key);
         const std::optional<std::string_view> want =
             found == rule.end() ? std::nullopt : std::optional<std::string_view>(found->second);
@@ -104,6 +118,9 @@ TEST(SourceRecordInStretches, AdoptionLookupsAndSaveMatchRowByRowRules) {
     check("known at adoption", false);
     over.RecordChanged();
     check("looked up anew", true);
+    over.RecordChanged();
+    over.Prepare(store);  // every row at once, along the view in key order
+    check("prepared anew", true);
     over.RowsReset();  // a reset that changed no row
     over.Prepare(store);
     check("after a reset without changes", true);
@@ -135,7 +152,7 @@ TEST(SourceRecordInStretches, AdoptionLookupsAndSaveMatchRowByRowRules) {
     table.SetIndexFieldNames("ResFile;ResId");
     table.MoveToFirst();
     const RowId edited = table.ViewRowId(*table.CurrentPosition());
-    const auto target = std::find_if(before.begin(), before.end(), [&](const auto& entry) {
+    const auto target = std::find_if(expected.begin(), expected.end(), [&](const auto& entry) {
       return entry.second != over.MadeAgainstOf(store, edited);
     })->first;
     table.BeginEdit();
@@ -144,7 +161,7 @@ TEST(SourceRecordInStretches, AdoptionLookupsAndSaveMatchRowByRowRules) {
     table.PostRow();
     over.RowsReset();
     over.Prepare(store);
-    EXPECT_EQ(over.MadeAgainstOf(store, edited), std::optional<std::string_view>(before.at(target)));
+    EXPECT_EQ(over.MadeAgainstOf(store, edited), std::optional<std::string_view>(expected.at(target)));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "editor/checks/table_checks.h"
@@ -210,6 +211,41 @@ TEST_F(RecordFile, WritesOneLinePerStringInSaveOrderAndReadsItBack) {
   EXPECT_EQ(std::filesystem::last_write_time(path), written);
   EXPECT_EQ(read.Find("vltrcInsp", "insB"), record.Find("vltrcInsp", "insB"));
   EXPECT_EQ(FormatSourceRecord(read), bytes) << "deterministic: the same record, the same bytes";
+}
+
+// Save keeps a file that holds the record's bytes and rewrites any other: one that
+// differs anywhere, past the first megabyte included, or only by its length.
+TEST_F(RecordFile, IsRewrittenWhenItDiffersAnywhereAndKeptWhenItHoldsTheSameBytes) {
+  SourceRecord record;
+  for (int i = 0; i < 40000; ++i) record.Set("vltrcClass", "cls" + std::to_string(i), "An original of some length " + std::to_string(i));
+  const std::string bytes = FormatSourceRecord(record);
+  ASSERT_GT(bytes.size(), std::size_t{2} << 20) << "larger than the chunks it is compared in";
+  auto changedAt = [&](std::size_t at) {
+    std::string changed = bytes;
+    changed[at] = changed[at] == 'x' ? 'y' : 'x';
+    return changed;
+  };
+  const struct {
+    const char* what;
+    std::optional<std::string> onDisk;  // none: no file
+    bool rewritten;
+  } cases[] = {
+      {"no file", std::nullopt, true},
+      {"the same bytes", bytes, false},
+      {"one byte more", bytes + "\n", true},
+      {"one byte less", bytes.substr(0, bytes.size() - 1), true},
+      {"empty", std::string(), true},
+      {"a byte changed in the first line", changedAt(3), true},
+      {"a byte changed past the first megabyte", changedAt((std::size_t{1} << 20) + 17), true},
+      {"the last byte changed", changedAt(bytes.size() - 1), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(path);
+    if (c.onDisk) Write(*c.onDisk);
+    EXPECT_EQ(SaveSourceRecordIfChanged(path, record), c.rewritten);
+    EXPECT_EQ(platform::ReadWholeFile(path), bytes);
+  }
 }
 
 TEST_F(RecordFile, TakesWhatAMergeOrAnotherSystemLeavesThatIsStillWhole) {

@@ -16,6 +16,7 @@
 #include <QTextLayout>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 
 #include "editor/plain_text/plain_text.h"
@@ -431,6 +432,36 @@ TEST_F(TextPaneSpellingTest, UnknownWordsAreUnderlinedListedAndCanBeAddedOrRepla
   PickFromMenu(3, "Archivo");
   EXPECT_EQ(PaneText(), "&Archivo");
   EXPECT_EQ(Cell("clsSubreport"), "&amp;Archivo");
+}
+
+// Back to a language chosen before: its word list counts as it stands then, whether
+// it changed meanwhile on disk or not.
+TEST_F(TextPaneSpellingTest, GoingBackToALanguageTakesItsWordListAsItStandsThen) {
+  auto backToSpanish = [&](const std::optional<std::string>& words) {
+    testing_support::PickEntry(form_->cmbTranslated, "Chinese");
+    ASSERT_EQ(form_->cmbTranslated->currentText().toStdString(), "Chinese");
+    if (words) std::ofstream(folder_.Path("Spanish/words.txt"), std::ios::binary) << *words;
+    testing_support::PickEntry(form_->cmbTranslated, "Spanish");
+    ASSERT_EQ(form_->cmbTranslated->currentText().toStdString(), "Spanish");
+    GoTo("clsSubreport");
+    ASSERT_EQ(PaneText(), "Subinforme");
+  };
+  const struct {
+    const char* what;
+    std::optional<std::string> words;  // written while Chinese is chosen; none: left as it is
+    bool underlined;
+  } steps[] = {
+      {"no word list, as before", std::nullopt, true},
+      {"the word added on disk", "Subinforme\n", false},
+      {"the list as it was", std::nullopt, false},
+      {"the word taken out on disk", "", true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    backToSpanish(step.words);
+    EXPECT_EQ(Underlined(0, 10), step.underlined);
+    EXPECT_EQ(Pane().Findings->text().toStdString().find("spelling") != std::string::npos, step.underlined);
+  }
 }
 
 }  // namespace
