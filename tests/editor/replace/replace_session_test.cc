@@ -7,6 +7,12 @@
 #include "editor/journal/journal_session.h"
 #include "editor/replace/replace_session.h"
 
+// GCC 12 at -O2 takes the strings of the brace-made requests below, once inlined, for
+// maybe uninitialized (a false report of the optimiser, not of the code).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace editor::replace {
 namespace {
 
