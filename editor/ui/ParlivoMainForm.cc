@@ -29,6 +29,7 @@
 #include "editor/ui/inline_completion.h"
 #include "editor/ui/language_box.h"
 #include "editor/ui/parlivo_application.h"
+#include "editor/ui/pretranslate_ui.h"
 #include "editor/ui/find_dialog.h"
 #include "editor/ui/layout_wiring.h"
 #include "editor/ui/replace_wiring.h"
@@ -37,6 +38,7 @@
 #include "editor/ui/resource_grid_model.h"
 #include "editor/ui/review_ui.h"
 #include "editor/ui/source_review_ui.h"
+#include "editor/ui/suggestions_wiring.h"
 #include "editor/ui/text_pane_wiring.h"
 #include "platform/files.h"
 #include "platform/program_path.h"
@@ -85,6 +87,8 @@ TMainForm::TMainForm(const std::string& programPath, platform::MessageBoxes& box
     BuildWindow();
     StartUp();
     replace_ = std::make_unique<ReplaceWiring>(*this);
+    suggestions_ = std::make_unique<SuggestionsWiring>(*this);
+    pretranslate_ = std::make_unique<PretranslateUi>(*this, *suggestions_);
     layout_ = std::make_unique<LayoutWiring>(*this, platform::WithExtension(programPath_, ".LAYOUT"));
     layout_->Restore();
     layout_->ConnectPane({[this] { return textPane_->Height(); }, [this] { return textPane_->Shown(); },

@@ -1,0 +1,59 @@
+// The memory of the working table's language pair for the editor: built once for a
+// pair (every row with both texts, plus the workspace memory's pairs of those
+// languages), then kept in step with the rows as they change: a row translated
+// anew gives up its old pair and adds its new one, without building again. A walk
+// comparing each row with what it last gave costs a few milliseconds at 100,000
+// rows, where building costs tenths of a second; with no change to the rows
+// (RowStore::Changes) it costs nothing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/memory/translation_memory.h"
+#include "editor/table/resource_table.h"
+
+namespace editor::memory {
+
+class TableMemory {
+ public:
+  // Over `table`, which must outlive this.
+  explicit TableMemory(const TResourceTable& table) : table_(table) {}
+  TableMemory(const TableMemory&) = delete;
+  TableMemory& operator=(const TableMemory&) = delete;
+
+  // The memory of the pair `original` -> `translated` (language names as the
+  // columns hold them) with the workspace memory file at `memoryFile`, in step
+  // with the table's rows as posted. Another pair or file than the last call's
+  // builds it anew. A memory file that cannot be read leaves its pairs out, and
+  // Trouble() says why.
+  const TranslationMemory& For(std::string_view original, std::string_view translated, const std::string& memoryFile);
+  // The next For builds anew (the memory file changed).
+  void Forget() { built_ = false; }
+
+  // Why the workspace memory's pairs are missing; empty when they are not.
+  const std::string& Trouble() const { return trouble_; }
+
+ private:
+  struct Given {
+    std::string original, translation;
+    Origin origin;
+  };
+  void Build();
+  // Brings the memory in step with the rows: what each row gives now against what it gave.
+  void Follow();
+
+  const TResourceTable& table_;
+  TranslationMemory memory_;
+  bool built_ = false;
+  std::string original_, translated_, file_;
+  std::uint64_t changes_ = 0;
+  const void* rows_ = nullptr;  // the row store followed (a table opened anew has another)
+  std::vector<std::optional<Given>> given_;  // by row id
+  std::string trouble_;
+};
+
+}  // namespace editor::memory
