@@ -15,7 +15,7 @@ namespace editor::memory {
 struct TableFills {
   std::size_t exact = 0, adapted = 0, fuzzy = 0;
   std::size_t tooLong = 0;  // fills the Translated field cannot hold: left out, never cut
-  std::size_t left = 0;     // untranslated rows without a fill
+  std::size_t left = 0;     // untranslated rows left so, those too long included
 };
 
 // Called for each fill after its text is set and before the row is posted.
