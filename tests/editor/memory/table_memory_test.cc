@@ -15,21 +15,12 @@
 #include "editor/memory/pair_memory.h"
 #include "editor/memory/table_memory.h"
 #include "editor/memory/table_pretranslation.h"
+#include "table_rows.h"
 
 namespace editor::memory {
 namespace {
 
 namespace fs = std::filesystem;
-
-void Insert(TResourceTable& table, const std::string& file, const std::string& id, const char* original,
-            const char* translated) {
-  table.BeginInsert();
-  table.SetFieldText("ResFile", file);
-  table.SetFieldText("ResID", id);
-  if (original) table.SetFieldText("Original", original);
-  if (translated) table.SetFieldText("Translated", translated);
-  table.PostRow();
-}
 
 // What a memory offers for `original`, whatever the order of ties.
 using Offer = std::tuple<int, MatchKind, std::string, std::string, std::vector<std::pair<std::string, std::string>>>;
@@ -73,14 +64,14 @@ TEST_F(TableMemoryTest, FollowsRandomEditsInsertsAndDeletionsAsAFreshMemoryWould
       "Parlivo translation memory 1\nen\tes\tglossary.tmx\tSave\tGuardar\nen\tde\tother.tmx\tSave\tSpeichern\n");
   std::mt19937 random(7);
   auto pick = [&](auto& from) { return from[random() % std::size(from)]; };
-  for (int k = 0; k < 6; ++k) Insert(table_, "vltrcClass", "id" + std::to_string(k), pick(originals), pick(translations));
+  for (int k = 0; k < 6; ++k) InsertRow(table_, "vltrcClass", "id" + std::to_string(k), pick(originals), pick(translations));
   TableMemory followed(table_);
   int nextId = 6;
   for (int step = 0; step < 120; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
     const int action = static_cast<int>(random() % 4);
     if (action == 3 || table_.RowCount() == 0) {
-      Insert(table_, "vltrcInsp", "id" + std::to_string(nextId++), pick(originals), pick(translations));
+      InsertRow(table_, "vltrcInsp", "id" + std::to_string(nextId++), pick(originals), pick(translations));
     } else {
       table_.MoveToPosition(random() % static_cast<std::size_t>(table_.RowCount()));
       if (action == 2) {
@@ -104,7 +95,7 @@ TEST_F(TableMemoryTest, FollowsRandomEditsInsertsAndDeletionsAsAFreshMemoryWould
 }
 
 TEST_F(TableMemoryTest, AnotherPairIsBuiltAnewAndADamagedMemoryFileIsLeftOutWithItsReason) {
-  Insert(table_, "vltrcClass", "clsSave", "Save", "Guardar");
+  InsertRow(table_, "vltrcClass", "clsSave", "Save", "Guardar");
   const std::string good = MemoryFilePath(
       "Parlivo translation memory 1\nen\tes\tes.tmx\tOpen\tAbrir\nen\tde\tde.tmx\tOpen\tÖffnen\n");
   TableMemory memory(table_);
@@ -126,17 +117,17 @@ TEST_F(TableMemoryTest, AnotherPairIsBuiltAnewAndADamagedMemoryFileIsLeftOutWith
 
 TEST_F(TableMemoryTest, FillUntranslatedPostsEachFillAndNeverCutsOne) {
   const std::string longTranslation(300, 'x');
-  Insert(table_, "vltrcClass", "a1", "&amp;Help", "A&amp;yuda");
-  Insert(table_, "vltrcClass", "a2", "Export to PDF", "Exportar a PDF");
-  Insert(table_, "vltrcClass", "a3", "Very long", longTranslation.substr(0, 250).c_str());
-  Insert(table_, "vltrcClass", "b1", "Help", nullptr);         // adapted
-  Insert(table_, "vltrcClass", "b2", "&amp;Help", "");         // exact
-  Insert(table_, "vltrcClass", "b3", "Export to CSV", nullptr);  // fuzzy, 66 %
-  Insert(table_, "vltrcClass", "b4", "Nothing alike", nullptr);
+  InsertRow(table_, "vltrcClass", "a1", "&amp;Help", "A&amp;yuda");
+  InsertRow(table_, "vltrcClass", "a2", "Export to PDF", "Exportar a PDF");
+  InsertRow(table_, "vltrcClass", "a3", "Very long", longTranslation.substr(0, 250).c_str());
+  InsertRow(table_, "vltrcClass", "b1", "Help", nullptr);         // adapted
+  InsertRow(table_, "vltrcClass", "b2", "&amp;Help", "");         // exact
+  InsertRow(table_, "vltrcClass", "b3", "Export to CSV", nullptr);  // fuzzy, 66 %
+  InsertRow(table_, "vltrcClass", "b4", "Nothing alike", nullptr);
   TranslationMemory memory;
   AddTableRows(memory, table_);
   memory.Add("Too long", longTranslation, Origin{"big.tmx", ""});
-  Insert(table_, "vltrcClass", "b5", "Too long", nullptr);
+  InsertRow(table_, "vltrcClass", "b5", "Too long", nullptr);
 
   const struct {
     std::optional<int> fuzzy;
@@ -150,7 +141,7 @@ TEST_F(TableMemoryTest, FillUntranslatedPostsEachFillAndNeverCutsOne) {
     for (std::size_t k = 0; k < static_cast<std::size_t>(table_.RowCount()); ++k) {
       const auto value = [&](const char* field) { return table_.ViewFieldValue(k, table_.FieldIndex(field)); };
       const FieldValue translated = value("Translated");
-      Insert(table, std::string(*value("ResFile")), std::string(*value("ResID")), std::string(*value("Original")).c_str(),
+      InsertRow(table, std::string(*value("ResFile")), std::string(*value("ResID")), std::string(*value("Original")).c_str(),
              translated ? std::string(*translated).c_str() : nullptr);
     }
     table.MoveToPosition(2);
