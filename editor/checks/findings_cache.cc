@@ -61,6 +61,13 @@ void FindingsCache::Update(const RowStore& rows, RowId row, Entry& entry, Transl
   entry.hash = hash;
 }
 
+void FindingsCache::SetTranslationInOtherScript(bool other) {
+  if (other == otherScript_) return;
+  otherScript_ = other;
+  checker_.SetTranslationInOtherScript(other);
+  for (Entry& entry : entries_) entry.hash = 0;
+}
+
 RowSummary FindingsCache::Summary(const RowStore& rows, RowId row) {
   if (!fields_.original || !fields_.translated) return {};
   if (row >= entries_.size()) entries_.resize(std::max<std::size_t>(rows.SlotCount(), row + 1));
@@ -79,6 +86,7 @@ void FindingsCache::Refresh(const RowStore& rows) {
   std::atomic<std::size_t> next{0};
   InParallel(WorkersFor(rows.LiveCount()), [&] {
     TranslationChecker checker;
+    checker.SetTranslationInOtherScript(otherScript_);
     Findings scratch;
     for (std::size_t begin; (begin = next.fetch_add(kStretch, std::memory_order_relaxed)) < slots;) {
       const std::size_t end = std::min(slots, begin + kStretch);

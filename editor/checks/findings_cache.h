@@ -34,6 +34,10 @@ class FindingsCache {
   void SetSources(std::shared_ptr<RowSources> sources) { sources_ = std::move(sources); }
   RowSources* Sources() const { return sources_.get(); }
   MadeAgainst MadeAgainstOf(const RowStore& rows, RowId row) const;
+  // The translations are written in another script than the Latin originals
+  // (TranslationsInOtherScript): a single Latin word left unchanged counts. A
+  // change checks every row again.
+  void SetTranslationInOtherScript(bool other);
 
   // The row's summary, checking it when its texts changed since it was last asked.
   RowSummary Summary(const RowStore& rows, RowId row);
@@ -65,6 +69,7 @@ class FindingsCache {
   std::vector<Entry> entries_;
   TranslationChecker checker_;
   Findings scratch_;
+  bool otherScript_ = false;
 };
 
 }  // namespace editor::checks

@@ -87,6 +87,7 @@ void TranslationReview::Recount() {
   counted_.clear();
   countsValid_ = true;
   if (!table_.IsOpen()) return;
+  cache_->SetTranslationInOtherScript(TranslationsInOtherScript(table_));
   const RowStore& rows = table_.Rows();
   const bool wholeTable = static_cast<std::size_t>(std::max(table_.RowCount(), 0)) == rows.LiveCount();
   std::vector<bool> inView;
@@ -129,10 +130,26 @@ Progress TranslationReview::TableProgress() {
 Findings TranslationReview::FindingsAt(std::size_t position) {
   if (!table_.IsOpen() || position >= static_cast<std::size_t>(std::max(table_.RowCount(), 0))) return {};
   const RowId row = table_.ViewRowId(position);
-  if (const std::optional<StoredText> shown = ShownTranslation(position)) {
-    return cache_->FindingsWith(table_.Rows(), row, *shown);
+  const std::optional<StoredText> shown = ShownTranslation(position);
+  const StoredText translated = shown ? *shown : cache_->Translated(table_.Rows(), row);
+  Findings findings = cache_->FindingsWith(table_.Rows(), row, translated);
+  AddConsistency(row, translated, findings);
+  return findings;
+}
+
+void TranslationReview::AddConsistency(RowId row, StoredText translated, Findings& findings) {
+  const StoredText original = cache_->Original(table_.Rows(), row);
+  if (!original || original->empty() || !translated || translated->empty()) return;
+  const RowStore& rows = table_.Rows();
+  if (consistencyOf_ != &rows || consistencyChanges_ != rows.Changes()) {
+    consistency_ = ConsistencyIndex();
+    consistency_.Build(table_);
+    consistencyOf_ = &rows;
+    consistencyChanges_ = rows.Changes();
   }
-  return cache_->FindingsOf(table_.Rows(), row);
+  if (std::optional<Finding> finding = consistency_.FindingFor(*original, *translated)) {
+    findings.push_back(std::move(*finding));
+  }
 }
 
 RowSummary TranslationReview::SummaryAt(std::size_t position) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/checks/consistency.h"
 #include "editor/checks/findings_cache.h"
 #include "editor/checks/progress.h"
 #include "editor/table/resource_table.h"
@@ -52,7 +53,12 @@ class TranslationReview : public TableViewObserver {
   Progress ViewProgress();
   Progress TableProgress();
 
-  // The findings of the current row as it stands on screen; none without one.
+  // The findings of the current row as it stands on screen; none without one. The
+  // findings of a row (here and below, not its summary) end with "inconsistent"
+  // (information) when its Original is translated otherwise elsewhere in the
+  // table. Whether the translations are in another script than the originals (the
+  // `unchanged` check of a single word) is decided whenever the rows are counted
+  // afresh.
   Findings CurrentFindings();
   // The findings and the summary of the row at 0-based `position` of the view, as
   // it stands on screen; none outside the view.
@@ -95,8 +101,14 @@ class TranslationReview : public TableViewObserver {
   void Counted(RowId row, RowSummary summary);
   std::optional<RowSummary> CountedAs(RowId row) const;
 
+  // The row's "inconsistent" finding, from an index built again once rows changed.
+  void AddConsistency(RowId row, StoredText translated, Findings& findings);
+
   TResourceTable& table_;
   std::shared_ptr<FindingsCache> cache_;
+  ConsistencyIndex consistency_;
+  const RowStore* consistencyOf_ = nullptr;
+  std::uint64_t consistencyChanges_ = 0;
   Progress view_;
   Progress all_;
   bool countsValid_ = false;

@@ -4,7 +4,7 @@
 // the cell as the pending edit (Esc, posting and undo as for typing); an adapted
 // suggestion is posted adapted; posted edits change what is offered; "&0.预翻译"
 // fills the untranslated rows as one step to undo, and its fuzzy variant leaves
-// its fills stale.
+// its fills stale; an Original translated two ways says so in the pane.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -43,10 +43,12 @@ class SuggestionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The Spanish samples stand in for the default target language; "&Help" and
-    // one "Yes" are left untranslated, and the workspace memory knows "Export to RTF".
+    // one "Yes" are left untranslated, one "Top" is translated otherwise, and the
+    // workspace memory knows "Export to RTF".
     std::filesystem::copy(testing_support::SamplesDir() / "Spanish", folder_.Dir() / "Chinese");
     Blank("Chinese/vltrcDesgn.XML", "Name=\"dsgMenuHelp\" Text=\"A&amp;yuda\"", "Name=\"dsgMenuHelp\" Text=\"\"");
     Blank("Chinese/vltrcInsp.XML", "Name=\"insBoolYes\" Text=\"S\u00ED\"", "Name=\"insBoolYes\" Text=\"\"");
+    Blank("Chinese/vltrcInsp.XML", "Name=\"insVAlignTop\" Text=\"Arriba\"", "Name=\"insVAlignTop\" Text=\"Superior\"");
     folder_.Write("Parlivo.TM", std::string("Parlivo translation memory 1\nen\tzh-CN\tglossary.tmx\tExport to RTF\t") +
                                     kTmxTranslation + "\n");
     testing_support::ApplicationBoxes().shown.clear();
@@ -252,6 +254,20 @@ TEST_F(SuggestionsTest, FuzzyPretranslateAsksTheThresholdAndItsFillsReadStale) {
   Key(Qt::Key_Z, Qt::ControlModifier);
   Pretranslate(75);
   EXPECT_EQ(Cell("expXlsxTitle"), "");
+}
+
+TEST_F(SuggestionsTest, AnOriginalTranslatedTwoWaysSaysSoInThePaneAndTheSuggestions) {
+  GoTo("insPropTop");
+  const std::string findings = form_->Pane().Pane().Findings->text().toStdString();
+  EXPECT_NE(findings.find("inconsistent"), std::string::npos) << findings;
+  EXPECT_NE(findings.find("Superior"), std::string::npos) << findings;
+  EXPECT_NE(ListText().find("Superior"), std::string::npos) << ListText();
+  Key(Qt::Key_1, Qt::ControlModifier);  // the other translation taken: consistent once posted
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Up);
+  EXPECT_EQ(Cell("insPropTop"), "Superior");
+  EXPECT_EQ(form_->Pane().Pane().Findings->text().toStdString().find("inconsistent"), std::string::npos)
+      << form_->Pane().Pane().Findings->text().toStdString();
 }
 
 }  // namespace
