@@ -140,16 +140,20 @@ Findings TranslationReview::FindingsAt(std::size_t position) {
 void TranslationReview::AddConsistency(RowId row, StoredText translated, Findings& findings) {
   const StoredText original = cache_->Original(table_.Rows(), row);
   if (!original || original->empty() || !translated || translated->empty()) return;
+  // One pass comparing originals (a few milliseconds at a million rows), where an
+  // index of every original would be built again at each change.
   const RowStore& rows = table_.Rows();
-  if (consistencyOf_ != &rows || consistencyChanges_ != rows.Changes()) {
-    consistency_ = ConsistencyIndex();
-    consistency_.Build(table_);
-    consistencyOf_ = &rows;
-    consistencyChanges_ = rows.Changes();
+  const CheckedFields& fields = cache_->Fields();
+  ConsistencyIndex same;
+  same.Add(*original, *translated);
+  for (RowId other = 0; other < rows.SlotCount(); ++other) {
+    if (other == row || !rows.IsLive(other)) continue;
+    const FieldValue otherOriginal = rows.Get(other, *fields.original);
+    if (!otherOriginal || otherOriginal->size() != original->size() || *otherOriginal != *original) continue;
+    const FieldValue otherTranslated = rows.Get(other, *fields.translated);
+    if (otherTranslated && !otherTranslated->empty()) same.Add(*original, *otherTranslated);
   }
-  if (std::optional<Finding> finding = consistency_.FindingFor(*original, *translated)) {
-    findings.push_back(std::move(*finding));
-  }
+  if (std::optional<Finding> finding = same.FindingFor(*original, *translated)) findings.push_back(std::move(*finding));
 }
 
 RowSummary TranslationReview::SummaryAt(std::size_t position) {

@@ -101,14 +101,11 @@ class TranslationReview : public TableViewObserver {
   void Counted(RowId row, RowSummary summary);
   std::optional<RowSummary> CountedAs(RowId row) const;
 
-  // The row's "inconsistent" finding, from an index built again once rows changed.
+  // The row's "inconsistent" finding, from the other rows of its Original.
   void AddConsistency(RowId row, StoredText translated, Findings& findings);
 
   TResourceTable& table_;
   std::shared_ptr<FindingsCache> cache_;
-  ConsistencyIndex consistency_;
-  const RowStore* consistencyOf_ = nullptr;
-  std::uint64_t consistencyChanges_ = 0;
   Progress view_;
   Progress all_;
   bool countsValid_ = false;

@@ -35,6 +35,43 @@ void TableMemory::Build() {
   }
 }
 
+TableMemory::Fields TableMemory::FieldsOf() const {
+  auto field = [&](const char* name) -> std::optional<std::size_t> {
+    try {
+      return table_.FieldIndex(name);
+    } catch (const std::exception&) {
+      return std::nullopt;  // a table file without the field gives no pairs
+    }
+  };
+  return {field("ResFile"), field("ResID"), field("Original"), field("Translated")};
+}
+
+void TableMemory::FollowOne(const RowStore& rows, const Fields& fields, RowId row) {
+  if (row >= given_.size()) given_.resize(row + 1);
+  std::optional<Given>& given = given_[row];
+  auto value = [&](const std::optional<std::size_t>& field) -> std::string_view {
+    if (!field) return {};
+    const FieldValue held = rows.Get(row, *field);
+    return held ? *held : std::string_view();
+  };
+  const bool live = fields.original && fields.translated && row < rows.SlotCount() && rows.IsLive(row);
+  const std::string_view original = live ? value(fields.original) : std::string_view();
+  const std::string_view translation = live ? value(fields.translated) : std::string_view();
+  const bool gives = !original.empty() && !translation.empty();
+  const std::string_view file = gives ? value(fields.file) : std::string_view();
+  const std::string_view id = gives ? value(fields.id) : std::string_view();
+  if (gives && given && given->original == original && given->translation == translation &&
+      given->origin.file == file && given->origin.resId == id) {
+    return;
+  }
+  if (!gives && !given) return;
+  if (given) memory_.Remove(given->original, given->translation, given->origin);
+  given.reset();
+  if (!gives) return;
+  given = Given{std::string(original), std::string(translation), Origin{std::string(file), std::string(id)}};
+  memory_.Add(original, translation, given->origin);
+}
+
 void TableMemory::Follow() {
   if (!table_.IsOpen()) {
     for (std::optional<Given>& given : given_) {
@@ -45,45 +82,22 @@ void TableMemory::Follow() {
     return;
   }
   const RowStore& rows = table_.Rows();
+  walkPending_ = false;
   if (rows_ == &rows && changes_ == rows.Changes()) return;
-  std::array<std::optional<std::size_t>, 4> fields;
-  const char* names[] = {"ResFile", "ResID", "Original", "Translated"};
-  for (std::size_t k = 0; k < fields.size(); ++k) {
-    try {
-      fields[k] = table_.FieldIndex(names[k]);
-    } catch (const std::exception&) {
-      // A table file without the field gives no pairs.
-    }
-  }
-  const bool usable = fields[2] && fields[3];
-  auto value = [&](RowId row, const std::optional<std::size_t>& field) -> std::string_view {
-    if (!field) return {};
-    const FieldValue held = rows.Get(row, *field);
-    return held ? *held : std::string_view();
-  };
+  const Fields fields = FieldsOf();
   const std::size_t slots = std::max(rows.SlotCount(), given_.size());
-  given_.resize(slots);
-  for (RowId row = 0; row < slots; ++row) {
-    std::optional<Given>& given = given_[row];
-    const bool live = usable && row < rows.SlotCount() && rows.IsLive(row);
-    const std::string_view original = live ? value(row, fields[2]) : std::string_view();
-    const std::string_view translation = live ? value(row, fields[3]) : std::string_view();
-    const bool gives = !original.empty() && !translation.empty();
-    const std::string_view file = gives ? value(row, fields[0]) : std::string_view();
-    const std::string_view id = gives ? value(row, fields[1]) : std::string_view();
-    if (gives && given && given->original == original && given->translation == translation &&
-        given->origin.file == file && given->origin.resId == id) {
-      continue;
-    }
-    if (!gives && !given) continue;
-    if (given) memory_.Remove(given->original, given->translation, given->origin);
-    given.reset();
-    if (!gives) continue;
-    given = Given{std::string(original), std::string(translation), Origin{std::string(file), std::string(id)}};
-    memory_.Add(original, translation, given->origin);
-  }
+  for (RowId row = 0; row < slots; ++row) FollowOne(rows, fields, row);
   given_.resize(rows.SlotCount());
   rows_ = &rows;
+  changes_ = rows.Changes();
+}
+
+void TableMemory::RowChanged(RowId row) {
+  if (!built_ || !table_.IsOpen()) return;
+  const RowStore& rows = table_.Rows();
+  // Rows changed before this one and not followed yet wait for the walk.
+  if (rows_ != &rows || walkPending_ || rows.Changes() == changes_) return;
+  FollowOne(rows, FieldsOf(), row);
   changes_ = rows.Changes();
 }
 

@@ -33,6 +33,11 @@ class TableMemory {
   const TranslationMemory& For(std::string_view original, std::string_view translated, const std::string& memoryFile);
   // The next For builds anew (the memory file changed).
   void Forget() { built_ = false; }
+  // What the table tells its views: a change of `row` alone (a post, an undo of one
+  // edit) is followed at once, and the next For walks no rows for it; after
+  // RowsReset (an import, a bulk step, a row added or removed) the next For walks.
+  void RowChanged(RowId row);
+  void RowsReset() { walkPending_ = true; }
 
   // Why the workspace memory's pairs are missing; empty when they are not.
   const std::string& Trouble() const { return trouble_; }
@@ -45,12 +50,18 @@ class TableMemory {
   void Build();
   // Brings the memory in step with the rows: what each row gives now against what it gave.
   void Follow();
+  struct Fields {
+    std::optional<std::size_t> file, id, original, translated;
+  };
+  Fields FieldsOf() const;
+  void FollowOne(const RowStore& rows, const Fields& fields, RowId row);
 
   const TResourceTable& table_;
   TranslationMemory memory_;
   bool built_ = false;
   std::string original_, translated_, file_;
   std::uint64_t changes_ = 0;
+  bool walkPending_ = false;
   const void* rows_ = nullptr;  // the row store followed (a table opened anew has another)
   std::vector<std::optional<Given>> given_;  // by row id
   std::string trouble_;

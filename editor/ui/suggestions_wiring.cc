@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QShortcut>
+#include <QTimer>
 
 #include "editor/memory/memory_file.h"
 #include "editor/plain_text/stored_width.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr const char* kShowSuggestionsCaption = "&9.翻译建议";  // translation suggestions
 constexpr int kMostSuggestions = 5;
+constexpr int kIdleMilliseconds = 120;
 
 std::optional<std::size_t> FieldOf(const TResourceTable& table, const char* name) {
   try {
@@ -42,10 +44,41 @@ SuggestionsWiring::SuggestionsWiring(TMainForm& form) : form_(form), memory_(for
   list_ = new SuggestionList(&form_.Pane().Pane());
   form_.Pane().Pane().PlaceBeside(list_);
   form_.Pane().Pane().installEventFilter(this);
+  idle_ = new QTimer(this);
+  idle_->setSingleShot(true);
+  idle_->setInterval(kIdleMilliseconds);
+  connect(idle_, &QTimer::timeout, this, [this] { RunHandler([this] { Refresh(); }); });
   BuildKeys();
   BuildMenuItem();
   form_.Table().AddObserver(this);
-  Refresh();
+  ScheduleRefresh();
+}
+
+bool SuggestionsWiring::RefreshPending() const { return idle_->isActive(); }
+
+void SuggestionsWiring::ScheduleRefresh() { idle_->start(); }
+
+void SuggestionsWiring::ViewReset() {
+  memory_.RowsReset();
+  ScheduleRefresh();
+}
+
+void SuggestionsWiring::RowChanged(std::size_t position) {
+  TResourceTable& table = form_.Table();
+  if (table.IsOpen() && position < static_cast<std::size_t>(std::max(table.RowCount(), 0))) {
+    memory_.RowChanged(table.ViewRowId(position));
+  }
+  ScheduleRefresh();
+}
+
+void SuggestionsWiring::RowInserted(std::size_t) {
+  memory_.RowsReset();
+  ScheduleRefresh();
+}
+
+void SuggestionsWiring::RowRemoved(std::size_t) {
+  memory_.RowsReset();
+  ScheduleRefresh();
 }
 
 SuggestionsWiring::~SuggestionsWiring() {
@@ -85,7 +118,7 @@ void SuggestionsWiring::SetShown(bool shown) {
 }
 
 bool SuggestionsWiring::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Show && watched == &form_.Pane().Pane()) RunHandler([this] { Refresh(); });
+  if (event->type() == QEvent::Show && watched == &form_.Pane().Pane()) ScheduleRefresh();
   return false;
 }
 
@@ -122,6 +155,7 @@ const std::vector<memory::Suggestion>& SuggestionsWiring::Current() {
 }
 
 void SuggestionsWiring::Refresh() {
+  idle_->stop();
   if (!shown_ || !form_.Pane().Shown()) return;
   const std::vector<memory::Suggestion>& suggestions = Current();
   if (shownFor_ == foundFor_) return;

@@ -9,7 +9,7 @@
 // pair the columns hold plus the workspace memory's (Parlivo.TM) pairs of it,
 // built once per pair when first asked for and kept in step with posted edits. The
 // current row's own pair is never suggested to itself. While the list is hidden
-// nothing is searched until a key asks for a suggestion.
+// nothing is searched, nor the memory built, until a key asks for a suggestion.
 #pragma once
 
 #include <QObject>
@@ -21,6 +21,7 @@
 #include "editor/table/resource_table.h"
 
 class QAction;
+class QTimer;
 
 namespace editor {
 
@@ -48,12 +49,17 @@ class SuggestionsWiring : public QObject, public TableViewObserver {
   // pending edit; a number without a suggestion says so in the note panel.
   void Apply(int number);
 
+  // The list is brought up to date once the window has been idle a moment, so that
+  // a walk of many rows or a burst of keys searches once, and the memory is built
+  // for a pair only when the list is seen.
+  bool RefreshPending() const;
+
   // TableViewObserver
-  void ViewReset() override { Refresh(); }
-  void RowChanged(std::size_t) override { Refresh(); }
-  void RowInserted(std::size_t) override {}
-  void RowRemoved(std::size_t) override {}
-  void CurrentRowChanged() override { Refresh(); }
+  void ViewReset() override;
+  void RowChanged(std::size_t position) override;
+  void RowInserted(std::size_t) override;
+  void RowRemoved(std::size_t) override;
+  void CurrentRowChanged() override { ScheduleRefresh(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,9 +69,11 @@ class SuggestionsWiring : public QObject, public TableViewObserver {
   void BuildMenuItem();
   // Shows the current row's suggestions when the list is seen and they changed.
   void Refresh();
+  void ScheduleRefresh();
 
   TMainForm& form_;
   SuggestionList* list_ = nullptr;
+  QTimer* idle_ = nullptr;
   memory::TableMemory memory_;
   bool shown_ = true;
   // What the suggestions were found for: the row, the rows' changes, the pair.

@@ -47,8 +47,13 @@ TEST(TableWideReview, AnOriginalTranslatedTwoWaysIsInformationThatFollowsEdits) 
   // As typed (the pending edit) and as posted.
   PositionOf(table, "insVAlignTop");
   table.BeginEdit();
+  table.SetFieldText("Translated", "Alto");
+  const Findings asTyped = review.CurrentFindings();
+  const Finding* typed = FindingOf(asTyped, CheckKind::Inconsistent);
+  ASSERT_NE(typed, nullptr);
+  EXPECT_EQ(typed->message.find("Superior"), std::string::npos) << typed->message;  // the row's own posted text
   table.SetFieldText("Translated", "Arriba");
-  EXPECT_NE(FindingOf(review.CurrentFindings(), CheckKind::Inconsistent), nullptr);  // the posted "Superior"
+  EXPECT_EQ(FindingOf(review.CurrentFindings(), CheckKind::Inconsistent), nullptr);
   table.PostRow();
   EXPECT_EQ(FindingOf(review.FindingsAt(PositionOf(table, "insPropTop")), CheckKind::Inconsistent), nullptr);
 }

@@ -67,7 +67,11 @@ class SuggestionsTest : public ::testing::Test {
 
   TResourceTable& Table() { return form_->Table(); }
   SuggestionsWiring& Suggestions() { return form_->Suggestions(); }
-  std::string ListText() { return Suggestions().List().toPlainText().toStdString(); }
+  // What the list shows once the window was idle long enough to bring it up to date.
+  std::string ListText() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Suggestions().RefreshPending(); }));
+    return Suggestions().List().toPlainText().toStdString();
+  }
   PaneEditor* Editor() { return form_->Pane().Pane().Translated; }
   int Row(const std::string& id) { return testing_support::GridRowOf(form_->DBGrid, id); }
   std::string Cell(const std::string& id) { return testing_support::GridTranslated(form_->DBGrid, id); }
