@@ -1,0 +1,120 @@
+// The translation memory's pretranslation in the real Parlivo on a virtual X screen
+// with real X input: "&0.预翻译" › "&1." fills the untranslated strings from the
+// memory (a near repeat adapted, the same original elsewhere), Ctrl+S writes them to
+// the resource files, and Ctrl+Z takes the whole fill back, which the next Ctrl+S
+// writes too.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "child_process.h"
+#include "parlivo_window.h"
+#include "x_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::ChildProcess;
+using e2e::XSession;
+using std::chrono::milliseconds;
+
+constexpr int kTranslatedX = 576, kFirstRowY = 85;
+constexpr const char* kHelpBlank = "Name=\"dsgMenuHelp\" Text=\"\"";
+constexpr const char* kHelpFilled = "Name=\"dsgMenuHelp\" Text=\"&amp;Ayuda\"";
+constexpr const char* kYesBlank = "Name=\"insBoolYes\" Text=\"\"";
+constexpr const char* kYesFilled = "Name=\"insBoolYes\" Text=\"S\u00ED\"";
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Replace(const fs::path& path, const std::string& from, const std::string& to) {
+  std::string bytes = ReadAll(path);
+  const std::size_t at = bytes.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  std::ofstream(path, std::ios::binary) << bytes.replace(at, from.size(), to);
+}
+
+std::atomic<int> folderCount{0};
+
+class MemoryE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
+    root_ = fs::path(::testing::TempDir()) /
+            ("parlivo_memory_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(folderCount++));
+    fs::remove_all(root_);
+    for (const char* folder : {"program", "logs"}) fs::create_directories(root_ / folder);
+    const fs::path samples = fs::path(PK_SOURCE_DIR) / "samples";
+    fs::copy(samples / "English", Program() / "English", fs::copy_options::recursive);
+    fs::copy(samples / "Spanish", Program() / "Chinese", fs::copy_options::recursive);
+    Replace(Program() / "Chinese/vltrcDesgn.XML", "Name=\"dsgMenuHelp\" Text=\"A&amp;yuda\"", kHelpBlank);
+    Replace(Program() / "Chinese/vltrcInsp.XML", "Name=\"insBoolYes\" Text=\"S\u00ED\"", kYesBlank);
+    fs::create_symlink(PARLIVO_PATH, Program() / "Parlivo");
+    x_ = std::make_unique<XSession>((root_ / "logs").string());
+  }
+
+  void TearDown() override {
+    if (HasFailure() && fs::exists(root_ / "logs/parlivo.log")) std::cerr << ReadAll(root_ / "logs/parlivo.log");
+    parlivo_.reset();
+    x_.reset();
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  fs::path Program() const { return root_ / "program"; }
+  bool Holds(const char* file, const char* text) const {
+    return ReadAll(Program() / "Chinese" / file).find(text) != std::string::npos;
+  }
+  std::size_t MenusShown() const { return x_->ShownWindowsOfClass("^Parlivo$").size(); }
+
+  fs::path root_;
+  std::unique_ptr<XSession> x_;
+  std::unique_ptr<ChildProcess> parlivo_;
+  std::string window_;
+};
+
+TEST_F(MemoryE2E, PretranslateWritesItsFillsAndCtrlZTakesThemBackWhole) {
+  parlivo_ = e2e::StartParlivo(*x_, (Program() / "Parlivo").string(), Program().string(),
+                               (root_ / "logs/parlivo.log").string());
+  window_ = x_->WaitForWindow(e2e::kParlivoTitle, milliseconds(60000));
+  ASSERT_FALSE(window_.empty()) << "the main window did not show";
+  ASSERT_TRUE(x_->WaitForManaged(window_));
+  x_->Xdotool({"windowactivate", "--sync", window_});
+  ASSERT_TRUE(x_->WaitForActive(window_));
+
+  // The grid's menu, then its submenu, each once it is up.
+  bool shown = false;
+  for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+    x_->Click(window_, kTranslatedX, kFirstRowY, 3);
+    shown = XSession::PollUntil([&] { return MenusShown() > 1; }, milliseconds(3000));
+  }
+  ASSERT_TRUE(shown) << "the context menu did not open";
+  x_->Key("0");
+  ASSERT_TRUE(XSession::PollUntil([&] { return MenusShown() > 2; }, milliseconds(10000))) << "no submenu";
+  x_->Key("1");
+  ASSERT_TRUE(XSession::PollUntil([&] { return MenusShown() == 1; }, milliseconds(30000))) << "the menus stayed";
+
+  x_->Key("ctrl+s");
+  ASSERT_TRUE(XSession::PollUntil([&] { return Holds("vltrcDesgn.XML", kHelpFilled); }, milliseconds(30000)))
+      << ReadAll(Program() / "Chinese/vltrcDesgn.XML");
+  EXPECT_TRUE(Holds("vltrcInsp.XML", kYesFilled));
+
+  x_->Key("ctrl+z");
+  x_->Key("ctrl+s");
+  ASSERT_TRUE(XSession::PollUntil([&] { return Holds("vltrcDesgn.XML", kHelpBlank); }, milliseconds(30000)))
+      << ReadAll(Program() / "Chinese/vltrcDesgn.XML");
+  EXPECT_TRUE(Holds("vltrcInsp.XML", kYesBlank));
+
+  const std::optional<int> exit =
+      e2e::CloseParlivo(*x_, *parlivo_, window_, e2e::kParlivoTitle, e2e::kParlivoExitTimeout);
+  ASSERT_TRUE(exit.has_value()) << "Parlivo did not end after Alt+F4";
+  EXPECT_EQ(*exit, 0);
+}
+
+}  // namespace
