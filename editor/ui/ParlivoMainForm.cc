@@ -96,6 +96,8 @@ TMainForm::TMainForm(const std::string& programPath, platform::MessageBoxes& box
                             if (height) textPane_->SetHeight(*height);
                             textPane_->SetShown(shown);
                           }});
+    layout_->ConnectSuggestions([this] { return suggestions_->Shown(); },
+                                [this](bool shown) { suggestions_->SetShown(shown); });
   } catch (...) {
     // What was built so far is saved as a normal close would save it.
     try {

@@ -3,7 +3,7 @@
 // current row; Ctrl+1 .. Ctrl+5 in the grid and in the pane put the match into the
 // Translated cell as the row's pending edit, as typing does (the cell and the pane
 // show it; posting, Esc and undo as for typed text); the grid menu's "&9.翻译建议"
-// hides and shows the list (not kept between runs).
+// hides and shows the list (kept between runs in the layout file).
 //
 // The memory (editor/memory/table_memory.h) is the table's rows of the language
 // pair the columns hold plus the workspace memory's (Parlivo.TM) pairs of it,

@@ -146,6 +146,18 @@ TEST_F(SuggestionsTest, TheSuggestionsFollowTheCurrentRowAndNeverOfferTheRowItse
   EXPECT_NE(ListText().find(kTmxTranslation), std::string::npos) << ListText();
 }
 
+TEST_F(SuggestionsTest, WhetherTheListIsShownIsKeptBetweenRuns) {
+  MenuItem(Qt::Key_9);
+  EXPECT_FALSE(Suggestions().Shown());
+  form_->ShutDown();
+  EXPECT_NE(folder_.Read("Parlivo.LAYOUT").find("suggestions-shown=0\n"), std::string::npos);
+  form_.reset();
+  form_ = folder_.Start(boxes_);
+  EXPECT_FALSE(Suggestions().Shown());
+  EXPECT_TRUE(Suggestions().List().isHidden());
+  EXPECT_FALSE(Suggestions().miShowSuggestions->isChecked());
+}
+
 TEST_F(SuggestionsTest, CtrlNumberPutsTheSuggestionIntoTheCellAsThePendingEdit) {
   const struct {
     const char* where;
