@@ -19,11 +19,13 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/logic/catalogues.h"
 #include "editor/logic/resource_import.h"
 #include "editor/logic/suspended_views.h"
+#include "editor/source_record/source_record_file.h"
 #include "editor/ui/ParlivoMainForm.h"
 #include "editor/ui/resource_grid.h"
 #include "editor/ui/review_ui.h"
@@ -163,6 +165,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
   };
   std::vector<double> same, other, save, write;
+  std::size_t recordBytes = 0;
   form->btnSave->click();  // back to the key order after the sort above
   for (int run = 0; run < 3; ++run) {
     same.push_back(Seconds([&] { choose(form->cmbTranslated, "Chinese"); }));
@@ -172,15 +175,18 @@ int main(int argc, char** argv) {
       form->btnSave->click();
       QApplication::processEvents();
     }));
-    std::vector<std::string> files;
+    // The floor writes every file Save writes, the same way: the four resource
+    // files and the record of sources beside them.
+    std::vector<std::pair<std::string, std::string>> files;
     for (std::string_view file : editor::ResourceFiles) {
-      files.push_back(platform::ReadWholeFile(editor::ResourceFilePath(appDir, "Chinese", file)));
+      const std::string path = editor::ResourceFilePath(appDir, "Chinese", file);
+      files.emplace_back(path, platform::ReadWholeFile(path));
     }
+    const std::string record = editor::sources::SourceRecordPath(appDir, "Chinese");
+    if (platform::FileExists(record)) files.emplace_back(record, platform::ReadWholeFile(record));
+    recordBytes = files.size() > editor::ResourceFiles.size() ? files.back().second.size() : 0;
     write.push_back(Seconds([&] {
-      for (std::size_t f = 0; f < files.size(); ++f) {
-        platform::ReplaceFileAtomically(editor::ResourceFilePath(appDir, "Chinese", editor::ResourceFiles[f]),
-                                        files[f]);
-      }
+      for (const auto& [path, bytes] : files) platform::ReplaceFileAtomically(path, bytes);
     }));
   }
   // The first start again, on a fresh folder: two imports and the first display.
@@ -235,7 +241,9 @@ int main(int argc, char** argv) {
   goal("choosing another language", median(other), "(goal <= 0.5 s)", 0.5);
   char against[64];
   std::snprintf(against, sizeof against, "(%.2fx writing, <= 2x)", median(save) / writeFloor);
-  goal("Save, four files", median(save), against, 2 * writeFloor);
+  goal("Save, four files and the record", median(save), against, 2 * writeFloor);
+  std::printf("  (writing: the four files and the record of sources, %.1f MB of it, as Save writes them)\n",
+              static_cast<double>(recordBytes) / 1e6);
 
   std::printf("%-34s %8.3f s   (%.2fx opening the table file)\n", "later start, folders unchanged", median(later),
               median(later) / median(opens));

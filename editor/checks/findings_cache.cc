@@ -9,11 +9,15 @@
 namespace editor::checks {
 namespace {
 
+// What the made-against text adds to a row's summary is whether the row is stale
+// (an Original that is not the one recorded): the hash covers that alone, so a
+// record that takes in the Originals as they stand (a translation seen for the
+// first time) leaves every summary as it was, unchecked.
 std::uint64_t HashOf(StoredText original, StoredText translated, MadeAgainst madeAgainst) {
   const std::hash<std::string_view> hash;
   std::uint64_t h = original ? hash(*original) * 0x9E3779B97F4A7C15ull + 1 : 2;
   h ^= (translated ? hash(*translated) + 3 : 4) + (h << 6) + (h >> 2);
-  if (madeAgainst) h ^= hash(*madeAgainst) * 0xC2B2AE3D27D4EB4Full + 5 + (h << 6) + (h >> 2);
+  if (original && madeAgainst && *madeAgainst != *original) h ^= 0xC2B2AE3D27D4EB4Full + 5 + (h << 6) + (h >> 2);
   return h == 0 ? 1 : h;
 }
 

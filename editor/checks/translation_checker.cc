@@ -117,7 +117,11 @@ void TranslationChecker::Check(StoredText original, StoredText translated, MadeA
                             "\", it is now \"" + std::string(*original) + "\""});
   }
   if (original->empty()) return;
-  ReadAttributeText(*original, pair_.original);
+  if (!haveOriginal_ || *original != originalRead_) {
+    ReadAttributeText(*original, pair_.original);
+    originalRead_.assign(*original);
+    haveOriginal_ = true;
+  }
   pair_.cjk = pair_.translated.hasCjk;
   if (pair_.original.hasPercent || pair_.translated.hasPercent) {
     ParseFormatSpecifiers(pair_.original.chars, pair_.originalFormat);

@@ -34,6 +34,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "editor/checks/finding.h"
@@ -65,6 +66,11 @@ class TranslationChecker {
  private:
   ReadPair pair_;
   bool otherScript_ = false;
+  // The Original pair_.original was read from: a text checked against several
+  // translations in a row (a replace's preview checks before and after) is read
+  // once.
+  std::string originalRead_;
+  bool haveOriginal_ = false;
 };
 
 }  // namespace editor::checks

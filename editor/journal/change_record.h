@@ -82,6 +82,9 @@ class StepEncoder {
   void AddRow(RowChange::Kind kind, std::string_view file, std::string_view id, std::uint64_t position,
               std::span<const Value> values);
   void Add(const RowChange& change);
+  // Makes room for `bytes` more: a bulk step of a million changes then grows its
+  // bytes once instead of copying them at every doubling.
+  void Reserve(std::size_t bytes) { out_.reserve(out_.size() + bytes); }
   std::size_t Count() const { return count_; }
   // The byte form of the step so far.
   std::string Finish();

@@ -183,8 +183,8 @@ void JournalSession::PostPending() {
   if (table_.IsOpen() && table_.State() != RowState::Browse) table_.PostRow();
 }
 
-JournalSession::BulkGuard JournalSession::Bulk(StepKind kind) {
-  recorder_.BeginGroup(kind);
+JournalSession::BulkGuard JournalSession::Bulk(StepKind kind, std::size_t expectedBytes) {
+  recorder_.BeginGroup(kind, expectedBytes);
   return BulkGuard(recorder_);
 }
 

@@ -75,7 +75,8 @@ class JournalSession {
   void Import(std::string_view appDir, std::string_view language, std::string_view column,
               const std::function<void()>& work, const ImportOptions& options = {});
 
-  // While the returned guard lives, what the table reports is one step of `kind`.
+  // While the returned guard lives, what the table reports is one step of `kind`;
+  // `expectedBytes` hints at the size of its byte form (see StepRecorder).
   class BulkGuard {
    public:
     explicit BulkGuard(StepRecorder& recorder) : recorder_(&recorder) {}
@@ -89,7 +90,7 @@ class JournalSession {
    private:
     StepRecorder* recorder_;
   };
-  [[nodiscard]] BulkGuard Bulk(StepKind kind);
+  [[nodiscard]] BulkGuard Bulk(StepKind kind, std::size_t expectedBytes = 0);
 
   // The table file was written by a normal close: the journal goes.
   void TableSaved();

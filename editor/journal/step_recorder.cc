@@ -20,8 +20,10 @@ std::optional<std::size_t> FieldOf(const TResourceTable& table, const char* name
 StepRecorder::StepRecorder(const TResourceTable& table, std::function<void(std::string)> made)
     : made_(std::move(made)), fileField_(FieldOf(table, "ResFile")), idField_(FieldOf(table, "ResID")) {}
 
-void StepRecorder::BeginGroup(StepKind kind) {
-  if (depth_++ == 0) group_.emplace(kind);
+void StepRecorder::BeginGroup(StepKind kind, std::size_t expectedBytes) {
+  if (depth_++ > 0) return;
+  group_.emplace(kind);
+  group_->Reserve(expectedBytes);
 }
 
 void StepRecorder::EndGroup() {
@@ -45,7 +47,7 @@ void StepRecorder::Finished(std::optional<StepEncoder>& single) {
   if (single && single->Count() > 0) made_(single->Finish());
 }
 
-void StepRecorder::RowEdited(const RowImage& before, const RowImage& after) {
+void StepRecorder::RowEdited(RowImage before, RowImage after) {
   std::optional<StepEncoder> single;
   EncoderFor(single, StepKind::Edit).AddEdit(Key(before, fileField_), Key(before, idField_), before, after);
   Finished(single);

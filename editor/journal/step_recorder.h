@@ -25,11 +25,12 @@ class StepRecorder : public TableChangeRecorder {
   StepRecorder(const TResourceTable& table, std::function<void(std::string)> made);
 
   // Groups may nest; the outermost one decides the kind, and its end hands on the
-  // gathered step (none when nothing changed).
-  void BeginGroup(StepKind kind);
+  // gathered step (none when nothing changed). `expectedBytes`: about what the
+  // step will take in its byte form (a hint; 0 for not known).
+  void BeginGroup(StepKind kind, std::size_t expectedBytes = 0);
   void EndGroup();
 
-  void RowEdited(const RowImage& before, const RowImage& after) override;
+  void RowEdited(RowImage before, RowImage after) override;
   void RowAdded(const RowImage& values) override;
   void RowDeleted(const RowImage& values, std::size_t position) override;
 

@@ -21,6 +21,10 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+class InputFile;
+}
+
 namespace editor::memory {
 
 inline constexpr std::string_view kMemoryFileName = "Parlivo.TM";
@@ -62,7 +66,12 @@ class MemoryFile {
   std::span<const Entry> Entries() const { return {entries_.get(), count_}; }
 
  private:
-  std::string bytes_;
+  // Reads `size` bytes of `file` into bytes_ (none when `file` is null: they are
+  // there) and its lines into entries_; false when the file was found longer or
+  // shorter than `size`.
+  bool Load(const std::string& path, const platform::InputFile* file, std::size_t size);
+
+  std::unique_ptr<char[]> bytes_;  // the file's bytes, room left unwritten before they are read
   std::unique_ptr<Entry[]> entries_;
   std::size_t count_ = 0;
 };

@@ -10,6 +10,19 @@
 #include "text/code_page.h"
 
 namespace editor::replace {
+namespace {
+
+// About what the step of `changes` takes: each the text before (about as long as
+// the one after) and after, with the row's key and the framing.
+std::size_t StepBytes(std::span<const Change> changes) {
+  std::size_t bytes = 0;
+  for (const Change& change : changes) {
+    if (change.refusal.empty()) bytes += 2 * change.after.size() + 64;
+  }
+  return bytes;
+}
+
+}  // namespace
 
 ApplyOutcome ApplyReplacements(TResourceTable& table, std::span<const Change> changes,
                                journal::JournalSession* session, const std::function<void()>& reveal) {
@@ -23,7 +36,7 @@ ApplyOutcome ApplyReplacements(TResourceTable& table, std::span<const Change> ch
   const std::string field = table.FieldName(*translated);
   if (table.State() != RowState::Browse) table.PostRow();  // the pending edit: a step of its own
   std::optional<journal::JournalSession::BulkGuard> bulk;
-  if (session) bulk.emplace(session->Bulk(journal::StepKind::Replacement));
+  if (session) bulk.emplace(session->Bulk(journal::StepKind::Replacement, StepBytes(changes)));
   std::optional<RowId> first;
   {
     SuspendedViews suspended(table);

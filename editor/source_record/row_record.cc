@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/table/parallel_stretches.h"
+
 namespace editor::sources {
 
 RowRecord::RowRecord(const TResourceTable& table, SourceRecord record) : table_(table), record_(std::move(record)) {
@@ -15,6 +17,7 @@ void RowRecord::Replace(SourceRecord record) {
 
 void RowRecord::RecordChanged() {
   known_.clear();
+  verifiedAt_.reset();
   RowsReset();
 }
 
@@ -36,7 +39,10 @@ void RowRecord::RowsReset() {
   const std::optional<std::size_t> file = fileField_, id = idField_;
   fileField_.reset();
   idField_.reset();
-  if (!table_.IsOpen()) return;
+  if (!table_.IsOpen()) {
+    verifiedAt_.reset();
+    return;
+  }
   try {
     fileField_ = table_.FieldIndex("ResFile");
     idField_ = table_.FieldIndex("ResID");
@@ -45,10 +51,16 @@ void RowRecord::RowsReset() {
     fileField_.reset();
     idField_.reset();
   }
-  if (fileField_ != file || idField_ != id) known_.clear();
+  if (fileField_ != file || idField_ != id) {
+    known_.clear();
+    verifiedAt_.reset();
+  }
+  // No row changed since every row was known: its key is the one it was found by.
+  if (verifiedAt_ && *verifiedAt_ == table_.Rows().Changes()) verify_ = false;
 }
 
 void RowRecord::RowChanged(RowId row) {
+  // Looked up again at its next use; the other rows' entries stay true.
   if (row < known_.size()) known_[row] = Known();
 }
 
@@ -73,8 +85,45 @@ void RowRecord::SetFor(RowId row, std::optional<std::string_view> source) {
   RowChanged(row);
 }
 
-void RowRecord::LookUp(const RowStore& rows, RowId row) {
-  if (row >= known_.size()) known_.resize(std::max<std::size_t>(rows.SlotCount(), row + 1));
+void RowRecord::AdoptFor(std::span<const RecordedSource> sources, std::span<const RowId> rows, bool sorted) {
+  record_.SetMany(sources, sorted);
+  hint_ = 0;
+  auto forget = [&] {
+    for (RowId row : rows) RowChanged(row);
+  };
+  if (!sorted || sources.empty() || !fileField_ || !idField_) return forget();
+  // The record's entries hold every key of `sources` in the same order: a walk from
+  // where each stretch's first key lies finds them all (a key's rows share its one
+  // entry, the last row's source), stretches on several threads.
+  const std::span<const RecordedSource> entries = record_.Entries();
+  const std::size_t most = *std::max_element(rows.begin(), rows.end());
+  if (known_.size() <= most) known_.resize(std::max<std::size_t>(table_.Rows().SlotCount(), most + 1));
+  std::vector<std::uint8_t> lost(StretchesFor(sources.size()), 0);
+  ForStretches(sources.size(), lost.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    std::size_t j = static_cast<std::size_t>(std::lower_bound(entries.begin(), entries.end(), sources[begin], KeyLess) -
+                                             entries.begin());
+    for (std::size_t i = begin; i < end; ++i) {
+      while (j < entries.size() && (entries[j].file != sources[i].file || entries[j].id != sources[i].id)) ++j;
+      if (j == entries.size()) {
+        lost[piece] = 1;  // not as promised: the rows are looked up at their use
+        return;
+      }
+      Known& known = known_[rows[i]];
+      known.key = KeyHash(sources[i].file, sources[i].id);
+      known.data = entries[j].source.data();
+      known.size = static_cast<std::uint32_t>(entries[j].source.size());
+      known.state = 2;
+    }
+  });
+  if (std::find(lost.begin(), lost.end(), 1) != lost.end()) forget();
+}
+
+void RowRecord::Ready() const {
+  record_.Entries();
+  record_.IndexOf({}, {});
+}
+
+void RowRecord::LookUp(const RowStore& rows, RowId row, std::size_t& hint) {
   Known& known = known_[row];
   known.state = 1;
   if (!fileField_ || !idField_) return;
@@ -86,14 +135,14 @@ void RowRecord::LookUp(const RowStore& rows, RowId row) {
   if (!record_.HasAdded()) {
     // Rows often come in the record's order: the entry after the last one found.
     const auto entries = record_.Entries();
-    if (hint_ < entries.size() && entries[hint_].file == fileText && entries[hint_].id == idText) {
-      found = entries[hint_++];
+    if (hint < entries.size() && entries[hint].file == fileText && entries[hint].id == idText) {
+      found = entries[hint++];
     }
   }
   if (!found) {
     if (const std::optional<std::size_t> index = record_.IndexOf(fileText, idText)) {
       found = record_.EntryAt(*index);
-      hint_ = *index + 1;
+      hint = *index + 1;
     } else if (const std::optional<std::string_view> added = record_.Find(fileText, idText)) {
       found = RecordedSource{fileText, idText, *added};
     }
@@ -106,17 +155,24 @@ void RowRecord::LookUp(const RowStore& rows, RowId row) {
 
 void RowRecord::Prepare(const RowStore& rows) {
   if (known_.size() < rows.SlotCount()) known_.resize(rows.SlotCount());
-  for (RowId row = 0; row < rows.SlotCount(); ++row) {
-    if (!rows.IsLive(row)) continue;
-    if (known_[row].state == 0 || (verify_ && fileField_ && known_[row].key != KeyHash(rows, row))) LookUp(rows, row);
-  }
+  if (verify_ && verifiedAt_ && *verifiedAt_ == rows.Changes()) verify_ = false;
+  Ready();
+  // Stretches of rows at once: each writes only its rows' entries, with a hint of
+  // its own, and the record is only read.
+  ForStretches(rows.SlotCount(), StretchesFor(rows.SlotCount()), [&](std::size_t, std::size_t begin, std::size_t end) {
+    std::size_t hint = 0;
+    for (RowId row = static_cast<RowId>(begin); row < end; ++row) {
+      if (rows.IsLive(row) && Stale(rows, row)) LookUp(rows, row, hint);
+    }
+  });
   verify_ = false;
+  verifiedAt_ = rows.Changes();
 }
 
 checks::MadeAgainst RowRecord::MadeAgainstOf(const RowStore& rows, RowId row) {
-  if (row >= known_.size() || known_[row].state == 0 ||
-      (verify_ && fileField_ && known_[row].key != KeyHash(rows, row))) {
-    LookUp(rows, row);
+  if (Stale(rows, row)) {
+    if (row >= known_.size()) known_.resize(std::max<std::size_t>(rows.SlotCount(), row + 1));
+    LookUp(rows, row, hint_);
   }
   const Known& known = known_[row];
   if (known.state != 2) return std::nullopt;

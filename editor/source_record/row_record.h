@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "editor/checks/row_sources.h"
@@ -35,6 +36,11 @@ class RowRecord : public checks::RowSources {
   std::optional<RecordedSource> KeyOf(RowId row) const;
   // Records `source` (none: drops the entry) for the row's key.
   void SetFor(RowId row, std::optional<std::string_view> source);
+  // Records each of `sources` for the row beside it in `rows` (their keys), as
+  // SetMany and a RowChanged of each row would. When `sorted` (in Save's order, a
+  // key's rows together in row order), those rows are known at once, without a
+  // search.
+  void AdoptFor(std::span<const RecordedSource> sources, std::span<const RowId> rows, bool sorted);
   // The record was changed directly (Record()): what is known of every row goes.
   void RecordChanged();
 
@@ -51,7 +57,16 @@ class RowRecord : public checks::RowSources {
     std::uint32_t size = 0;
     std::uint8_t state = 0;  // 0 not looked up, 1 not recorded, 2 recorded
   };
-  void LookUp(const RowStore& rows, RowId row);
+  // Looks the row up in the record, starting at `hint` (the entry after the last one
+  // found); reads the record only, so stretches of rows may do this at once once
+  // the record's lookup structures are made (Ready).
+  void LookUp(const RowStore& rows, RowId row, std::size_t& hint);
+  // Whether the row's entry must be looked up (again) before it is read.
+  bool Stale(const RowStore& rows, RowId row) const {
+    return row >= known_.size() || known_[row].state == 0 || (verify_ && fileField_ && known_[row].key != KeyHash(rows, row));
+  }
+  // Makes what LookUp reads (the record's added strings folded, its hash made).
+  void Ready() const;
   std::uint64_t KeyHash(const RowStore& rows, RowId row) const;
   static std::uint64_t KeyHash(std::string_view file, std::string_view id);
 
@@ -60,6 +75,9 @@ class RowRecord : public checks::RowSources {
   std::optional<std::size_t> fileField_, idField_;
   std::vector<Known> known_;  // by row id
   bool verify_ = false;       // rows may have changed: what is known holds while the row's key does
+  // The rows' Changes() when every live row was last known as its key stands: a
+  // reset that changed no row (an order, a filter) needs no verifying.
+  std::optional<std::uint64_t> verifiedAt_;
   std::size_t hint_ = 0;      // the entry after the last one found: rows often come in key order
 };
 

@@ -45,6 +45,11 @@ struct Offer {
   std::string translation;
 };
 
+// The offer Offers(table, record).For(row) makes, found by one pass over the rows
+// (stretches of them on several threads) without indexing them: for a caller that
+// asks about one row at a time between changes.
+std::optional<Offer> OfferFor(const TResourceTable& table, RowRecord& record, RowId row);
+
 class Offers {
  public:
   // Indexes the stale and obsolete rows of `table` by what they were made against.

@@ -1,8 +1,10 @@
 #include "editor/source_record/source_record.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
+#include "editor/table/parallel_stretches.h"
 #include "editor/table/row_order.h"
 
 namespace editor::sources {
@@ -79,36 +81,40 @@ void SourceRecord::Fold() const {
 }
 
 void SourceRecord::KeepAll(std::span<const RecordedSource> entries, std::vector<RecordedSource>& into) {
-  std::size_t bytes = 0;
-  for (const RecordedSource& entry : entries) bytes += entry.file.size() + entry.id.size() + entry.source.size();
-  std::string& storage = kept_.emplace_back();  // filled in place: never moved
-  storage.reserve(bytes);
-  auto copy = [&storage](std::string_view text) {
-    const std::size_t at = storage.size();
-    storage += text;
-    return at;
-  };
-  std::vector<std::size_t> offsets;
-  offsets.reserve(entries.size() * 3);
-  std::string_view lastFile;
-  for (const RecordedSource& entry : entries) {
-    // Entries of one file come together: its name is kept once for all of them.
-    if (offsets.empty() || entry.file != lastFile) {
-      offsets.push_back(copy(entry.file));
-      lastFile = entry.file;
-    } else {
-      offsets.push_back(offsets[offsets.size() - 3]);
+  // Entries of one file come together: its name is kept once for all of them (once
+  // more at the start of each stretch). Stretches of entries are copied on several
+  // threads, each into its own part of the storage.
+  const std::size_t pieces = StretchesFor(entries.size());
+  auto newFile = [&](std::size_t i, std::size_t begin) { return i == begin || entries[i].file != entries[i - 1].file; };
+  std::vector<std::size_t> from(pieces + 1, 0);
+  ForStretches(entries.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    std::size_t bytes = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+      bytes += (newFile(i, begin) ? entries[i].file.size() : 0) + entries[i].id.size() + entries[i].source.size();
     }
-    offsets.push_back(copy(entry.id));
-    offsets.push_back(copy(entry.source));
-  }
-  into.reserve(into.size() + entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const char* base = storage.data();
-    into.push_back({std::string_view(base + offsets[3 * i], entries[i].file.size()),
-                    std::string_view(base + offsets[3 * i + 1], entries[i].id.size()),
-                    std::string_view(base + offsets[3 * i + 2], entries[i].source.size())});
-  }
+    from[piece + 1] = bytes;
+  });
+  for (std::size_t piece = 0; piece < pieces; ++piece) from[piece + 1] += from[piece];
+  std::string& storage = kept_.emplace_back();  // filled in place: never moved
+  storage.resize(from[pieces]);
+  const std::size_t first = into.size();
+  into.resize(first + entries.size());
+  ForStretches(entries.size(), pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    char* const base = storage.data();
+    std::size_t at = from[piece];
+    auto copy = [&](std::string_view text) {
+      if (!text.empty()) std::memcpy(base + at, text.data(), text.size());
+      const std::string_view kept(base + at, text.size());
+      at += text.size();
+      return kept;
+    };
+    std::string_view file;
+    for (std::size_t i = begin; i < end; ++i) {
+      if (newFile(i, begin)) file = copy(entries[i].file);
+      const std::string_view id = copy(entries[i].id);
+      into[first + i] = {file, id, copy(entries[i].source)};
+    }
+  });
 }
 
 void SourceRecord::AssignSorted(std::span<const RecordedSource> entries) {
@@ -139,13 +145,15 @@ void SourceRecord::Set(std::string_view file, std::string_view id, std::string_v
   added_.insert(RecordedSource{Keep(file), Keep(id), Keep(source)});
 }
 
-void SourceRecord::SetMany(std::span<const RecordedSource> sources) {
+void SourceRecord::SetMany(std::span<const RecordedSource> sources, bool sorted) {
   if (sources.empty()) return;
   Fold();
   std::vector<RecordedSource> added;
   KeepAll(sources, added);
   // Later entries of a key win: a stable sort keeps them last among their equals.
-  if (!std::is_sorted(added.begin(), added.end(), KeyLess)) std::stable_sort(added.begin(), added.end(), KeyLess);
+  if (!sorted && !std::is_sorted(added.begin(), added.end(), KeyLess)) {
+    std::stable_sort(added.begin(), added.end(), KeyLess);
+  }
   std::vector<RecordedSource> merged;
   merged.reserve(entries_.size() + added.size());
   auto old = entries_.begin();

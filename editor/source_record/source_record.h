@@ -60,8 +60,9 @@ class SourceRecord {
   // a new key included (it joins the others at the next Entries()).
   void Set(std::string_view file, std::string_view id, std::string_view source);
   // Sets every entry of `sources` as Set does (a later one of the same key wins),
-  // in O((entries + sources) log) however many are new.
-  void SetMany(std::span<const RecordedSource> sources);
+  // in O((entries + sources) log) however many are new; `sorted` promises them in
+  // Save's order already (a key's entries together), which spares the sort's check.
+  void SetMany(std::span<const RecordedSource> sources, bool sorted = false);
   // Drops the string's entry; false when there was none.
   bool Erase(std::string_view file, std::string_view id);
   void Clear();

@@ -310,10 +310,12 @@ class ChunkedOutput {
   explicit ChunkedOutput(std::function<void(std::string_view)> flush)
       : buffer_(new char[kSize]), flush_(std::move(flush)) {}
   void Put(std::string_view text) {
+    if (text.empty()) return;  // an empty view may hold no bytes at all, not even an address
     if (text.size() > kSize - used_) {
       Flush();
       if (text.size() > kSize) return flush_(text);
     }
+    if (text.empty()) return;  // an empty text kept by the record may point nowhere
     std::memcpy(buffer_.get() + used_, text.data(), text.size());
     used_ += text.size();
   }

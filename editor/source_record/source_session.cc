@@ -33,8 +33,12 @@ void SourceSession::Load(std::string_view appDir, std::string_view language) {
   language_ = language;
   damaged_ = false;
   rows_->Replace(SourceRecord());
-  Changed(std::nullopt);
-  if (language_.empty()) return;  // replayed changes wait for the language
+  // Whoever follows the record is told once, when it holds what it will hold: each
+  // telling costs a pass over the rows.
+  if (language_.empty()) {
+    Changed(std::nullopt);
+    return;  // replayed changes wait for the language
+  }
   const bool first = !loaded_;
   loaded_ = true;
   try {
@@ -42,6 +46,10 @@ void SourceSession::Load(std::string_view appDir, std::string_view language) {
   } catch (const ESourceRecordError&) {
     damaged_ = true;
     replayed_.clear();
+    Changed(std::nullopt);
+    throw;
+  } catch (...) {
+    Changed(std::nullopt);
     throw;
   }
   if (first) {
@@ -73,12 +81,7 @@ void SourceSession::Save() {
   SaveSourceRecordIfChanged(SourceRecordPath(appDir_, language_), RecordForSave(table_, *rows_));
 }
 
-std::optional<RowId> SourceSession::CurrentRow() const {
-  if (!table_.IsOpen() || table_.State() == RowState::Insert) return std::nullopt;
-  const std::optional<std::size_t> position = table_.CurrentPosition();
-  if (!position) return std::nullopt;
-  return table_.ViewRowId(*position);
-}
+std::optional<RowId> SourceSession::CurrentRow() const { return table_.CurrentRowId(); }
 
 checks::MadeAgainst SourceSession::CurrentMadeAgainst() {
   const std::optional<RowId> row = CurrentRow();
@@ -107,13 +110,13 @@ bool SourceSession::AcceptCurrent() {
     RowImage after = before;
     before.push_back(accepted->before ? journal::Value(StoredToText(*accepted->before)) : std::nullopt);
     after.push_back(AsValue(rows_->MadeAgainstOf(table_.Rows(), *row)));
-    next_->RowEdited(before, after);
+    next_->RowEdited(std::move(before), std::move(after));
   }
   Changed(row);
   return true;
 }
 
-void SourceSession::RowEdited(const RowImage& before, const RowImage& after) {
+void SourceSession::RowEdited(RowImage before, RowImage after) {
   const checks::CheckedFields fields = checks::FieldsOf(table_);
   const std::optional<RowId> row = CurrentRow();
   const bool edited = !damaged_ && !language_.empty() && fields.original && fields.translated && row &&
@@ -124,15 +127,27 @@ void SourceSession::RowEdited(const RowImage& before, const RowImage& after) {
   const FieldValue original =
       !edited ? std::nullopt : against ? FieldValue(*against) : table_.Rows().Get(*row, *fields.original);
   if (!original) {
-    if (next_) next_->RowEdited(before, after);
+    if (next_) next_->RowEdited(std::move(before), std::move(after));
     return;
   }
   // The translation was edited: it is made against the Original the translator sees.
-  RowImage withBefore = before, withAfter = after;
-  withBefore.push_back(AsValue(rows_->MadeAgainstOf(table_.Rows(), *row)));
+  const checks::MadeAgainst made = rows_->MadeAgainstOf(table_.Rows(), *row);
+  if (made == original) {
+    // Already recorded so (the common case of a bulk command over translations):
+    // the record stays as it is, and what is known of the row stays true. The field
+    // is the same on both sides, which a step leaves out, so its text is not copied.
+    // While the views are suspended their reset at the end shows the change, not
+    // every row.
+    before.emplace_back();
+    after.emplace_back();
+    if (next_) next_->RowEdited(std::move(before), std::move(after));
+    if (!table_.ViewsSuspended()) Changed(row);
+    return;
+  }
+  before.push_back(AsValue(made));
   rows_->SetFor(*row, *original);
-  withAfter.push_back(AsValue(rows_->MadeAgainstOf(table_.Rows(), *row)));
-  if (next_) next_->RowEdited(withBefore, withAfter);
+  after.push_back(AsValue(rows_->MadeAgainstOf(table_.Rows(), *row)));
+  if (next_) next_->RowEdited(std::move(before), std::move(after));
   Changed(row);
 }
 

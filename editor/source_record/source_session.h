@@ -71,7 +71,7 @@ class SourceSession : public TableChangeRecorder, public journal::ExtraField {
   checks::MadeAgainst CurrentMadeAgainst();
 
   // TableChangeRecorder
-  void RowEdited(const RowImage& before, const RowImage& after) override;
+  void RowEdited(RowImage before, RowImage after) override;
   void RowAdded(const RowImage& values) override;
   void RowDeleted(const RowImage& values, std::size_t position) override;
   // journal::ExtraField

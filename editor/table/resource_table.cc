@@ -460,7 +460,7 @@ void TResourceTable::PostEdit() {
     rows_.Replace(row, values);
     if (reorder) view_.Add(row);
     if (rekey) lookup_->Add(row);
-    if (recorder_) recorder_->RowEdited(before, ImageOf(row));
+    if (recorder_) recorder_->RowEdited(std::move(before), ImageOf(row));
   }
   state_ = RowState::Browse;
   ClearPending();
@@ -639,6 +639,11 @@ int TResourceTable::RowCount() const { return open_ ? static_cast<int>(view_.Siz
 std::optional<std::size_t> TResourceTable::CurrentPosition() const {
   if (!open_ || state_ == RowState::Insert || !current_ || view_.Empty()) return std::nullopt;
   return view_.PositionOf(CurrentCursor());
+}
+
+std::optional<RowId> TResourceTable::CurrentRowId() const {
+  if (!open_ || state_ == RowState::Insert || !current_ || view_.Empty()) return std::nullopt;
+  return current_;
 }
 
 TResourceTable::Text TResourceTable::ViewFieldText(std::size_t position, std::size_t field) const {

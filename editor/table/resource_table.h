@@ -222,6 +222,9 @@ class TResourceTable {
   // The 0-based position of the current row; none while the view is empty or a row
   // is being inserted.
   std::optional<std::size_t> CurrentPosition() const;
+  // The id of the current row, when CurrentPosition has one; without working out
+  // the position (for listeners that follow every post of a bulk command).
+  std::optional<RowId> CurrentRowId() const;
   // A field of the row at 0-based `position` of the view, without moving; the
   // current row shows its pending edit. EDatabaseError for a position or field
   // outside the view.

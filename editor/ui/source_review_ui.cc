@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
+#include <utility>
 
 #include "editor/checks/table_checks.h"
 #include "editor/logic/suspended_views.h"
@@ -53,9 +54,16 @@ SourceReviewUi::SourceReviewUi(TMainForm& form) : form_(form), session_(form.Tab
   if (form_.History()) form_.History()->Session().SetExtraField(&session_);
   checks::TranslationReview& review = form_.Review().Review();
   review.SetSources(session_.Rows());
-  session_.SetOnChange([this, &review](std::optional<RowId> row) {
+  told_ = [this, &review](std::optional<RowId> row) {
     review.SourcesChanged(row);
     Refresh();
+  };
+  session_.SetOnChange([this](std::optional<RowId> row) {
+    if (holding_) {
+      held_ = true;
+      return;
+    }
+    told_(row);
   });
 
   StatusSource = new QLabel(&form_);
@@ -120,15 +128,29 @@ void SourceReviewUi::Load(std::string_view language) {
   }
 }
 
+void SourceReviewUi::LoadAndAdopt(std::optional<std::string_view> language) {
+  auto release = [this] {
+    holding_ = false;
+    if (std::exchange(held_, false)) told_(std::nullopt);
+  };
+  holding_ = true;
+  try {
+    if (language && *language != session_.Language()) Load(*language);
+    session_.AdoptUnrecorded();
+  } catch (...) {
+    release();
+    throw;
+  }
+  release();
+}
+
 void SourceReviewUi::Started() {
   const text::Text language = FromQString(form_.cmbTranslated->currentText());
-  if (language != session_.Language()) Load(language);
-  session_.AdoptUnrecorded();
+  LoadAndAdopt(std::string_view(language));
 }
 
 void SourceReviewUi::LanguageImported(std::string_view column, std::string_view language) {
-  if (column == "Translated" && language != session_.Language()) Load(language);
-  session_.AdoptUnrecorded();
+  LoadAndAdopt(column == "Translated" ? std::optional<std::string_view>(language) : std::nullopt);
 }
 
 void SourceReviewUi::Saved(std::string_view language) {
@@ -178,9 +200,15 @@ void SourceReviewUi::PurgeObsolete() {
   Note(QStringLiteral("Deleted %1 obsolete strings; Ctrl+Z takes them back").arg(deleted));
 }
 
-const sources::Offers& SourceReviewUi::CurrentOffers() {
-  if (!offers_) offers_.emplace(form_.Table(), *session_.Rows());
-  return *offers_;
+const std::optional<sources::Offer>& SourceReviewUi::OfferFor(RowId row) {
+  if (offer_ && offer_->first == row) return offer_->second;
+  if (!offer_) {
+    offer_.emplace(row, sources::OfferFor(form_.Table(), *session_.Rows(), row));
+  } else {
+    if (!offers_) offers_.emplace(form_.Table(), *session_.Rows());
+    offer_.emplace(row, offers_->For(row));
+  }
+  return offer_->second;
 }
 
 bool SourceReviewUi::IsStale(std::size_t position) {
@@ -211,7 +239,7 @@ QString SourceReviewUi::SourceNotes(std::size_t position) {
            QStringLiteral("<br>now: ") + Marked(changes.after, true) +
            QStringLiteral("<br>Ctrl+Return accepts the translation as reviewed.");
   }
-  if (const std::optional<sources::Offer> offer = CurrentOffers().For(row)) {
+  if (const std::optional<sources::Offer>& offer = OfferFor(row)) {
     return QStringLiteral("Translated before as: <b>") + Stored(offer->translation).toHtmlEscaped() +
            QStringLiteral("</b><br>(") + Stored(offer->file + "/" + offer->id).toHtmlEscaped() +
            QStringLiteral(", made for this same original)");
@@ -220,6 +248,7 @@ QString SourceReviewUi::SourceNotes(std::size_t position) {
 }
 
 void SourceReviewUi::Refresh() {
+  offer_.reset();
   offers_.reset();
   // A bulk command: the views' reset when it is over shows the end.
   if (!form_.Table().ViewsSuspended()) ShowCurrent();

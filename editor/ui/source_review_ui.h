@@ -72,15 +72,27 @@ class SourceReviewUi : public QObject, public TableViewObserver {
 
  private:
   void Load(std::string_view language);
+  // Loads `language` when it is not the session's (empty: keeps the record) and
+  // records the translations not seen yet; whoever follows the record is told
+  // once at the end, as each telling costs a pass over the rows.
+  void LoadAndAdopt(std::optional<std::string_view> language);
   void Refresh();
   void ShowCurrent();
   void Note(const QString& note);
-  const sources::Offers& CurrentOffers();
+  // The offer for `row`, found once between changes.
+  const std::optional<sources::Offer>& OfferFor(RowId row);
 
   TMainForm& form_;
   sources::SourceSession session_;
-  std::optional<sources::Offers> offers_;  // dropped at every change
+  // The row last asked about and its offer, found by a pass over the rows; the
+  // index of every offer once a second row is asked about. Both dropped at every
+  // change: a start or an import asks about one row, moving about asks about many.
+  std::optional<std::pair<RowId, std::optional<sources::Offer>>> offer_;
+  std::optional<sources::Offers> offers_;
   std::function<QVariant(std::size_t, int)> innerNotes_;
+  std::function<void(std::optional<RowId>)> told_;  // what a change of the record tells
+  bool holding_ = false;                           // tellings wait (LoadAndAdopt)
+  bool held_ = false;                              // one waits
 };
 
 }  // namespace editor

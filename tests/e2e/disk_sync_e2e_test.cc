@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "parlivo_fixture.h"
 #include "parlivo_window.h"
 #include "x_session.h"
 
@@ -25,6 +26,7 @@ using e2e::kParlivoTitle;
 using e2e::XSession;
 using std::chrono::milliseconds;
 namespace fs = std::filesystem;
+using e2e::ReadAll;
 
 constexpr const char* kBoxTitle = "^Parlivo$";  // the editor's message boxes
 // Where things are in the main window's client area, as it opens.
@@ -33,10 +35,6 @@ constexpr int kResFileX = 58, kTranslatedX = 576, kFirstRowY = 85;
 
 std::atomic<int> folderCount{0};
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The Text of string `id` in a resource file (empty when there is none).
 std::string TextOf(const fs::path& file, const std::string& id) {
@@ -46,7 +44,7 @@ std::string TextOf(const fs::path& file, const std::string& id) {
   return found.size() > 1 ? std::string(found[1]) : std::string();
 }
 
-class DiskSyncE2E : public ::testing::Test {
+class DiskSyncE2E : public e2e::ParlivoFixture {
  protected:
   void SetUp() override {
     if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
@@ -61,33 +59,9 @@ class DiskSyncE2E : public ::testing::Test {
     fs::create_symlink(PARLIVO_PATH, Program() / "Parlivo");
     x_ = std::make_unique<XSession>((root_ / "logs").string());
   }
-  void TearDown() override {
-    if (HasFailure() && fs::exists(root_ / "logs/parlivo.log")) {
-      std::cerr << "Parlivo's output:\n" << ReadAll(root_ / "logs/parlivo.log") << "\n";
-    }
-    parlivo_.reset();
-    x_.reset();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
 
-  fs::path Program() const { return root_ / "program"; }
   fs::path ClassFile(const char* language) const { return Program() / language / "vltrcClass.XML"; }
 
-  void Start() {
-    parlivo_ = e2e::StartParlivo(*x_, (Program() / "Parlivo").string(), Program().string(),
-                                 (root_ / "logs/parlivo.log").string());
-    window_ = x_->WaitForWindow(kParlivoTitle, milliseconds(60000));
-    ASSERT_FALSE(window_.empty()) << "the main window did not show";
-    ASSERT_TRUE(x_->WaitForManaged(window_));
-    x_->Xdotool({"windowactivate", "--sync", window_});
-    ASSERT_TRUE(x_->WaitForActive(window_));
-  }
-  void Close() {
-    const std::optional<int> exit = e2e::CloseParlivo(*x_, *parlivo_, window_, kParlivoTitle, kParlivoExitTimeout);
-    ASSERT_TRUE(exit.has_value()) << "Parlivo did not end after Alt+F4";
-    EXPECT_EQ(*exit, 0);
-  }
   // Types `text` over the first row's Translated (vltrcClass/clsAuthorName) and posts it.
   void EditFirstRow(const std::string& text) {
     x_->Click(window_, kResFileX, kFirstRowY);
@@ -127,10 +101,6 @@ class DiskSyncE2E : public ::testing::Test {
     return cli.Wait(milliseconds(60000)).value_or(-1);
   }
 
-  fs::path root_;
-  std::unique_ptr<XSession> x_;
-  std::unique_ptr<ChildProcess> parlivo_;
-  std::string window_;
 };
 
 TEST_F(DiskSyncE2E, AnImportBetweenRunsIsMergedAndSaveKeepsItBesideTheTypedEdit) {

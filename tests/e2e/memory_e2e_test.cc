@@ -11,14 +11,13 @@
 #include <fstream>
 #include <memory>
 
-#include "child_process.h"
-#include "parlivo_window.h"
+#include "parlivo_fixture.h"
 #include "x_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::ChildProcess;
+using e2e::ReadAll;
 using e2e::XSession;
 using std::chrono::milliseconds;
 
@@ -27,11 +26,6 @@ constexpr const char* kHelpBlank = "Name=\"dsgMenuHelp\" Text=\"\"";
 constexpr const char* kHelpFilled = "Name=\"dsgMenuHelp\" Text=\"&amp;Ayuda\"";
 constexpr const char* kYesBlank = "Name=\"insBoolYes\" Text=\"\"";
 constexpr const char* kYesFilled = "Name=\"insBoolYes\" Text=\"S\u00ED\"";
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void Replace(const fs::path& path, const std::string& from, const std::string& to) {
   std::string bytes = ReadAll(path);
@@ -42,7 +36,7 @@ void Replace(const fs::path& path, const std::string& from, const std::string& t
 
 std::atomic<int> folderCount{0};
 
-class MemoryE2E : public ::testing::Test {
+class MemoryE2E : public e2e::ParlivoFixture {
  protected:
   void SetUp() override {
     if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
@@ -59,34 +53,14 @@ class MemoryE2E : public ::testing::Test {
     x_ = std::make_unique<XSession>((root_ / "logs").string());
   }
 
-  void TearDown() override {
-    if (HasFailure() && fs::exists(root_ / "logs/parlivo.log")) std::cerr << ReadAll(root_ / "logs/parlivo.log");
-    parlivo_.reset();
-    x_.reset();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-
-  fs::path Program() const { return root_ / "program"; }
   bool Holds(const char* file, const char* text) const {
     return ReadAll(Program() / "Chinese" / file).find(text) != std::string::npos;
   }
   std::size_t MenusShown() const { return x_->ShownWindowsOfClass("^Parlivo$").size(); }
-
-  fs::path root_;
-  std::unique_ptr<XSession> x_;
-  std::unique_ptr<ChildProcess> parlivo_;
-  std::string window_;
 };
 
 TEST_F(MemoryE2E, PretranslateWritesItsFillsAndCtrlZTakesThemBackWhole) {
-  parlivo_ = e2e::StartParlivo(*x_, (Program() / "Parlivo").string(), Program().string(),
-                               (root_ / "logs/parlivo.log").string());
-  window_ = x_->WaitForWindow(e2e::kParlivoTitle, milliseconds(60000));
-  ASSERT_FALSE(window_.empty()) << "the main window did not show";
-  ASSERT_TRUE(x_->WaitForManaged(window_));
-  x_->Xdotool({"windowactivate", "--sync", window_});
-  ASSERT_TRUE(x_->WaitForActive(window_));
+  Start();
 
   // The grid's menu, then its submenu, each once it is up.
   bool shown = false;
@@ -111,10 +85,7 @@ TEST_F(MemoryE2E, PretranslateWritesItsFillsAndCtrlZTakesThemBackWhole) {
       << ReadAll(Program() / "Chinese/vltrcDesgn.XML");
   EXPECT_TRUE(Holds("vltrcInsp.XML", kYesBlank));
 
-  const std::optional<int> exit =
-      e2e::CloseParlivo(*x_, *parlivo_, window_, e2e::kParlivoTitle, e2e::kParlivoExitTimeout);
-  ASSERT_TRUE(exit.has_value()) << "Parlivo did not end after Alt+F4";
-  EXPECT_EQ(*exit, 0);
+  Close();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "child_process.h"
+#include "parlivo_fixture.h"
 #include "parlivo_window.h"
 #include "editor/logic/catalogues.h"
 #include "editor/logic/resource_export.h"
@@ -28,12 +29,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::ReadAll;
 using e2e::ChildProcess;
 using e2e::XSession;
 using std::chrono::milliseconds;
 
-constexpr const char* kMainTitle = "^Vellumtide Resource Tanslating$";
-constexpr milliseconds kExitTimeout(90000);  // a loaded machine and a sanitized build
 
 // Where things are in the main window (its client area): the layout the window opens
 // with, fonts as scripts/setup installs them.
@@ -44,10 +44,6 @@ constexpr int kRowHeight = 20;
 constexpr int kFileBoxX = 70, kHeadY = 14, kSaveX = 689;
 enum Column { kResFile, kResID, kOriginal, kTranslated };
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Where two files first differ, for a failure message that fits on a screen.
 std::string Difference(const std::string& actual, const std::string& expected) {
@@ -61,7 +57,7 @@ std::string Difference(const std::string& actual, const std::string& expected) {
 
 std::atomic<int> folderCount{0};
 
-class ParlivoE2E : public ::testing::Test {
+class ParlivoE2E : public e2e::ParlivoFixture {
  protected:
   void SetUp() override {
     if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
@@ -85,39 +81,10 @@ class ParlivoE2E : public ::testing::Test {
     editor::ImportLanguage(reference_, Reference().string() + "/", "Chinese", "Translated");
   }
 
-  void TearDown() override {
-    if (HasFailure() && fs::exists(root_ / "logs/parlivo.log")) {
-      std::string log = ReadAll(root_ / "logs/parlivo.log");
-      if (log.size() > 4000) log = "..." + log.substr(log.size() - 4000);
-      std::cerr << "Parlivo's output:\n" << log << "\n";
-    }
-    parlivo_.reset();
-    x_.reset();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
 
-  fs::path Program() const { return root_ / "program"; }
   fs::path Reference() const { return root_ / "reference"; }
 
-  // Starts Parlivo and waits for its window to show and take the focus.
-  void Start() {
-    parlivo_ = e2e::StartParlivo(*x_, (Program() / "Parlivo").string(), Program().string(),
-                                 (root_ / "logs/parlivo.log").string());
-    window_ = x_->WaitForWindow(kMainTitle, milliseconds(60000));
-    ASSERT_FALSE(window_.empty()) << "the main window did not show";
-    ASSERT_TRUE(x_->WaitForManaged(window_)) << "openbox did not take the main window";
-    x_->Xdotool({"windowactivate", "--sync", window_});
-    ASSERT_TRUE(x_->WaitForActive(window_)) << "the main window did not take the focus";
-  }
 
-  // Closes the window as a user does (Alt+F4, through the window manager) and waits
-  // for the program to end with exit code 0.
-  void Close() {
-    const std::optional<int> exit = e2e::CloseParlivo(*x_, *parlivo_, window_, kMainTitle, kExitTimeout);
-    ASSERT_TRUE(exit.has_value()) << "Parlivo did not end after Alt+F4";
-    EXPECT_EQ(*exit, 0);
-  }
 
   void ClickCell(int screenRow, Column column, int button = 1) {
     x_->Click(window_, kColumnX[column], kFirstRowY + kRowHeight * screenRow, button);
@@ -183,10 +150,6 @@ class ParlivoE2E : public ::testing::Test {
     EXPECT_TRUE(actual == expected) << relative << ": " << Difference(actual, expected);
   }
 
-  fs::path root_;
-  std::unique_ptr<XSession> x_;
-  std::unique_ptr<ChildProcess> parlivo_;
-  std::string window_;
   editor::TResourceTable reference_;
 };
 

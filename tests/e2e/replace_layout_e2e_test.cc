@@ -13,12 +13,14 @@
 #include <regex>
 
 #include "child_process.h"
+#include "parlivo_fixture.h"
 #include "parlivo_window.h"
 #include "x_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::ReadAll;
 using e2e::ChildProcess;
 using e2e::XSession;
 using std::chrono::milliseconds;
@@ -27,10 +29,6 @@ constexpr const char* kReplaceTitle = "^替换字符$";
 constexpr int kTranslatedX = 576, kFirstRowY = 85, kSaveX = 689, kHeadY = 14;
 const char* const kFiles[] = {"vltrcClass.XML", "vltrcDesgn.XML", "vltrcExports.XML", "vltrcInsp.XML"};
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string ReplacedEverywhere(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -41,7 +39,7 @@ std::string ReplacedEverywhere(std::string text, const std::string& from, const 
 
 std::atomic<int> folderCount{0};
 
-class ReplaceLayoutE2E : public ::testing::Test {
+class ReplaceLayoutE2E : public e2e::ParlivoFixture {
  protected:
   void SetUp() override {
     if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
@@ -57,35 +55,11 @@ class ReplaceLayoutE2E : public ::testing::Test {
     x_ = std::make_unique<XSession>((root_ / "logs").string());
   }
 
-  void TearDown() override {
-    if (HasFailure() && fs::exists(root_ / "logs/parlivo.log")) {
-      std::cerr << "Parlivo's output:\n" << ReadAll(root_ / "logs/parlivo.log") << "\n";
-    }
-    parlivo_.reset();
-    x_.reset();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
 
-  fs::path Program() const { return root_ / "program"; }
 
-  void Start() {
-    parlivo_ = e2e::StartParlivo(*x_, (Program() / "Parlivo").string(), Program().string(),
-                                 (root_ / "logs/parlivo.log").string());
-    window_ = x_->WaitForWindow(e2e::kParlivoTitle, milliseconds(60000));
-    ASSERT_FALSE(window_.empty()) << "the main window did not show";
-    ASSERT_TRUE(x_->WaitForManaged(window_)) << "openbox did not take the main window";
-    Activate(window_);
-  }
   void Activate(const std::string& window) {
     x_->Xdotool({"windowactivate", "--sync", window});
     ASSERT_TRUE(x_->WaitForActive(window)) << "the window did not take the focus";
-  }
-  void Close() {
-    const std::optional<int> exit = e2e::CloseParlivo(*x_, *parlivo_, window_, e2e::kParlivoTitle, e2e::kParlivoExitTimeout);
-    ASSERT_TRUE(exit.has_value()) << "Parlivo did not end after Alt+F4";
-    EXPECT_EQ(*exit, 0);
-    ASSERT_TRUE(x_->WaitForNoWindow(e2e::kParlivoTitle));
   }
   // The client area's size and the window's place, as xdotool reads them.
   struct Geometry {
@@ -110,10 +84,6 @@ class ReplaceLayoutE2E : public ::testing::Test {
     return at == std::string::npos ? "" : layout.substr(at, layout.find('\n', at) - at);
   }
 
-  fs::path root_;
-  std::unique_ptr<XSession> x_;
-  std::unique_ptr<ChildProcess> parlivo_;
-  std::string window_;
 };
 
 TEST_F(ReplaceLayoutE2E, AReplaceAllTypedIntoTheDialogReachesTheFilesThroughSave) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "child_process.h"
+#include "parlivo_fixture.h"
 #include "editor/logic/catalogues.h"
 #include "editor/logic/resource_export.h"
 #include "editor/logic/resource_import.h"
@@ -21,21 +22,17 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::ReadAll;
 using e2e::ChildProcess;
 using e2e::XSession;
 using std::chrono::milliseconds;
 
-constexpr const char* kMainTitle = "^Vellumtide Resource Tanslating$";
 constexpr int kResFileX = 58, kTranslatedX = 576, kFirstRowY = 85;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::atomic<int> folderCount{0};
 
-class TextPaneE2E : public ::testing::Test {
+class TextPaneE2E : public e2e::ParlivoFixture {
  protected:
   void SetUp() override {
     if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
@@ -54,35 +51,10 @@ class TextPaneE2E : public ::testing::Test {
     x_ = std::make_unique<XSession>((root_ / "logs").string());
   }
 
-  void TearDown() override {
-    if (HasFailure() && fs::exists(root_ / "logs/parlivo.log")) std::cerr << ReadAll(root_ / "logs/parlivo.log");
-    parlivo_.reset();
-    x_.reset();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
 
-  fs::path Program() const { return root_ / "program"; }
   fs::path Reference() const { return root_ / "reference"; }
 
-  void Start() {
-    const std::string suppressions = std::string(PK_E2E_DIR) + "/lsan.supp";
-    parlivo_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{(Program() / "Parlivo").string()},
-        std::vector<std::string>{x_->DisplayVariable(), "QT_QPA_PLATFORM=xcb", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                                 "LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0"},
-        Program().string(), (root_ / "logs/parlivo.log").string());
-    window_ = x_->WaitForWindow(kMainTitle, milliseconds(60000));
-    ASSERT_FALSE(window_.empty()) << "the main window did not show";
-    ASSERT_TRUE(x_->WaitForManaged(window_));
-    x_->Xdotool({"windowactivate", "--sync", window_});
-    ASSERT_TRUE(x_->WaitForActive(window_));
-  }
 
-  fs::path root_;
-  std::unique_ptr<XSession> x_;
-  std::unique_ptr<ChildProcess> parlivo_;
-  std::string window_;
 };
 
 TEST_F(TextPaneE2E, AnEditTypedInThePaneReachesTheFilesThroughCtrlS) {

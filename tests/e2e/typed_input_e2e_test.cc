@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "child_process.h"
+#include "parlivo_fixture.h"
 #include "editor/logic/catalogues.h"
 #include "editor/logic/resource_export.h"
 #include "editor/logic/resource_import.h"
@@ -24,19 +25,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::ReadAll;
 using e2e::ChildProcess;
 using e2e::XSession;
 using std::chrono::milliseconds;
 
-constexpr const char* kMainTitle = "^Vellumtide Resource Tanslating$";
 constexpr const char* kBoxTitle = "^Parlivo$";  // the application's message boxes
 constexpr int kTranslatedBoxX = 480, kSaveX = 689, kHeadY = 14;
 constexpr int kTranslatedX = 576, kFirstRowY = 85;  // the first row's Translated cell
 
-std::string Contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 struct TypedName {
   const char* name;
@@ -49,7 +46,7 @@ void PrintTo(const TypedName& c, std::ostream* out) { *out << c.name; }
 
 std::atomic<int> runs{0};
 
-class TypedInputE2E : public ::testing::Test {
+class TypedInputE2E : public e2e::ParlivoFixture {
  protected:
   void SetUp() override {
     if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
@@ -67,41 +64,7 @@ class TypedInputE2E : public ::testing::Test {
     fs::create_symlink(PARLIVO_PATH, root_ / "program/Parlivo");
     x_ = std::make_unique<XSession>((root_ / "logs").string());
   }
-  void TearDown() override {
-    if (HasFailure() && fs::exists(root_ / "logs/parlivo.log")) {
-      std::cerr << "Parlivo's output:\n" << Contents(root_ / "logs/parlivo.log") << "\n";
-    }
-    parlivo_.reset();
-    x_.reset();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
 
-  // Starts Parlivo and waits for its window to show and take the focus.
-  void Start() {
-    parlivo_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{(root_ / "program/Parlivo").string()},
-        std::vector<std::string>{x_->DisplayVariable(), "QT_QPA_PLATFORM=xcb", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                                 "LSAN_OPTIONS=suppressions=" + std::string(PK_E2E_DIR) +
-                                     "/lsan.supp:print_suppressions=0"},
-        (root_ / "program").string(), (root_ / "logs/parlivo.log").string());
-    window_ = x_->WaitForWindow(kMainTitle, milliseconds(60000));
-    ASSERT_FALSE(window_.empty()) << "the main window did not show";
-    ASSERT_TRUE(x_->WaitForManaged(window_));
-    x_->Xdotool({"windowactivate", "--sync", window_});
-    ASSERT_TRUE(x_->WaitForActive(window_));
-  }
-  // Alt+F4, pressed again while the window is there, until the program ends with 0.
-  void Close() {
-    std::optional<int> exit;
-    for (auto waited = milliseconds(0); !exit && waited < milliseconds(90000); waited += milliseconds(15000)) {
-      x_->Xdotool({"windowactivate", "--sync", window_});
-      if (!x_->WaitForWindow(kMainTitle, milliseconds(1)).empty()) x_->Key("alt+F4");
-      exit = parlivo_->Wait(milliseconds(15000));
-    }
-    ASSERT_TRUE(exit.has_value()) << "Parlivo did not end after Alt+F4";
-    EXPECT_EQ(*exit, 0);
-  }
   // The reference table after the first start's two imports.
   std::string StartReference(editor::TResourceTable& table) {
     const std::string reference = (root_ / "reference").string() + "/";
@@ -115,8 +78,8 @@ class TypedInputE2E : public ::testing::Test {
     table.SetFiltered(false);
     table.SaveToXml((root_ / "reference/Parlivo.XML").string());
     auto expectSame = [&](const std::string& relative) {
-      const std::string actual = Contents(root_ / "program" / relative);
-      const std::string expected = Contents(root_ / "reference" / relative);
+      const std::string actual = ReadAll(root_ / "program" / relative);
+      const std::string expected = ReadAll(root_ / "reference" / relative);
       std::size_t at = 0;
       while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
       const std::size_t from = at > 40 ? at - 40 : 0;
@@ -131,10 +94,6 @@ class TypedInputE2E : public ::testing::Test {
     }
   }
 
-  fs::path root_;
-  std::unique_ptr<XSession> x_;
-  std::unique_ptr<ChildProcess> parlivo_;
-  std::string window_;
 };
 
 class LanguageBoxE2E : public TypedInputE2E, public ::testing::WithParamInterface<TypedName> {};
@@ -162,7 +121,7 @@ TEST_P(LanguageBoxE2E, ANameIsImportedOnlyOnceAccepted) {
   }
   editor::ExportLanguage(table, reference, c.imported, c.codePage, false);
   ExpectAsTheReference(table);
-  EXPECT_EQ(Contents(root_ / "program/Parlivo.INI"),
+  EXPECT_EQ(ReadAll(root_ / "program/Parlivo.INI"),
             "Original=English\r\nTranslated=" + std::string(c.imported) + "\r\n");
   for (const char* never : {"Farsi", "F"}) EXPECT_FALSE(fs::exists(root_ / "program" / never)) << never;
 }

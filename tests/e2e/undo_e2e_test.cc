@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "child_process.h"
+#include "parlivo_fixture.h"
 #include "editor/table/resource_table.h"
 #include "text/code_page.h"
 #include "parlivo_window.h"
@@ -23,6 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::ReadAll;
 using e2e::ChildProcess;
 using e2e::XSession;
 using std::chrono::milliseconds;
@@ -34,14 +36,10 @@ constexpr milliseconds kExitTimeout = e2e::kParlivoExitTimeout;
 constexpr int kResFileX = 58, kTranslatedX = 576;
 constexpr int kFirstRowY = 85, kRowHeight = 20;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::atomic<int> folderCount{0};
 
-class UndoE2E : public ::testing::Test {
+class UndoE2E : public e2e::ParlivoFixture {
  protected:
   void SetUp() override {
     if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
@@ -59,19 +57,7 @@ class UndoE2E : public ::testing::Test {
     x_ = std::make_unique<XSession>((root_ / "logs").string());
   }
 
-  void TearDown() override {
-    if (HasFailure() && fs::exists(root_ / "logs/parlivo.log")) {
-      std::string log = ReadAll(root_ / "logs/parlivo.log");
-      if (log.size() > 4000) log = "..." + log.substr(log.size() - 4000);
-      std::cerr << "Parlivo's output:\n" << log << "\n";
-    }
-    parlivo_.reset();
-    x_.reset();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
 
-  fs::path Program() const { return root_ / "program"; }
 
   // A second program folder as the first one is now.
   fs::path CopyOfProgram() {
@@ -80,23 +66,7 @@ class UndoE2E : public ::testing::Test {
     return copy;
   }
 
-  // Starts Parlivo in `folder` and waits for its window to show and take the focus.
-  void Start(const fs::path& folder) {
-    parlivo_ = e2e::StartParlivo(*x_, (folder / "Parlivo").string(), folder.string(), (root_ / "logs/parlivo.log").string());
-    window_ = x_->WaitForWindow(kMainTitle, milliseconds(60000));
-    ASSERT_FALSE(window_.empty()) << "the main window did not show";
-    ASSERT_TRUE(x_->WaitForManaged(window_)) << "openbox did not take the main window";
-    x_->Xdotool({"windowactivate", "--sync", window_});
-    ASSERT_TRUE(x_->WaitForActive(window_)) << "the main window did not take the focus";
-  }
 
-  // Closes the window as a user does (Alt+F4) and waits for the program to end with 0.
-  void Close() {
-    const std::optional<int> exit = e2e::CloseParlivo(*x_, *parlivo_, window_, kMainTitle, kExitTimeout);
-    ASSERT_TRUE(exit.has_value()) << "Parlivo did not end after Alt+F4";
-    EXPECT_EQ(*exit, 0);
-    ASSERT_TRUE(x_->WaitForNoWindow(kMainTitle));
-  }
 
   // Ends the program with SIGKILL once it has taken every key given so far (a menu it
   // opens after them shows they were handled).
@@ -164,21 +134,17 @@ class UndoE2E : public ::testing::Test {
     return read.FieldText("Translated");
   }
 
-  fs::path root_;
-  std::unique_ptr<XSession> x_;
-  std::unique_ptr<ChildProcess> parlivo_;
-  std::string window_;
   int copies_ = 0;
 };
 
 TEST_F(UndoE2E, TheShortestSequencesUndoneToTheEndLeaveTheStartingTableFile) {
   // The first start imports and its close writes the table file the runs start from.
-  Start(Program());
+  Start();
   Close();
   const std::string start = ReadAll(Program() / "Parlivo.XML");
   ASSERT_FALSE(start.empty());
   const std::string chinese = ReadAll(Program() / "Chinese/vltrcClass.XML");
-  Start(Program());
+  Start();
   EditThenFindingsFilterThenUndo();
   x_->Key("ctrl+z ctrl+z");  // until nothing changes
   CopyThenFindingsFilterThenUndo();
@@ -198,14 +164,14 @@ TEST_F(UndoE2E, AKillAfterTheShortestSequencesAndARestartLeaveWhatANormalCloseLe
     EditThenFindingsFilterThenUndo();
     CopyThenFindingsFilterThenUndo();
   };
-  Start(closed);
+  StartIn(closed);
   sequences();
   Close();
-  Start(Program());
+  Start();
   sequences();
   Kill();
   ASSERT_TRUE(fs::exists(Program() / "Parlivo.XML.journal"));
-  Start(Program());  // replays the journal
+  Start();  // replays the journal
   Close();
   EXPECT_TRUE(ReadAll(Program() / "Parlivo.XML") == ReadAll(closed / "Parlivo.XML"))
       << "the restart's table file differs from the close's";

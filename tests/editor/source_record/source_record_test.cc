@@ -194,15 +194,17 @@ TEST_F(RecordFile, WritesOneLinePerStringInSaveOrderAndReadsItBack) {
   record.Set("vltrcClass", "clsb", "second");
   record.Set("vltrcClass", "clsA", "&amp;File");
   record.Set("vltrcClass", "clsB", "first of the two b's");
+  record.Set("vltrcInsp", "insC", "");  // an empty Original, an empty view
   SaveSourceRecord(path, record);
   const std::string bytes = platform::ReadWholeFile(path);
   EXPECT_EQ(bytes, std::string(kHeader) +
                        "vltrcClass\tclsA\t&amp;File\n"
                        "vltrcClass\tclsB\tfirst of the two b's\n"
                        "vltrcClass\tclsb\tsecond\n"
-                       "vltrcInsp\tinsB\ttab\\there, line\\nbreak, back\\\\slash, bell\\x07\n");
+                       "vltrcInsp\tinsB\ttab\\there, line\\nbreak, back\\\\slash, bell\\x07\n"
+                       "vltrcInsp\tinsC\t\n");
   const SourceRecord read = LoadSourceRecord(path);
-  ASSERT_EQ(read.Size(), 4u);
+  ASSERT_EQ(read.Size(), 5u);
   const auto written = std::filesystem::last_write_time(path);
   EXPECT_FALSE(SaveSourceRecordIfChanged(path, read)) << "the same bytes: the file stays, its time too";
   EXPECT_EQ(std::filesystem::last_write_time(path), written);

@@ -556,7 +556,10 @@ TEST(ResourceTableTest, ViewsMayReadTheTableWhileTheyAreTold) {
   struct ReadingObserver : RecordingObserver {
     explicit ReadingObserver(TResourceTable& t) : table(t) {}
     void Read() {
-      if (std::optional<std::size_t> at = table.CurrentPosition()) seen += table.ViewFieldText(*at, 1);
+      const std::optional<std::size_t> at = table.CurrentPosition();
+      // The current row's id, without its position, names the same row (none while inserting).
+      EXPECT_EQ(table.CurrentRowId(), at ? std::optional<RowId>(table.ViewRowId(*at)) : std::nullopt);
+      if (at) seen += table.ViewFieldText(*at, 1);
       seen += std::to_string(table.RowNumber()) + "/" + std::to_string(table.RowCount()) + " ";
     }
     void ViewReset() override { Read(); }
@@ -668,7 +671,7 @@ TEST(ResourceTableTest, ASaveThatFailsRaisesTheFileError) {
 // Records what the table reports of posted edits.
 struct EditLog : TableChangeRecorder {
   std::vector<std::pair<RowImage, RowImage>> edits;
-  void RowEdited(const RowImage& before, const RowImage& after) override { edits.emplace_back(before, after); }
+  void RowEdited(RowImage before, RowImage after) override { edits.emplace_back(std::move(before), std::move(after)); }
   void RowAdded(const RowImage&) override {}
   void RowDeleted(const RowImage&, std::size_t) override {}
 };

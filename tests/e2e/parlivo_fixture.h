@@ -1,0 +1,42 @@
+// The frame of an end-to-end case: a folder of the case's own (root_: logs/, the
+// program folder with a link to Parlivo, as a translator's workspace has it), a
+// virtual screen, and the real editor on it, started and closed as a user does.
+// A case's SetUp makes root_ and x_; the rest is here.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "child_process.h"
+#include "x_session.h"
+
+namespace e2e {
+
+// The bytes of a file; empty when it cannot be read.
+std::string ReadAll(const std::filesystem::path& path);
+
+class ParlivoFixture : public ::testing::Test {
+ protected:
+  // On a failure, the editor's output (its last 4000 bytes) goes to standard error;
+  // the editor, the screen and the folder go.
+  void TearDown() override;
+
+  std::filesystem::path Program() const { return root_ / "program"; }
+
+  // Starts the editor through the link in `folder` and waits for its window to show,
+  // be taken by the window manager and take the focus.
+  void StartIn(const std::filesystem::path& folder);
+  void Start() { StartIn(Program()); }
+  // Closes the window as a user does (Alt+F4) and expects the program to end with 0.
+  void Close();
+
+  std::filesystem::path root_;
+  std::unique_ptr<XSession> x_;
+  std::unique_ptr<ChildProcess> parlivo_;
+  std::string window_;
+};
+
+}  // namespace e2e
