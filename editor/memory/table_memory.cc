@@ -7,8 +7,84 @@
 
 namespace editor::memory {
 
+struct TableMemory::Built {
+  TranslationMemory memory;
+  std::vector<std::optional<Given>> given;
+  std::string trouble;
+};
+
+TableMemory::~TableMemory() = default;
+
+bool TableMemory::Building(std::string_view original, std::string_view translated, const std::string& memoryFile) const {
+  return pending_ && pending_->original == original && pending_->translated == translated && pending_->file == memoryFile;
+}
+
+void TableMemory::Finish() {
+  std::unique_ptr<Built> built = pending_->built.get();
+  memory_ = std::move(built->memory);
+  given_ = std::move(built->given);
+  trouble_ = std::move(built->trouble);
+  original_ = pending_->original;
+  translated_ = pending_->translated;
+  file_ = pending_->file;
+  rows_ = pending_->rows;
+  changes_ = pending_->changes;
+  walkPending_ = false;
+  built_ = true;
+  pending_.reset();
+}
+
+const TranslationMemory* TableMemory::IfBuilt(std::string_view original, std::string_view translated,
+                                              const std::string& memoryFile) {
+  if (Building(original, translated, memoryFile)) {
+    if (pending_->built.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+    Finish();
+  }
+  if (!pending_ && built_ && original == original_ && translated == translated_ && memoryFile == file_) {
+    Follow();
+    return &memory_;
+  }
+  // Another pair's build is no more wanted: it finishes on its own.
+  std::erase_if(abandoned_, [](const std::future<std::unique_ptr<Built>>& build) {
+    return build.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  if (pending_) abandoned_.push_back(std::move(pending_->built));
+  pending_.reset();
+  std::vector<std::optional<Given>> given;
+  const RowStore* rows = table_.IsOpen() ? &table_.Rows() : nullptr;
+  if (rows) {
+    const Fields fields = FieldsOf();
+    given.resize(rows->SlotCount());
+    for (RowId row = 0; row < rows->SlotCount(); ++row) given[row] = GivenBy(*rows, fields, row);
+  }
+  std::string pairOriginal(original), pairTranslated(translated);
+  pending_.emplace(Pending{pairOriginal, pairTranslated, memoryFile, rows, rows ? rows->Changes() : 0, {}});
+  pending_->built = std::async(std::launch::async, [given = std::move(given), pairOriginal, pairTranslated,
+                                                    memoryFile]() mutable {
+    auto built = std::make_unique<Built>();
+    for (const std::optional<Given>& pair : given) {
+      if (pair) built->memory.Add(pair->original, pair->translation, pair->origin);
+    }
+    if (!pairOriginal.empty() && !pairTranslated.empty()) {
+      try {
+        AddEntries(built->memory, MemoryFile(memoryFile), pairOriginal, pairTranslated);
+      } catch (const std::exception& failure) {
+        built->trouble = failure.what();
+      }
+    }
+    built->given = std::move(given);
+    return built;
+  });
+  return nullptr;
+}
+
 const TranslationMemory& TableMemory::For(std::string_view original, std::string_view translated,
                                           const std::string& memoryFile) {
+  if (Building(original, translated, memoryFile)) Finish();
+  if (pending_) {
+    abandoned_.push_back(std::move(pending_->built));
+    pending_.reset();
+  }
   if (!built_ || original != original_ || translated != translated_ || memoryFile != file_) {
     original_ = original;
     translated_ = translated;
@@ -44,6 +120,20 @@ TableMemory::Fields TableMemory::FieldsOf() const {
     }
   };
   return {field("ResFile"), field("ResID"), field("Original"), field("Translated")};
+}
+
+std::optional<TableMemory::Given> TableMemory::GivenBy(const RowStore& rows, const Fields& fields, RowId row) {
+  auto value = [&](const std::optional<std::size_t>& field) -> std::string_view {
+    if (!field) return {};
+    const FieldValue held = rows.Get(row, *field);
+    return held ? *held : std::string_view();
+  };
+  const bool live = fields.original && fields.translated && row < rows.SlotCount() && rows.IsLive(row);
+  const std::string_view original = live ? value(fields.original) : std::string_view();
+  const std::string_view translation = live ? value(fields.translated) : std::string_view();
+  if (original.empty() || translation.empty()) return std::nullopt;
+  return Given{std::string(original), std::string(translation),
+               Origin{std::string(value(fields.file)), std::string(value(fields.id))}};
 }
 
 void TableMemory::FollowOne(const RowStore& rows, const Fields& fields, RowId row) {
@@ -93,7 +183,7 @@ void TableMemory::Follow() {
 }
 
 void TableMemory::RowChanged(RowId row) {
-  if (!built_ || !table_.IsOpen()) return;
+  if (!built_ || pending_ || !table_.IsOpen()) return;
   const RowStore& rows = table_.Rows();
   // Rows changed before this one and not followed yet wait for the walk.
   if (rows_ != &rows || walkPending_ || rows.Changes() == changes_) return;

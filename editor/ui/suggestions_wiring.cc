@@ -157,6 +157,14 @@ const std::vector<memory::Suggestion>& SuggestionsWiring::Current() {
 void SuggestionsWiring::Refresh() {
   idle_->stop();
   if (!shown_ || !form_.Pane().Shown()) return;
+  // The memory of a pair is built on a worker thread; the list waits for it.
+  if (!memory_.IfBuilt(form_.HeldLanguage("Original"), form_.HeldLanguage("Translated"),
+                       form_.AppDir() + std::string(memory::kMemoryFileName))) {
+    list_->ShowNote(QStringLiteral("The translation memory is being built..."));
+    shownFor_.reset();
+    idle_->start();
+    return;
+  }
   const std::vector<memory::Suggestion>& suggestions = Current();
   if (shownFor_ == foundFor_) return;
   shownFor_ = foundFor_;

@@ -1,6 +1,6 @@
 // The window's memory over the working table: kept in step with the rows through
-// seeded random edits, inserts and deletions (the oracle: a memory built afresh
-// from the table offers the same), built anew for another pair, a damaged memory
+// seeded random edits, inserts and deletions, also while it is built on a worker
+// thread (the oracle: a memory built afresh from the table offers the same), built anew for another pair, a damaged memory
 // file left out with its reason; and the table's repetitions filled as posted edits.
 #include <gtest/gtest.h>
 
@@ -69,6 +69,11 @@ TEST_F(TableMemoryTest, FollowsRandomEditsInsertsAndDeletionsAsAFreshMemoryWould
   int nextId = 6;
   for (int step = 0; step < 120; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
+    // Every tenth step another pair, built on a worker thread while the rows change.
+    const char* target = (step / 10) % 2 ? "German" : "Spanish";
+    if (step % 10 == 0) {
+      EXPECT_EQ(followed.IfBuilt("English", target, memoryFile), nullptr);
+    }
     const int action = static_cast<int>(random() % 4);
     if (action == 3 || table_.RowCount() == 0) {
       InsertRow(table_, "vltrcInsp", "id" + std::to_string(nextId++), pick(originals), pick(translations));
@@ -82,10 +87,10 @@ TEST_F(TableMemoryTest, FollowsRandomEditsInsertsAndDeletionsAsAFreshMemoryWould
         table_.PostRow();
       }
     }
-    const TranslationMemory& memory = followed.For("English", "Spanish", memoryFile);
+    const TranslationMemory& memory = followed.For("English", target, memoryFile);
     TranslationMemory fresh;
     AddTableRows(fresh, table_);
-    AddEntries(fresh, MemoryFile(memoryFile), "English", "Spanish");
+    AddEntries(fresh, MemoryFile(memoryFile), "English", target);
     for (const char* original : originals) {
       if (!*original) continue;
       ASSERT_EQ(Offers(memory, original), Offers(fresh, original)) << original;
