@@ -122,44 +122,53 @@ TableMemory::Fields TableMemory::FieldsOf() const {
   return {field("ResFile"), field("ResID"), field("Original"), field("Translated")};
 }
 
-std::optional<TableMemory::Given> TableMemory::GivenBy(const RowStore& rows, const Fields& fields, RowId row) {
+namespace {
+
+// What a row gives the memory, as views into the rows; `gives` false for nothing.
+struct RowPair {
+  std::string_view original, translation, file, id;
+  bool gives = false;
+};
+
+template <typename Fields>
+RowPair PairOf(const RowStore& rows, const Fields& fields, RowId row) {
   auto value = [&](const std::optional<std::size_t>& field) -> std::string_view {
     if (!field) return {};
     const FieldValue held = rows.Get(row, *field);
     return held ? *held : std::string_view();
   };
-  const bool live = fields.original && fields.translated && row < rows.SlotCount() && rows.IsLive(row);
-  const std::string_view original = live ? value(fields.original) : std::string_view();
-  const std::string_view translation = live ? value(fields.translated) : std::string_view();
-  if (original.empty() || translation.empty()) return std::nullopt;
-  return Given{std::string(original), std::string(translation),
-               Origin{std::string(value(fields.file)), std::string(value(fields.id))}};
+  RowPair pair;
+  if (!fields.original || !fields.translated || row >= rows.SlotCount() || !rows.IsLive(row)) return pair;
+  pair.original = value(fields.original);
+  pair.translation = value(fields.translated);
+  pair.gives = !pair.original.empty() && !pair.translation.empty();
+  if (!pair.gives) return pair;
+  pair.file = value(fields.file);
+  pair.id = value(fields.id);
+  return pair;
+}
+
+}  // namespace
+
+std::optional<TableMemory::Given> TableMemory::GivenBy(const RowStore& rows, const Fields& fields, RowId row) {
+  const RowPair pair = PairOf(rows, fields, row);
+  if (!pair.gives) return std::nullopt;
+  return Given{std::string(pair.original), std::string(pair.translation),
+               Origin{std::string(pair.file), std::string(pair.id)}};
 }
 
 void TableMemory::FollowOne(const RowStore& rows, const Fields& fields, RowId row) {
   if (row >= given_.size()) given_.resize(row + 1);
   std::optional<Given>& given = given_[row];
-  auto value = [&](const std::optional<std::size_t>& field) -> std::string_view {
-    if (!field) return {};
-    const FieldValue held = rows.Get(row, *field);
-    return held ? *held : std::string_view();
-  };
-  const bool live = fields.original && fields.translated && row < rows.SlotCount() && rows.IsLive(row);
-  const std::string_view original = live ? value(fields.original) : std::string_view();
-  const std::string_view translation = live ? value(fields.translated) : std::string_view();
-  const bool gives = !original.empty() && !translation.empty();
-  const std::string_view file = gives ? value(fields.file) : std::string_view();
-  const std::string_view id = gives ? value(fields.id) : std::string_view();
-  if (gives && given && given->original == original && given->translation == translation &&
-      given->origin.file == file && given->origin.resId == id) {
+  const RowPair pair = PairOf(rows, fields, row);
+  if (pair.gives && given && given->original == pair.original && given->translation == pair.translation &&
+      given->origin.file == pair.file && given->origin.resId == pair.id) {
     return;
   }
-  if (!gives && !given) return;
+  if (!pair.gives && !given) return;
   if (given) memory_.Remove(given->original, given->translation, given->origin);
-  given.reset();
-  if (!gives) return;
-  given = Given{std::string(original), std::string(translation), Origin{std::string(file), std::string(id)}};
-  memory_.Add(original, translation, given->origin);
+  given = GivenBy(rows, fields, row);
+  if (given) memory_.Add(given->original, given->translation, given->origin);
 }
 
 void TableMemory::Follow() {
