@@ -1,6 +1,7 @@
 #include "editor/source_record/row_record.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "editor/table/parallel_stretches.h"
 
@@ -10,9 +11,10 @@ RowRecord::RowRecord(const TResourceTable& table, SourceRecord record) : table_(
   RecordChanged();
 }
 
-void RowRecord::Replace(SourceRecord record) {
-  record_ = std::move(record);
+SourceRecord RowRecord::Replace(SourceRecord record) {
+  SourceRecord replaced = std::exchange(record_, std::move(record));
   RecordChanged();
+  return replaced;
 }
 
 void RowRecord::RecordChanged() {

@@ -30,7 +30,9 @@ class RowRecord : public checks::RowSources {
 
   SourceRecord& Record() { return record_; }
   const SourceRecord& Record() const { return record_; }
-  void Replace(SourceRecord record);
+  // Takes `record` in place of the present one, which it returns (whoever ends it
+  // decides where its storage is freed).
+  SourceRecord Replace(SourceRecord record);
 
   // The row's key as the record names it; none without key fields.
   std::optional<RecordedSource> KeyOf(RowId row) const;

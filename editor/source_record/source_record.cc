@@ -1,6 +1,7 @@
 #include "editor/source_record/source_record.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -153,6 +154,22 @@ void SourceRecord::SetMany(std::span<const RecordedSource> sources, bool sorted)
   // Later entries of a key win: a stable sort keeps them last among their equals.
   if (!sorted && !std::is_sorted(added.begin(), added.end(), KeyLess)) {
     std::stable_sort(added.begin(), added.end(), KeyLess);
+  }
+  if (entries_.empty()) {
+    // Nothing to merge with (a language without a record yet): the copies are the
+    // entries, unless a key comes twice (looked for on several threads).
+    const std::size_t pairs = added.size() - 1;
+    std::vector<std::uint8_t> repeated(StretchesFor(pairs), 0);
+    ForStretches(pairs, repeated.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end && !repeated[piece]; ++i) {
+        if (added[i].file == added[i + 1].file && added[i].id == added[i + 1].id) repeated[piece] = 1;
+      }
+    });
+    if (std::find(repeated.begin(), repeated.end(), 1) == repeated.end()) {
+      entries_ = std::move(added);
+      Changed();
+      return;
+    }
   }
   std::vector<RecordedSource> merged;
   merged.reserve(entries_.size() + added.size());

@@ -1,6 +1,7 @@
 #include "editor/source_record/source_session.h"
 
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "editor/checks/table_checks.h"
@@ -15,6 +16,19 @@ SourceSession::SourceSession(TResourceTable& table)
 
 SourceSession::~SourceSession() {
   if (attached_ && table_.ChangeRecorder() == this) table_.SetChangeRecorder(next_);
+  if (retiring_.valid()) retiring_.wait();
+}
+
+void SourceSession::Retire(SourceRecord record) {
+  if (record.Empty()) return;
+  if (retiring_.valid()) retiring_.wait();
+  try {
+    // Moved into the worker's own frame, so that the worker frees it, not whoever
+    // lets go of the future.
+    retiring_ = std::async(std::launch::async, [record = std::move(record)]() mutable { SourceRecord freed = std::move(record); });
+  } catch (const std::system_error&) {
+    // No thread to be had: it is freed here.
+  }
 }
 
 void SourceSession::Attach() {
@@ -32,7 +46,7 @@ void SourceSession::Load(std::string_view appDir, std::string_view language) {
   appDir_ = appDir;
   language_ = language;
   damaged_ = false;
-  rows_->Replace(SourceRecord());
+  Retire(rows_->Replace(SourceRecord()));
   // Whoever follows the record is told once, when it holds what it will hold: each
   // telling costs a pass over the rows.
   if (language_.empty()) {

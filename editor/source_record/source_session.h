@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +81,9 @@ class SourceSession : public TableChangeRecorder, public journal::ExtraField {
  private:
   std::optional<RowId> CurrentRow() const;
   void Changed(std::optional<RowId> row);
+  // Frees `record` on a worker: a language's record of a million strings takes tens
+  // of milliseconds to free, which the window need not wait for.
+  void Retire(SourceRecord record);
 
   TResourceTable& table_;
   TableChangeRecorder* next_ = nullptr;
@@ -95,6 +99,7 @@ class SourceSession : public TableChangeRecorder, public journal::ExtraField {
   std::vector<Replayed> replayed_;  // before the first load
   std::optional<std::string> nextAgainst_;  // for the next edit of a translation
   std::function<void(std::optional<RowId>)> onChange_;
+  std::future<void> retiring_;  // the record Retire frees; waited for before the next and at the end
 };
 
 }  // namespace editor::sources

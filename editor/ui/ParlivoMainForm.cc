@@ -451,6 +451,8 @@ void TMainForm::cmbLanguageChange(QComboBox* sender) {
   auto import = [&] {
     WithHourglass([&] { ImportLanguage(tblResource, FAppDir, language, column, options, report); });
   };
+  // The counts are shown once, over the imported rows and the record laid over them.
+  ReviewUi::HeldPanels held(*review_);
   if (history_) {
     history_->Import(language, column, options, import);
   } else {

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QStatusBar>
+#include <utility>
 
 #include "editor/table/stored_text.h"
 #include "editor/ui/ParlivoMainForm.h"
@@ -134,7 +135,20 @@ void ReviewUi::FollowTyping(QWidget* now) {
   });
 }
 
+ReviewUi::HeldPanels::~HeldPanels() {
+  if (--ui_.holds_ > 0 || !std::exchange(ui_.waiting_, false)) return;
+  try {
+    ui_.Show();
+  } catch (const std::exception&) {
+    // Out of memory counting: the panels show what they showed until the next change.
+  }
+}
+
 void ReviewUi::Show() {
+  if (holds_ > 0) {
+    waiting_ = true;
+    return;
+  }
   StatusPanel3->setText(ProgressCaption(review_.ViewProgress()));
   const checks::Progress all = review_.TableProgress();
   StatusPanel3->setToolTip(QStringLiteral("Rows in view. The whole table: ") + ProgressCaption(all) +

@@ -56,6 +56,21 @@ class ReviewUi : public QObject {
   using CellTyped = std::function<void(const std::optional<std::string>& stored)>;
   void SetOnCellTyped(CellTyped told) { onCellTyped_ = std::move(told); }
 
+  // While one lives the status panels wait; when the last one ends they are shown
+  // once, if anything changed meanwhile. For a command that changes the table and
+  // then what lies over it (an import of the rows, then the record of sources laid
+  // over them): each showing counts every row.
+  class HeldPanels {
+   public:
+    explicit HeldPanels(ReviewUi& ui) : ui_(ui) { ++ui_.holds_; }
+    ~HeldPanels();
+    HeldPanels(const HeldPanels&) = delete;
+    HeldPanels& operator=(const HeldPanels&) = delete;
+
+   private:
+    ReviewUi& ui_;
+  };
+
  private:
   void BuildStatusPanels();
   void BuildMenuItem();
@@ -68,6 +83,8 @@ class ReviewUi : public QObject {
   checks::TranslationReview review_;
   QPointer<QLineEdit> typingIn_;  // the Translated cell's editor being followed
   CellTyped onCellTyped_;
+  int holds_ = 0;       // HeldPanels alive
+  bool waiting_ = false;  // a showing waits for them
 };
 
 }  // namespace editor

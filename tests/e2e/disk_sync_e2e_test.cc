@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -33,9 +32,6 @@ constexpr const char* kBoxTitle = "^Parlivo$";  // the editor's message boxes
 constexpr int kHeadY = 14, kSaveX = 689, kTranslatedArrowX = 554;
 constexpr int kResFileX = 58, kTranslatedX = 576, kFirstRowY = 85;
 
-std::atomic<int> folderCount{0};
-
-
 // The Text of string `id` in a resource file (empty when there is none).
 std::string TextOf(const fs::path& file, const std::string& id) {
   std::smatch found;
@@ -47,17 +43,8 @@ std::string TextOf(const fs::path& file, const std::string& id) {
 class DiskSyncE2E : public e2e::ParlivoFixture {
  protected:
   void SetUp() override {
-    if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
-    root_ = fs::path(::testing::TempDir()) /
-            ("parlivo_sync_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(folderCount++));
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "logs");
-    fs::create_directories(Program());
-    for (const char* language : {"English", "Chinese", "German"}) {
-      fs::copy(fs::path(PK_SOURCE_DIR) / "samples" / language, Program() / language, fs::copy_options::recursive);
-    }
-    fs::create_symlink(PARLIVO_PATH, Program() / "Parlivo");
-    x_ = std::make_unique<XSession>((root_ / "logs").string());
+    if (!MakeCase("parlivo_sync_e2e")) return;
+    for (const char* language : {"English", "Chinese", "German"}) CopySample(language, Program());
   }
 
   fs::path ClassFile(const char* language) const { return Program() / language / "vltrcClass.XML"; }

@@ -8,9 +8,7 @@
 // the same folders (the writers' formats are pinned by their own tests); the window
 // must reach exactly that state through the keyboard and the mouse.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,7 +32,6 @@ using e2e::ChildProcess;
 using e2e::XSession;
 using std::chrono::milliseconds;
 
-
 // Where things are in the main window (its client area): the layout the window opens
 // with, fonts as scripts/setup installs them.
 constexpr int kColumnX[] = {58, 149, 309, 576};  // ResFile, ResID, Original, Translated
@@ -43,7 +40,6 @@ constexpr int kFirstRowY = 85;
 constexpr int kRowHeight = 20;
 constexpr int kFileBoxX = 70, kHeadY = 14, kSaveX = 689;
 enum Column { kResFile, kResID, kOriginal, kTranslated };
-
 
 // Where two files first differ, for a failure message that fits on a screen.
 std::string Difference(const std::string& actual, const std::string& expected) {
@@ -55,25 +51,15 @@ std::string Difference(const std::string& actual, const std::string& expected) {
          "\n  expected: ..." + expected.substr(from, 140);
 }
 
-std::atomic<int> folderCount{0};
-
 class ParlivoE2E : public e2e::ParlivoFixture {
  protected:
   void SetUp() override {
-    if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
+    if (!MakeCase("parlivo_e2e", {"reference"})) return;
     text::SetCodePage("UTF-8");
-    root_ = fs::path(::testing::TempDir()) /
-            ("parlivo_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(folderCount++));
-    fs::remove_all(root_);
-    for (const char* folder : {"program", "reference", "logs"}) fs::create_directories(root_ / folder);
-    const fs::path samples = fs::path(PK_SOURCE_DIR) / "samples";
     for (const char* language : {"English", "Chinese"}) {
-      fs::copy(samples / language, Program() / language, fs::copy_options::recursive);
-      fs::copy(samples / language, Reference() / language, fs::copy_options::recursive);
+      CopySample(language, Program());
+      CopySample(language, Reference());
     }
-    // A link, as a translator's workspace has it: the editor works on the link's folder.
-    fs::create_symlink(PARLIVO_PATH, Program() / "Parlivo");
-    x_ = std::make_unique<XSession>((root_ / "logs").string());
 
     // The reference takes the first start's steps.
     reference_.CreateEmpty();
@@ -81,10 +67,7 @@ class ParlivoE2E : public e2e::ParlivoFixture {
     editor::ImportLanguage(reference_, Reference().string() + "/", "Chinese", "Translated");
   }
 
-
   fs::path Reference() const { return root_ / "reference"; }
-
-
 
   void ClickCell(int screenRow, Column column, int button = 1) {
     x_->Click(window_, kColumnX[column], kFirstRowY + kRowHeight * screenRow, button);

@@ -1,5 +1,7 @@
 #include "parlivo_fixture.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -14,6 +16,29 @@ using std::chrono::milliseconds;
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool ParlivoFixture::MakeCase(const std::string& name, std::initializer_list<const char*> moreFolders) {
+  if (!XSession::Available()) {
+    [] { GTEST_SKIP() << "Xvfb is not installed: run scripts/setup"; }();
+    return false;
+  }
+  static int cases = 0;
+  root_ = fs::path(::testing::TempDir()) /
+          (name + "_" + std::to_string(::getpid()) + "_" + std::to_string(cases++));
+  fs::remove_all(root_);
+  fs::create_directories(root_ / "logs");
+  fs::create_directories(Program());
+  for (const char* folder : moreFolders) fs::create_directories(root_ / folder);
+  // A link, as a translator's workspace has it: the editor works on the link's folder.
+  fs::create_symlink(PARLIVO_PATH, Program() / "Parlivo");
+  x_ = std::make_unique<XSession>((root_ / "logs").string());
+  return true;
+}
+
+void ParlivoFixture::CopySample(const std::string& language, const fs::path& folder, std::string as) {
+  fs::copy(fs::path(PK_SOURCE_DIR) / "samples" / language, folder / (as.empty() ? language : as),
+           fs::copy_options::recursive);
 }
 
 void ParlivoFixture::TearDown() {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,14 @@ std::string ReadAll(const std::filesystem::path& path);
 
 class ParlivoFixture : public ::testing::Test {
  protected:
+  // For a case's SetUp: root_, under the test's temporary folder, named after `name`
+  // and made unique in the run, with logs/, program/ (holding the link to Parlivo)
+  // and `moreFolders`; then the virtual screen. Without Xvfb the case is skipped and
+  // false returned.
+  bool MakeCase(const std::string& name, std::initializer_list<const char*> moreFolders = {});
+  // Copies the sample language `language` to `folder`/`as` (`language` by default).
+  static void CopySample(const std::string& language, const std::filesystem::path& folder, std::string as = {});
+
   // On a failure, the editor's output (its last 4000 bytes) goes to standard error;
   // the editor, the screen and the folder go.
   void TearDown() override;

@@ -5,9 +5,7 @@
 //   - a window the window manager resizes and moves is reopened at that size and
 //     place, its Original and Translated columns widened by what it grew.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -29,7 +27,6 @@ constexpr const char* kReplaceTitle = "^替换字符$";
 constexpr int kTranslatedX = 576, kFirstRowY = 85, kSaveX = 689, kHeadY = 14;
 const char* const kFiles[] = {"vltrcClass.XML", "vltrcDesgn.XML", "vltrcExports.XML", "vltrcInsp.XML"};
 
-
 std::string ReplacedEverywhere(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
@@ -37,25 +34,12 @@ std::string ReplacedEverywhere(std::string text, const std::string& from, const 
   return text;
 }
 
-std::atomic<int> folderCount{0};
-
 class ReplaceLayoutE2E : public e2e::ParlivoFixture {
  protected:
   void SetUp() override {
-    if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
-    root_ = fs::path(::testing::TempDir()) /
-            ("parlivo_replace_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(folderCount++));
-    fs::remove_all(root_);
-    for (const char* folder : {"program", "logs"}) fs::create_directories(root_ / folder);
-    const fs::path samples = fs::path(PK_SOURCE_DIR) / "samples";
-    for (const char* language : {"English", "Chinese"}) {
-      fs::copy(samples / language, Program() / language, fs::copy_options::recursive);
-    }
-    fs::create_symlink(PARLIVO_PATH, Program() / "Parlivo");
-    x_ = std::make_unique<XSession>((root_ / "logs").string());
+    if (!MakeCase("parlivo_replace_e2e")) return;
+    for (const char* language : {"English", "Chinese"}) CopySample(language, Program());
   }
-
-
 
   void Activate(const std::string& window) {
     x_->Xdotool({"windowactivate", "--sync", window});

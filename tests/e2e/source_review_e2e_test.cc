@@ -4,7 +4,6 @@
 // record of sources with exactly that row made against its new original, by Save
 // and again by the close.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,20 +23,13 @@ using std::chrono::milliseconds;
 
 constexpr int kResFileX = 58, kTranslatedX = 576, kFirstRowY = 85, kHeadY = 14, kSaveX = 689;
 
-
 class SourceReviewE2E : public e2e::ParlivoFixture {
  protected:
   void SetUp() override {
-    if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
-    root_ = fs::path(::testing::TempDir()) / ("parlivo_source_e2e_" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "program");
-    fs::create_directories(root_ / "logs");
+    if (!MakeCase("parlivo_source_e2e")) return;
     const fs::path fixture = new_version::FixtureDir(PK_SOURCE_DIR);
-    fs::copy(fixture / "English-new", root_ / "program/English");
-    fs::copy(fixture / "German", root_ / "program/Chinese");
-    fs::create_symlink(PARLIVO_PATH, root_ / "program/Parlivo");
-    x_ = std::make_unique<XSession>((root_ / "logs").string());
+    fs::copy(fixture / "English-new", Program() / "English");
+    fs::copy(fixture / "German", Program() / "Chinese");
   }
   std::string Record() { return ReadAll(root_ / "program/Chinese/.parlivo-sources"); }
   bool Recorded(const std::string& line) { return Record().find(line + "\n") != std::string::npos; }

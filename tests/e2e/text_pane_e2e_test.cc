@@ -3,9 +3,7 @@
 // files through Ctrl+S in its stored form, byte for byte as the editor's logic
 // writes the same edit, and the table file after the close holds it too.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,31 +27,18 @@ using std::chrono::milliseconds;
 
 constexpr int kResFileX = 58, kTranslatedX = 576, kFirstRowY = 85;
 
-
-std::atomic<int> folderCount{0};
-
 class TextPaneE2E : public e2e::ParlivoFixture {
  protected:
   void SetUp() override {
-    if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
+    if (!MakeCase("parlivo_pane_e2e", {"reference"})) return;
     text::SetCodePage("UTF-8");
-    root_ = fs::path(::testing::TempDir()) /
-            ("parlivo_pane_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(folderCount++));
-    fs::remove_all(root_);
-    const fs::path samples = fs::path(PK_SOURCE_DIR) / "samples";
-    for (const char* folder : {"program", "reference", "logs"}) fs::create_directories(root_ / folder);
     for (const char* language : {"English", "Chinese"}) {
-      for (const char* copy : {"program", "reference"}) {
-        fs::copy(samples / language, root_ / copy / language, fs::copy_options::recursive);
-      }
+      CopySample(language, Program());
+      CopySample(language, root_ / "reference");
     }
-    fs::create_symlink(PARLIVO_PATH, root_ / "program/Parlivo");
-    x_ = std::make_unique<XSession>((root_ / "logs").string());
   }
 
-
   fs::path Reference() const { return root_ / "reference"; }
-
 
 };
 

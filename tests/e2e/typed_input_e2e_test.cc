@@ -6,9 +6,7 @@
 // stays in its cell until it fits. What lands on disk is checked against the editor's
 // logic taking the same steps on a copy of the folders.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -34,7 +32,6 @@ constexpr const char* kBoxTitle = "^Parlivo$";  // the application's message box
 constexpr int kTranslatedBoxX = 480, kSaveX = 689, kHeadY = 14;
 constexpr int kTranslatedX = 576, kFirstRowY = 85;  // the first row's Translated cell
 
-
 struct TypedName {
   const char* name;
   const char* keys;      // pressed after typing "French"
@@ -44,25 +41,15 @@ struct TypedName {
 
 void PrintTo(const TypedName& c, std::ostream* out) { *out << c.name; }
 
-std::atomic<int> runs{0};
-
 class TypedInputE2E : public e2e::ParlivoFixture {
  protected:
   void SetUp() override {
-    if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
+    if (!MakeCase("typed_input_e2e", {"reference"})) return;
     text::SetCodePage("UTF-8");
-    root_ = fs::path(::testing::TempDir()) /
-            ("typed_input_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(runs++));
-    fs::remove_all(root_);
-    for (const char* folder : {"program", "reference", "logs"}) fs::create_directories(root_ / folder);
     for (const char* language : {"English", "Chinese", "French"}) {
-      fs::copy(fs::path(PK_SOURCE_DIR) / "samples" / language, root_ / "program" / language,
-               fs::copy_options::recursive);
-      fs::copy(fs::path(PK_SOURCE_DIR) / "samples" / language, root_ / "reference" / language,
-               fs::copy_options::recursive);
+      CopySample(language, Program());
+      CopySample(language, root_ / "reference");
     }
-    fs::create_symlink(PARLIVO_PATH, root_ / "program/Parlivo");
-    x_ = std::make_unique<XSession>((root_ / "logs").string());
   }
 
   // The reference table after the first start's two imports.
@@ -97,8 +84,6 @@ class TypedInputE2E : public e2e::ParlivoFixture {
 };
 
 class LanguageBoxE2E : public TypedInputE2E, public ::testing::WithParamInterface<TypedName> {};
-
-
 
 TEST_P(LanguageBoxE2E, ANameIsImportedOnlyOnceAccepted) {
   const TypedName& c = GetParam();

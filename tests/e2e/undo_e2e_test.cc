@@ -6,9 +6,7 @@
 //   - a kill -9 after them followed by a restart leaves the table file that a normal
 //     close after the same sequences in a copy of the folder leaves.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,28 +34,16 @@ constexpr milliseconds kExitTimeout = e2e::kParlivoExitTimeout;
 constexpr int kResFileX = 58, kTranslatedX = 576;
 constexpr int kFirstRowY = 85, kRowHeight = 20;
 
-
-std::atomic<int> folderCount{0};
-
 class UndoE2E : public e2e::ParlivoFixture {
  protected:
   void SetUp() override {
-    if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
+    if (!MakeCase("parlivo_undo_e2e")) return;
     text::SetCodePage("UTF-8");
-    root_ = fs::path(::testing::TempDir()) /
-            ("parlivo_undo_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(folderCount++));
-    fs::remove_all(root_);
-    for (const char* folder : {"program", "logs"}) fs::create_directories(root_ / folder);
     // A translation in progress (the Spanish sample in the default target language's
     // folder): rows with findings beside rows without.
-    const fs::path samples = fs::path(PK_SOURCE_DIR) / "samples";
-    fs::copy(samples / "English", Program() / "English", fs::copy_options::recursive);
-    fs::copy(samples / "Spanish", Program() / "Chinese", fs::copy_options::recursive);
-    fs::create_symlink(PARLIVO_PATH, Program() / "Parlivo");
-    x_ = std::make_unique<XSession>((root_ / "logs").string());
+    CopySample("English", Program());
+    CopySample("Spanish", Program(), "Chinese");
   }
-
-
 
   // A second program folder as the first one is now.
   fs::path CopyOfProgram() {
@@ -65,8 +51,6 @@ class UndoE2E : public e2e::ParlivoFixture {
     fs::copy(Program(), copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     return copy;
   }
-
-
 
   // Ends the program with SIGKILL once it has taken every key given so far (a menu it
   // opens after them shows they were handled).
