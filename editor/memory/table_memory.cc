@@ -1,114 +1,44 @@
 #include "editor/memory/table_memory.h"
 
-#include <array>
+#include <algorithm>
+#include <chrono>
 
 #include "editor/memory/memory_file.h"
 #include "editor/memory/pair_memory.h"
+#include "editor/table/parallel_stretches.h"
 
 namespace editor::memory {
+namespace {
 
-struct TableMemory::Built {
-  TranslationMemory memory;
-  std::vector<std::optional<Given>> given;
-  std::string trouble;
+constexpr std::size_t kMostStretches = 16;
+constexpr std::size_t kRowsBetweenStops = 4096;  // how often a build looks whether it is still wanted
+
+// The two texts of some rows, one after the other in `bytes`.
+struct Stretch {
+  struct Entry {
+    RowId row;
+    std::uint32_t originalSize, translationSize;
+  };
+  std::string bytes;
+  std::vector<Entry> entries;
 };
 
-TableMemory::~TableMemory() = default;
-
-bool TableMemory::Building(std::string_view original, std::string_view translated, const std::string& memoryFile) const {
-  return pending_ && pending_->original == original && pending_->translated == translated && pending_->file == memoryFile;
+std::string_view ValueOf(const RowStore& rows, RowId row, const std::optional<std::size_t>& field) {
+  if (!field) return {};
+  const FieldValue held = rows.Get(row, *field);
+  return held ? *held : std::string_view();
 }
 
-void TableMemory::Finish() {
-  std::unique_ptr<Built> built = pending_->built.get();
-  memory_ = std::move(built->memory);
-  given_ = std::move(built->given);
-  trouble_ = std::move(built->trouble);
-  original_ = pending_->original;
-  translated_ = pending_->translated;
-  file_ = pending_->file;
-  rows_ = pending_->rows;
-  changes_ = pending_->changes;
-  walkPending_ = false;
-  built_ = true;
-  pending_.reset();
-}
+bool Ready(const std::future<void>& work) { return work.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
 
-const TranslationMemory* TableMemory::IfBuilt(std::string_view original, std::string_view translated,
-                                              const std::string& memoryFile) {
-  if (Building(original, translated, memoryFile)) {
-    if (pending_->built.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
-    Finish();
-  }
-  if (!pending_ && built_ && original == original_ && translated == translated_ && memoryFile == file_) {
-    Follow();
-    return &memory_;
-  }
-  // Another pair's build is no more wanted: it finishes on its own.
-  std::erase_if(abandoned_, [](const std::future<std::unique_ptr<Built>>& build) {
-    return build.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  });
-  if (pending_) abandoned_.push_back(std::move(pending_->built));
-  pending_.reset();
-  std::vector<std::optional<Given>> given;
-  const RowStore* rows = table_.IsOpen() ? &table_.Rows() : nullptr;
-  if (rows) {
-    const Fields fields = FieldsOf();
-    given.resize(rows->SlotCount());
-    for (RowId row = 0; row < rows->SlotCount(); ++row) given[row] = GivenBy(*rows, fields, row);
-  }
-  std::string pairOriginal(original), pairTranslated(translated);
-  pending_.emplace(Pending{pairOriginal, pairTranslated, memoryFile, rows, rows ? rows->Changes() : 0, {}});
-  pending_->built = std::async(std::launch::async, [given = std::move(given), pairOriginal, pairTranslated,
-                                                    memoryFile]() mutable {
-    auto built = std::make_unique<Built>();
-    for (const std::optional<Given>& pair : given) {
-      if (pair) built->memory.Add(pair->original, pair->translation, pair->origin);
-    }
-    if (!pairOriginal.empty() && !pairTranslated.empty()) {
-      try {
-        AddEntries(built->memory, MemoryFile(memoryFile), pairOriginal, pairTranslated);
-      } catch (const std::exception& failure) {
-        built->trouble = failure.what();
-      }
-    }
-    built->given = std::move(given);
-    return built;
-  });
-  return nullptr;
-}
+}  // namespace
 
-const TranslationMemory& TableMemory::For(std::string_view original, std::string_view translated,
-                                          const std::string& memoryFile) {
-  if (Building(original, translated, memoryFile)) Finish();
-  if (pending_) {
-    abandoned_.push_back(std::move(pending_->built));
-    pending_.reset();
-  }
-  if (!built_ || original != original_ || translated != translated_ || memoryFile != file_) {
-    original_ = original;
-    translated_ = translated;
-    file_ = memoryFile;
-    Build();
-  } else {
-    Follow();
-  }
-  return memory_;
-}
+TableMemory::TableMemory(const TResourceTable& table) : table_(table) {}
 
-void TableMemory::Build() {
-  memory_ = TranslationMemory();
-  given_.clear();
-  rows_ = nullptr;
-  trouble_.clear();
-  built_ = true;
-  Follow();
-  if (original_.empty() || translated_.empty()) return;
-  try {
-    AddEntries(memory_, MemoryFile(file_), original_, translated_);
-  } catch (const std::exception& failure) {
-    trouble_ = failure.what();
-  }
+TableMemory::~TableMemory() {
+  if (pending_) pending_->stop->store(true);
+  pending_.reset();  // waits for the build, which stops soon
+  abandoned_.clear();
 }
 
 TableMemory::Fields TableMemory::FieldsOf() const {
@@ -122,82 +52,173 @@ TableMemory::Fields TableMemory::FieldsOf() const {
   return {field("ResFile"), field("ResID"), field("Original"), field("Translated")};
 }
 
-namespace {
-
-// What a row gives the memory, as views into the rows; `gives` false for nothing.
-struct RowPair {
-  std::string_view original, translation, file, id;
-  bool gives = false;
-};
-
-template <typename Fields>
-RowPair PairOf(const RowStore& rows, const Fields& fields, RowId row) {
-  auto value = [&](const std::optional<std::size_t>& field) -> std::string_view {
-    if (!field) return {};
-    const FieldValue held = rows.Get(row, *field);
-    return held ? *held : std::string_view();
-  };
-  RowPair pair;
-  if (!fields.original || !fields.translated || row >= rows.SlotCount() || !rows.IsLive(row)) return pair;
-  pair.original = value(fields.original);
-  pair.translation = value(fields.translated);
-  pair.gives = !pair.original.empty() && !pair.translation.empty();
-  if (!pair.gives) return pair;
-  pair.file = value(fields.file);
-  pair.id = value(fields.id);
-  return pair;
+bool TableMemory::Wanted(std::string_view original, std::string_view translated, const std::string& memoryFile) const {
+  return pending_ && !pending_->reset && pending_->original == original && pending_->translated == translated &&
+         pending_->file == memoryFile;
 }
 
-}  // namespace
+bool TableMemory::Current(std::string_view original, std::string_view translated, const std::string& memoryFile) const {
+  if (!built_ || stale_ || original != original_ || translated != translated_ || memoryFile != file_) return false;
+  const RowStore* rows = table_.IsOpen() ? &table_.Rows() : nullptr;
+  return rows == rows_ && (!rows || rows->Changes() == changes_);
+}
 
-std::optional<TableMemory::Given> TableMemory::GivenBy(const RowStore& rows, const Fields& fields, RowId row) {
-  const RowPair pair = PairOf(rows, fields, row);
-  if (!pair.gives) return std::nullopt;
-  return Given{std::string(pair.original), std::string(pair.translation),
-               Origin{std::string(pair.file), std::string(pair.id)}};
+const TranslationMemory* TableMemory::IfBuilt(std::string_view original, std::string_view translated,
+                                              const std::string& memoryFile) {
+  if (Wanted(original, translated, memoryFile)) {
+    if (pending_->built.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+    Finish();
+  }
+  if (Current(original, translated, memoryFile)) {
+    if (pending_) Abandon();
+    return &built_->memory;
+  }
+  Start(original, translated, memoryFile);
+  return nullptr;
+}
+
+const TranslationMemory& TableMemory::For(std::string_view original, std::string_view translated,
+                                          const std::string& memoryFile) {
+  // Rows changed while it was built without being told are followed by building again.
+  while (!Current(original, translated, memoryFile)) {
+    if (!Wanted(original, translated, memoryFile)) Start(original, translated, memoryFile);
+    Finish();
+  }
+  if (pending_) Abandon();
+  return built_->memory;
+}
+
+void TableMemory::Abandon() {
+  std::erase_if(abandoned_, Ready);
+  if (pending_) {
+    pending_->stop->store(true);
+    abandoned_.push_back(std::async(std::launch::async, [built = std::move(pending_->built)]() mutable { built.wait(); }));
+    pending_.reset();
+  }
+}
+
+void TableMemory::Start(std::string_view original, std::string_view translated, const std::string& memoryFile) {
+  Abandon();
+  // The memory of before is of no more use: freed meanwhile, elsewhere.
+  if (built_) abandoned_.push_back(std::async(std::launch::async, [built = std::move(built_)]() mutable { built.reset(); }));
+  const RowStore* rows = table_.IsOpen() ? &table_.Rows() : nullptr;
+  const Fields fields = FieldsOf();
+  std::vector<Stretch> stretches;
+  const std::size_t slots = rows ? rows->SlotCount() : 0;
+  if (rows && fields.original && fields.translated) {
+    stretches.resize(StretchesFor(slots, kMostStretches));
+    ForStretches(slots, stretches.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
+      Stretch& stretch = stretches[piece];
+      for (RowId row = begin; row < end; ++row) {
+        if (!rows->IsLive(row)) continue;
+        const std::string_view text = ValueOf(*rows, row, fields.original);
+        const std::string_view translation = ValueOf(*rows, row, fields.translated);
+        if (text.empty() || translation.empty()) continue;
+        stretch.bytes.append(text).append(translation);
+        stretch.entries.push_back(
+            {row, static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(translation.size())});
+      }
+    });
+  }
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  pending_.emplace(Pending{std::string(original), std::string(translated), memoryFile, rows,
+                           rows ? rows->Changes() : 0, stop, {}, {}, false});
+  pending_->built = std::async(std::launch::async, [stretches = std::move(stretches), slots, stop,
+                                                    pairOriginal = std::string(original),
+                                                    pairTranslated = std::string(translated),
+                                                    memoryFile]() mutable -> std::unique_ptr<Built> {
+    auto built = std::make_unique<Built>();
+    built->given.assign(slots, TranslationMemory::kNoPair);
+    std::size_t done = 0;
+    for (Stretch& stretch : stretches) {
+      const std::string_view bytes = built->memory.Keep(std::move(stretch.bytes));
+      std::size_t at = 0;
+      for (const Stretch::Entry& entry : stretch.entries) {
+        if (++done % kRowsBetweenStops == 0 && stop->load()) return nullptr;
+        const std::string_view text = bytes.substr(at, entry.originalSize);
+        const std::string_view translation = bytes.substr(at + entry.originalSize, entry.translationSize);
+        at += entry.originalSize + entry.translationSize;
+        built->given[entry.row] = built->memory.AddRow(text, translation, static_cast<std::uint32_t>(entry.row));
+      }
+      std::vector<Stretch::Entry>().swap(stretch.entries);
+    }
+    if (!pairOriginal.empty() && !pairTranslated.empty()) {
+      try {
+        AddEntries(built->memory, MemoryFile(memoryFile), pairOriginal, pairTranslated);
+      } catch (const std::exception& failure) {
+        built->trouble = failure.what();
+      }
+    }
+    return built;
+  });
+}
+
+void TableMemory::Finish() {
+  std::unique_ptr<Built> built = pending_->built.get();
+  built_ = std::move(built);
+  original_ = pending_->original;
+  translated_ = pending_->translated;
+  file_ = pending_->file;
+  rows_ = pending_->rows;
+  changes_ = pending_->changes;
+  trouble_ = built_->trouble;
+  stale_ = false;
+  Name(built_->memory);
+  const std::vector<RowId> changed = std::move(pending_->changed);
+  pending_.reset();
+  if (!table_.IsOpen() || rows_ != &table_.Rows()) return;
+  const Fields fields = FieldsOf();
+  for (RowId row : changed) FollowOne(table_.Rows(), fields, row);
+}
+
+void TableMemory::Name(TranslationMemory& memory) {
+  memory.SetRowNamer([this](std::uint32_t row) {
+    if (!table_.IsOpen() || !table_.Rows().IsLive(row)) return Origin{};
+    const Fields fields = FieldsOf();
+    return Origin{std::string(ValueOf(table_.Rows(), row, fields.file)),
+                  std::string(ValueOf(table_.Rows(), row, fields.id))};
+  });
 }
 
 void TableMemory::FollowOne(const RowStore& rows, const Fields& fields, RowId row) {
-  if (row >= given_.size()) given_.resize(row + 1);
-  std::optional<Given>& given = given_[row];
-  const RowPair pair = PairOf(rows, fields, row);
-  if (pair.gives && given && given->original == pair.original && given->translation == pair.translation &&
-      given->origin.file == pair.file && given->origin.resId == pair.id) {
-    return;
+  std::vector<std::uint32_t>& given = built_->given;
+  if (row >= given.size()) given.resize(row + 1, TranslationMemory::kNoPair);
+  std::uint32_t& pair = given[row];
+  std::string_view text, translation;
+  if (fields.original && fields.translated && rows.IsLive(row)) {
+    text = ValueOf(rows, row, fields.original);
+    translation = ValueOf(rows, row, fields.translated);
   }
-  if (!pair.gives && !given) return;
-  if (given) memory_.Remove(given->original, given->translation, given->origin);
-  given = GivenBy(rows, fields, row);
-  if (given) memory_.Add(given->original, given->translation, given->origin);
-}
-
-void TableMemory::Follow() {
-  if (!table_.IsOpen()) {
-    for (std::optional<Given>& given : given_) {
-      if (given) memory_.Remove(given->original, given->translation, given->origin);
-    }
-    given_.clear();
-    rows_ = nullptr;
-    return;
+  const bool gives = !text.empty() && !translation.empty();
+  if (pair != TranslationMemory::kNoPair) {
+    const TranslationMemory::PairView held = built_->memory.PairTexts(pair);
+    if (gives && held.original == text && held.translation == translation) return;
+    built_->memory.RemoveRow(pair, static_cast<std::uint32_t>(row));
+    pair = TranslationMemory::kNoPair;
   }
-  const RowStore& rows = table_.Rows();
-  walkPending_ = false;
-  if (rows_ == &rows && changes_ == rows.Changes()) return;
-  const Fields fields = FieldsOf();
-  const std::size_t slots = std::max(rows.SlotCount(), given_.size());
-  for (RowId row = 0; row < slots; ++row) FollowOne(rows, fields, row);
-  given_.resize(rows.SlotCount());
-  rows_ = &rows;
-  changes_ = rows.Changes();
+  if (gives) pair = built_->memory.AddRow(text, translation, static_cast<std::uint32_t>(row));
 }
 
 void TableMemory::RowChanged(RowId row) {
-  if (!built_ || pending_ || !table_.IsOpen()) return;
+  if (!table_.IsOpen()) return;
   const RowStore& rows = table_.Rows();
-  // Rows changed before this one and not followed yet wait for the walk.
-  if (rows_ != &rows || walkPending_ || rows.Changes() == changes_) return;
+  if (pending_) {
+    if (pending_->rows != &rows) return;
+    pending_->changed.push_back(row);
+    pending_->changes = rows.Changes();
+    return;
+  }
+  if (!built_ || stale_ || rows_ != &rows) return;
   FollowOne(rows, FieldsOf(), row);
   changes_ = rows.Changes();
+}
+
+void TableMemory::RowsReset() {
+  const RowStore* rows = table_.IsOpen() ? &table_.Rows() : nullptr;
+  const std::uint64_t changes = rows ? rows->Changes() : 0;
+  // A reset that changed no row (a sort, a filter) keeps what is built.
+  if (pending_ && (rows != pending_->rows || changes != pending_->changes)) pending_->reset = true;
+  if (!pending_ && (rows != rows_ || changes != changes_)) stale_ = true;
 }
 
 }  // namespace editor::memory

@@ -1,15 +1,24 @@
-// The memory of the working table's language pair for the editor: built once for a
-// pair (every row with both texts, plus the workspace memory's pairs of those
-// languages), then kept in step with the rows as they change: a row translated
-// anew gives up its old pair and adds its new one, without building again. A walk
-// comparing each row with what it last gave costs a few milliseconds at 100,000
-// rows, where building costs tenths of a second; with no change to the rows
-// (RowStore::Changes) it costs nothing. The window builds through IfBuilt, on a
-// worker thread, so that a language change never waits for it.
+// The memory of the working table's language pair for the editor: every row with
+// both texts plus the workspace memory's pairs of those languages, built on a
+// worker thread and then kept in step with the rows as they change.
+//
+// Building costs the calling thread one pass copying the rows' two texts into a
+// few blocks (on several threads at once, a few milliseconds at a million rows);
+// the worker takes those blocks over as the memory's own texts, so that each row
+// costs the memory its texts once and its pair's number (TranslationMemory::AddRow),
+// never a copy of what it gave. A change of one row (a post, an undo of one edit)
+// is followed at once, in constant time; the rows' changes while a build runs are
+// followed when it is taken over. A reset that changed rows (an import, a bulk
+// step, a row added or removed) builds anew on the worker. A memory no more
+// wanted is freed on a worker thread too.
+//
+// Everything but the workers runs on the thread that owns the table.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,72 +32,70 @@ namespace editor::memory {
 class TableMemory {
  public:
   // Over `table`, which must outlive this.
-  explicit TableMemory(const TResourceTable& table) : table_(table) {}
-  // Waits for builds still running on worker threads.
+  explicit TableMemory(const TResourceTable& table);
+  // Stops builds still running and waits for them.
   ~TableMemory();
   TableMemory(const TableMemory&) = delete;
   TableMemory& operator=(const TableMemory&) = delete;
 
   // The memory of the pair `original` -> `translated` (language names as the
   // columns hold them) with the workspace memory file at `memoryFile`, in step
-  // with the table's rows as posted. Another pair or file than the last call's
-  // builds it anew. A memory file that cannot be read leaves its pairs out, and
-  // Trouble() says why.
+  // with the table's rows, waiting for its build. A memory file that cannot be
+  // read leaves its pairs out, and Trouble() says why. Origins that are rows are
+  // named by the row's ResFile and ResID as they are when a suggestion is made.
   const TranslationMemory& For(std::string_view original, std::string_view translated, const std::string& memoryFile);
   // The same without waiting: none while the memory of the pair is being built, its
-  // building started on a worker thread when it was not (the rows' pairs copied
-  // first, so that the table may change meanwhile; what changed is followed once it
-  // is done). A later For waits for it.
+  // building started when it was not. A later For waits for it.
   const TranslationMemory* IfBuilt(std::string_view original, std::string_view translated,
                                    const std::string& memoryFile);
-  // The next For builds anew (the memory file changed).
-  void Forget() { built_ = false; }
-  // What the table tells its views: a change of `row` alone (a post, an undo of one
-  // edit) is followed at once, and the next For walks no rows for it; after
-  // RowsReset (an import, a bulk step, a row added or removed) the next For walks.
+  // The next call builds anew (the memory file changed).
+  void Forget() { stale_ = true; }
+  // What the table tells its views: a change of `row` alone is followed at once;
+  // after RowsReset the next call builds anew when the rows changed.
   void RowChanged(RowId row);
-  void RowsReset() { walkPending_ = true; }
+  void RowsReset();
 
   // Why the workspace memory's pairs are missing; empty when they are not.
   const std::string& Trouble() const { return trouble_; }
 
  private:
-  struct Given {
-    std::string original, translation;
-    Origin origin;
-  };
-  void Build();
-  struct Built;
-  // Takes over the memory the worker built.
-  void Finish();
-  bool Building(std::string_view original, std::string_view translated, const std::string& memoryFile) const;
-  // Brings the memory in step with the rows: what each row gives now against what it gave.
-  void Follow();
   struct Fields {
     std::optional<std::size_t> file, id, original, translated;
   };
-  Fields FieldsOf() const;
-  static std::optional<Given> GivenBy(const RowStore& rows, const Fields& fields, RowId row);
-  void FollowOne(const RowStore& rows, const Fields& fields, RowId row);
-
-  const TResourceTable& table_;
-  TranslationMemory memory_;
-  bool built_ = false;
-  std::string original_, translated_, file_;
-  std::uint64_t changes_ = 0;
-  bool walkPending_ = false;
-  const void* rows_ = nullptr;  // the row store followed (a table opened anew has another)
-  std::vector<std::optional<Given>> given_;  // by row id
-  std::string trouble_;
+  struct Built {
+    TranslationMemory memory;
+    std::vector<std::uint32_t> given;  // by row id: the pair the row gave, or kNoPair
+    std::string trouble;
+  };
   struct Pending {
     std::string original, translated, file;
     const RowStore* rows;
     std::uint64_t changes;
+    std::shared_ptr<std::atomic<bool>> stop;
     std::future<std::unique_ptr<Built>> built;
+    std::vector<RowId> changed;  // rows changed while it was built
+    bool reset = false;          // the rows were reset meanwhile: build again
   };
-  std::optional<Pending> pending_;  // a memory being built on a worker thread
-  // Builds of pairs no more wanted, let finish without waiting for them.
-  std::vector<std::future<std::unique_ptr<Built>>> abandoned_;
+
+  bool Wanted(std::string_view original, std::string_view translated, const std::string& memoryFile) const;
+  bool Current(std::string_view original, std::string_view translated, const std::string& memoryFile) const;
+  void Start(std::string_view original, std::string_view translated, const std::string& memoryFile);
+  void Finish();
+  // Hands a build or a memory no more wanted to a worker to stop or free.
+  void Abandon();
+  Fields FieldsOf() const;
+  void FollowOne(const RowStore& rows, const Fields& fields, RowId row);
+  void Name(TranslationMemory& memory);
+
+  const TResourceTable& table_;
+  std::unique_ptr<Built> built_;  // the memory of the pair below
+  std::string original_, translated_, file_;
+  const void* rows_ = nullptr;  // the row store followed (a table opened anew has another)
+  std::uint64_t changes_ = 0;
+  bool stale_ = false;
+  std::string trouble_;
+  std::optional<Pending> pending_;
+  std::vector<std::future<void>> abandoned_;
 };
 
 }  // namespace editor::memory

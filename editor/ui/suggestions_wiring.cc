@@ -144,12 +144,10 @@ const std::vector<memory::Suggestion>& SuggestionsWiring::Current() {
   if (!key.row) return suggestions_;
   const memory::TranslationMemory& memory = Memory();
   const std::string original = ValueOf(table, *key.row, FieldOf(table, "Original"));
-  const memory::Origin own{ValueOf(table, *key.row, FieldOf(table, "ResFile")),
-                           ValueOf(table, *key.row, FieldOf(table, "ResID"))};
   memory::SuggestionQuery query;
   query.original = original;
   query.limit = kMostSuggestions;
-  query.skip = &own;
+  query.skipRow = static_cast<std::uint32_t>(*key.row);
   suggestions_ = memory.Suggestions(query);
   return suggestions_;
 }
