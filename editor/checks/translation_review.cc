@@ -86,6 +86,7 @@ void TranslationReview::Recount() {
   view_ = all_ = Progress();
   counted_.clear();
   countsValid_ = true;
+  sameOriginal_.Clear();
   if (!table_.IsOpen()) return;
   cache_->SetTranslationInOtherScript(TranslationsInOtherScript(table_));
   const RowStore& rows = table_.Rows();
@@ -140,19 +141,17 @@ Findings TranslationReview::FindingsAt(std::size_t position) {
 void TranslationReview::AddConsistency(RowId row, StoredText translated, Findings& findings) {
   const StoredText original = cache_->Original(table_.Rows(), row);
   if (!original || original->empty() || !translated || translated->empty()) return;
-  // One pass comparing originals (a few milliseconds at a million rows), where an
-  // index of every original would be built again at each change.
   const RowStore& rows = table_.Rows();
   const CheckedFields& fields = cache_->Fields();
+  // Made at the first question after each count of the rows.
+  if (!sameOriginal_.BuiltFor(rows)) sameOriginal_.Build(rows, *fields.original);
   ConsistencyIndex same;
   same.Add(*original, *translated);
-  for (RowId other = 0; other < rows.SlotCount(); ++other) {
-    if (other == row || !rows.IsLive(other)) continue;
-    const FieldValue otherOriginal = rows.Get(other, *fields.original);
-    if (!otherOriginal || otherOriginal->size() != original->size() || *otherOriginal != *original) continue;
+  sameOriginal_.ForEachRowOf(rows, *original, [&](RowId other) {
+    if (other == row) return;
     const FieldValue otherTranslated = rows.Get(other, *fields.translated);
     if (otherTranslated && !otherTranslated->empty()) same.Add(*original, *otherTranslated);
-  }
+  });
   if (std::optional<Finding> finding = same.FindingFor(*original, *translated)) findings.push_back(std::move(*finding));
 }
 

@@ -21,6 +21,7 @@
 #include "editor/checks/consistency.h"
 #include "editor/checks/findings_cache.h"
 #include "editor/checks/progress.h"
+#include "editor/checks/same_original_rows.h"
 #include "editor/table/resource_table.h"
 
 namespace editor::checks {
@@ -106,6 +107,7 @@ class TranslationReview : public TableViewObserver {
 
   TResourceTable& table_;
   std::shared_ptr<FindingsCache> cache_;
+  SameOriginalRows sameOriginal_;  // for "inconsistent", made again after each count
   Progress view_;
   Progress all_;
   bool countsValid_ = false;

@@ -92,15 +92,19 @@ void TableMemory::Abandon() {
   std::erase_if(abandoned_, Ready);
   if (pending_) {
     pending_->stop->store(true);
-    abandoned_.push_back(std::async(std::launch::async, [built = std::move(pending_->built)]() mutable { built.wait(); }));
+    abandoned_.push_back(std::async(std::launch::async, [built = std::move(pending_->built)]() mutable { built.get(); }));
     pending_.reset();
   }
 }
 
-void TableMemory::Start(std::string_view original, std::string_view translated, const std::string& memoryFile) {
+void TableMemory::Release() {
   Abandon();
-  // The memory of before is of no more use: freed meanwhile, elsewhere.
   if (built_) abandoned_.push_back(std::async(std::launch::async, [built = std::move(built_)]() mutable { built.reset(); }));
+}
+
+void TableMemory::Start(std::string_view original, std::string_view translated, const std::string& memoryFile) {
+  Release();  // the memory of before is of no more use
+  ++builds_;
   const RowStore* rows = table_.IsOpen() ? &table_.Rows() : nullptr;
   const Fields fields = FieldsOf();
   std::vector<Stretch> stretches;
@@ -109,14 +113,27 @@ void TableMemory::Start(std::string_view original, std::string_view translated, 
     stretches.resize(StretchesFor(slots, kMostStretches));
     ForStretches(slots, stretches.size(), [&](std::size_t piece, std::size_t begin, std::size_t end) {
       Stretch& stretch = stretches[piece];
-      for (RowId row = begin; row < end; ++row) {
-        if (!rows->IsLive(row)) continue;
-        const std::string_view text = ValueOf(*rows, row, fields.original);
-        const std::string_view translation = ValueOf(*rows, row, fields.translated);
-        if (text.empty() || translation.empty()) continue;
-        stretch.bytes.append(text).append(translation);
-        stretch.entries.push_back(
-            {row, static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(translation.size())});
+      // Sized first, so that the bytes the memory keeps are no more than the texts.
+      std::size_t bytes = 0, entries = 0;
+      for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+          stretch.bytes.reserve(bytes);
+          stretch.entries.reserve(entries);
+        }
+        for (RowId row = begin; row < end; ++row) {
+          if (!rows->IsLive(row)) continue;
+          const std::string_view text = ValueOf(*rows, row, fields.original);
+          const std::string_view translation = ValueOf(*rows, row, fields.translated);
+          if (text.empty() || translation.empty()) continue;
+          if (pass == 0) {
+            bytes += text.size() + translation.size();
+            ++entries;
+            continue;
+          }
+          stretch.bytes.append(text).append(translation);
+          stretch.entries.push_back(
+              {row, static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(translation.size())});
+        }
       }
     });
   }
@@ -129,6 +146,9 @@ void TableMemory::Start(std::string_view original, std::string_view translated, 
                                                     memoryFile]() mutable -> std::unique_ptr<Built> {
     auto built = std::make_unique<Built>();
     built->given.assign(slots, TranslationMemory::kNoPair);
+    std::size_t pairs = 0;
+    for (const Stretch& stretch : stretches) pairs += stretch.entries.size();
+    built->memory.Reserve(pairs);
     std::size_t done = 0;
     for (Stretch& stretch : stretches) {
       const std::string_view bytes = built->memory.Keep(std::move(stretch.bytes));

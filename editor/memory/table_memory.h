@@ -50,6 +50,9 @@ class TableMemory {
                                    const std::string& memoryFile);
   // The next call builds anew (the memory file changed).
   void Forget() { stale_ = true; }
+  // Gives up what is built and being built, freed on a worker (the table's rows are
+  // about to be replaced: their memory takes no room beside the new rows').
+  void Release();
   // What the table tells its views: a change of `row` alone is followed at once;
   // after RowsReset the next call builds anew when the rows changed.
   void RowChanged(RowId row);
@@ -57,6 +60,8 @@ class TableMemory {
 
   // Why the workspace memory's pairs are missing; empty when they are not.
   const std::string& Trouble() const { return trouble_; }
+  // How many builds were started, for the tests.
+  std::size_t Builds() const { return builds_; }
 
  private:
   struct Fields {
@@ -94,6 +99,7 @@ class TableMemory {
   std::uint64_t changes_ = 0;
   bool stale_ = false;
   std::string trouble_;
+  std::size_t builds_ = 0;
   std::optional<Pending> pending_;
   std::vector<std::future<void>> abandoned_;
 };

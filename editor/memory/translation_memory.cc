@@ -62,6 +62,12 @@ std::span<const TokenId> TranslationMemory::UnitsOfSource(std::uint32_t source) 
   return std::span<const TokenId>(units_).subspan(sources_[source].unitBegin, sources_[source].unitCount);
 }
 
+void TranslationMemory::Reserve(std::size_t pairs) {
+  sources_.reserve(pairs);
+  translations_.reserve(pairs);
+  origins_.reserve(pairs);
+}
+
 std::string_view TranslationMemory::Keep(std::string bytes) {
   kept_.push_back(std::make_unique<std::string>(std::move(bytes)));
   return *kept_.back();
@@ -166,11 +172,12 @@ std::uint32_t TranslationMemory::AddCode(std::string_view original, std::string_
     }
     break;
   }
-  if (*link == kNone) {
-    *link = static_cast<std::uint32_t>(translations_.size());
+  // `link` may lie in translations_, which a new translation moves.
+  std::uint32_t index = *link;
+  if (index == kNone) {
+    index = *link = static_cast<std::uint32_t>(translations_.size());
     translations_.push_back(Translation{Held(translation), source, kNone, kNone, kNone, 0});
   }
-  const std::uint32_t index = *link;
   Translation& held = translations_[index];
   std::uint32_t node = freeOrigins_;
   if (node != kNone) {

@@ -114,6 +114,9 @@ class TranslationMemory {
   // lying in them are held without a copy.
   std::string_view Keep(std::string bytes);
 
+  // Room for `pairs` pairs, added without growing the memory's lists on the way.
+  void Reserve(std::size_t pairs);
+
   std::size_t OriginalCount() const { return sources_.size(); }
   std::size_t PairCount() const { return translations_.size(); }
 

@@ -448,6 +448,7 @@ void TMainForm::cmbLanguageChange(QComboBox* sender) {
       if (!finished) form.ShowHeldLanguage(sender, column);
     }
   } noted{*this, sender, column, language, report};
+  if (suggestions_) suggestions_->RowsReplacing();
   auto import = [&] {
     WithHourglass([&] { ImportLanguage(tblResource, FAppDir, language, column, options, report); });
   };

@@ -49,6 +49,9 @@ class SuggestionsWiring : public QObject, public TableViewObserver {
   // pending edit; a number without a suggestion says so in the note panel.
   void Apply(int number);
 
+  // The table's rows are about to be replaced by an import: the memory is let go.
+  void RowsReplacing() { memory_.Release(); }
+
   // The list is brought up to date once the window has been idle a moment, so that
   // a walk of many rows or a burst of keys searches once, and the memory is built
   // for a pair only when the list is seen.

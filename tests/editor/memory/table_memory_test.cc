@@ -99,6 +99,66 @@ TEST_F(TableMemoryTest, FollowsRandomEditsInsertsAndDeletionsAsAFreshMemoryWould
   EXPECT_TRUE(followed.Trouble().empty());
 }
 
+// Tells the memory what the table tells its views, as the window does.
+class Teller : public TableViewObserver {
+ public:
+  Teller(TResourceTable& table, TableMemory& memory) : table_(table), memory_(memory) { table_.AddObserver(this); }
+  ~Teller() override { table_.RemoveObserver(this); }
+  void ViewReset() override { memory_.RowsReset(); }
+  void RowChanged(std::size_t position) override { memory_.RowChanged(table_.ViewRowId(position)); }
+  void RowInserted(std::size_t) override { memory_.RowsReset(); }
+  void RowRemoved(std::size_t) override { memory_.RowsReset(); }
+  void CurrentRowChanged() override {}
+
+ private:
+  TResourceTable& table_;
+  TableMemory& memory_;
+};
+
+TEST_F(TableMemoryTest, FollowsToldPostsOneRowAtATimeWithoutBuildingAgain) {
+  // Few originals, many translations each: an original's list of translations
+  // grows and shrinks through every post.
+  const char* originals[] = {"Open", "&amp;Open", "Open...", "Export to PDF", ""};
+  std::vector<std::string> translations{""};
+  for (int k = 0; k < 300; ++k) translations.push_back("T" + std::to_string(k));
+  const std::string memoryFile = MemoryFilePath("Parlivo translation memory 1\nen\tes\tglossary.tmx\tOpen\tT7\n");
+  std::mt19937 random(11);
+  for (int k = 0; k < 40; ++k) {
+    InsertRow(table_, "vltrcClass", "id" + std::to_string(k), originals[random() % 4],
+              translations[random() % translations.size()].c_str());
+  }
+  TableMemory followed(table_);
+  Teller teller(table_, followed);
+  EXPECT_EQ(followed.IfBuilt("English", "Spanish", memoryFile), nullptr);
+  for (int step = 0; step < 400; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    table_.MoveToPosition(random() % static_cast<std::size_t>(table_.RowCount()));
+    table_.BeginEdit();
+    if (random() % 5 == 0) table_.SetFieldText("Original", originals[random() % std::size(originals)]);
+    else table_.SetFieldText("Translated", translations[random() % translations.size()]);
+    table_.PostRow();
+    // Now and then the build on the worker is looked at while posts go on.
+    if (step % 7 != 0) continue;
+    const TranslationMemory* memory = step % 14 == 0 ? followed.IfBuilt("English", "Spanish", memoryFile)
+                                                     : &followed.For("English", "Spanish", memoryFile);
+    if (!memory) continue;
+    TranslationMemory fresh;
+    AddTableRows(fresh, table_);
+    AddEntries(fresh, MemoryFile(memoryFile), "English", "Spanish");
+    for (const char* original : originals) {
+      if (*original) ASSERT_EQ(Offers(*memory, original), Offers(fresh, original)) << original;
+    }
+  }
+  EXPECT_EQ(followed.Builds(), 1u);
+  // A sort or a filter changes no row and builds nothing; a row deleted builds anew.
+  table_.SetIndexFieldNames("Translated");
+  EXPECT_NE(followed.IfBuilt("English", "Spanish", memoryFile), nullptr);
+  table_.DeleteRow();
+  EXPECT_EQ(followed.IfBuilt("English", "Spanish", memoryFile), nullptr);
+  EXPECT_EQ(followed.Builds(), 2u);
+  EXPECT_EQ(Offers(followed.For("English", "Spanish", memoryFile), "Open").empty(), false);
+}
+
 TEST_F(TableMemoryTest, AnotherPairIsBuiltAnewAndADamagedMemoryFileIsLeftOutWithItsReason) {
   InsertRow(table_, "vltrcClass", "clsSave", "Save", "Guardar");
   const std::string good = MemoryFilePath(

@@ -1,0 +1,38 @@
+// The rows of a table grouped by their Original, for "inconsistent": an index made
+// once for a count of the rows (a hash of each row's Original, worked out on
+// several threads, and a chain of the rows of each hash), through which the rows of
+// one Original are found in the time their own number takes. The texts are read
+// from the rows when asked, so that translations posted since count at once; rows
+// added since are looked through one by one, and an Original edited since is found
+// under its new text at the next Build.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "editor/table/row_store.h"
+
+namespace editor::checks {
+
+class SameOriginalRows {
+ public:
+  // Indexes the live rows of `rows` by their value of `originalField`.
+  void Build(const RowStore& rows, std::size_t originalField);
+  void Clear();
+  bool BuiltFor(const RowStore& rows) const { return rows_ == &rows; }
+
+  // Calls `each` for every live row of `rows` (the store Build took) whose Original
+  // is `original`.
+  void ForEachRowOf(const RowStore& rows, std::string_view original, const std::function<void(RowId)>& each) const;
+
+ private:
+  const RowStore* rows_ = nullptr;
+  std::size_t field_ = 0;
+  std::vector<std::uint32_t> heads_;  // by hash, the last row of its chain
+  std::vector<std::uint32_t> next_;   // by row, the one before it in its chain
+};
+
+}  // namespace editor::checks
