@@ -47,6 +47,16 @@ void Line(const char* what, double seconds, const char* against, double floor) {
               seconds / floor);
 }
 
+// Bytes resident now.
+double ResidentMb() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,11 +78,13 @@ int main(int argc, char** argv) {
   editor::ImportLanguage(table, appDir, "English", "Original");
   editor::ImportLanguage(table, appDir, "Chinese", "Translated");
   const std::size_t originalField = table.FieldIndex("Original"), translatedField = table.FieldIndex("Translated");
-  std::vector<double> starts, builds, walks;
+  std::vector<double> starts, builds, walks, room;
   for (int run = 0; run < 3; ++run) {
+    const double before = ResidentMb();
     editor::memory::TableMemory memory(table);
     starts.push_back(Seconds([&] { memory.IfBuilt("English", "Chinese", memoryFile); }));
     builds.push_back(Seconds([&] { memory.For("English", "Chinese", memoryFile); }));
+    room.push_back(ResidentMb() - before);
     walks.push_back(Seconds([&] {
       std::size_t bytes = 0;
       const editor::RowStore& rows = table.Rows();
@@ -87,6 +99,8 @@ int main(int argc, char** argv) {
   }
   Line("a build's start on the window's thread", Median(starts), "(one walk reading the two texts)", Median(walks));
   std::printf("%-40s %9.3f ms   (on a worker thread)\n", "the build", Median(builds) * 1e3);
+  std::printf("%-40s %9.1f MB   (the table's texts: %.1f MB)\n", "the memory's room", Median(room),
+              static_cast<double>(table.Rows().TextBytes()) / 1e6);
 
   // Posting one edit on the table alone: the floor of the window's post.
   const auto rowCount = static_cast<std::size_t>(table.RowCount());

@@ -18,6 +18,14 @@ void SameOriginalRows::Clear() {
   rows_ = nullptr;
   std::vector<std::uint32_t>().swap(heads_);
   std::vector<std::uint32_t>().swap(next_);
+  std::vector<std::uint32_t>().swap(chain_);
+}
+
+std::uint32_t SameOriginalRows::ChainOf(const RowStore& rows, RowId row) const {
+  if (!rows.IsLive(row)) return kNone;
+  const FieldValue original = rows.Get(row, field_);
+  if (!original || original->empty()) return kNone;
+  return static_cast<std::uint32_t>(HashOf(*original) & (heads_.size() - 1));
 }
 
 void SameOriginalRows::Build(const RowStore& rows, std::size_t originalField) {
@@ -25,23 +33,34 @@ void SameOriginalRows::Build(const RowStore& rows, std::size_t originalField) {
   const std::size_t slots = rows.SlotCount();
   heads_.assign(std::bit_ceil(std::max<std::size_t>(2 * slots, 16)), kNone);
   next_.assign(slots, kNone);
-  const std::size_t mask = heads_.size() - 1;
-  // The hashes on several threads, kept in next_ until the chains are laid.
-  std::vector<std::uint32_t> hashes(slots, kNone);
+  chain_.assign(slots, kNone);
+  field_ = originalField;
+  // The chains' hashes on several threads, then the chains laid.
   ForStretches(slots, StretchesFor(slots, kMostStretches), [&](std::size_t, std::size_t begin, std::size_t end) {
-    for (RowId row = begin; row < end; ++row) {
-      if (!rows.IsLive(row)) continue;
-      const FieldValue original = rows.Get(row, originalField);
-      if (original && !original->empty()) hashes[row] = static_cast<std::uint32_t>(HashOf(*original) & mask);
-    }
+    for (RowId row = begin; row < end; ++row) chain_[row] = ChainOf(rows, row);
   });
   for (RowId row = 0; row < slots; ++row) {
-    if (hashes[row] == kNone) continue;
-    next_[row] = heads_[hashes[row]];
-    heads_[hashes[row]] = row;
+    if (chain_[row] == kNone) continue;
+    next_[row] = heads_[chain_[row]];
+    heads_[chain_[row]] = row;
   }
   rows_ = &rows;
-  field_ = originalField;
+}
+
+void SameOriginalRows::Follow(const RowStore& rows, RowId row) {
+  if (&rows != rows_ || row >= next_.size()) return;
+  const std::uint32_t chain = ChainOf(rows, row);
+  if (chain == chain_[row]) return;
+  if (chain_[row] != kNone) {
+    std::uint32_t* link = &heads_[chain_[row]];
+    while (*link != row) link = &next_[*link];
+    *link = next_[row];
+  }
+  chain_[row] = chain;
+  next_[row] = kNone;
+  if (chain == kNone) return;
+  next_[row] = heads_[chain];
+  heads_[chain] = row;
 }
 
 void SameOriginalRows::ForEachRowOf(const RowStore& rows, std::string_view original,

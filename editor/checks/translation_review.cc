@@ -226,6 +226,7 @@ bool TranslationReview::CountChange(RowId row) {
 void TranslationReview::RowChanged(std::size_t position) {
   if (table_.IsOpen() && position < static_cast<std::size_t>(std::max(table_.RowCount(), 0))) {
     if (RowSources* sources = cache_->Sources()) sources->RowChanged(table_.ViewRowId(position));
+    sameOriginal_.Follow(table_.Rows(), table_.ViewRowId(position));
     if (!CountChange(table_.ViewRowId(position))) countsValid_ = false;
   }
   Changed();
@@ -253,6 +254,9 @@ void TranslationReview::RowInserted(std::size_t position) {
   if (RowSources* sources = cache_->Sources();
       sources && table_.IsOpen() && position < static_cast<std::size_t>(std::max(table_.RowCount(), 0))) {
     sources->RowChanged(table_.ViewRowId(position));
+  }
+  if (table_.IsOpen() && position < static_cast<std::size_t>(std::max(table_.RowCount(), 0))) {
+    sameOriginal_.Follow(table_.Rows(), table_.ViewRowId(position));
   }
   // A posted row that moved was counted as it left; any other row is new here.
   const bool moved = table_.IsOpen() && position < static_cast<std::size_t>(std::max(table_.RowCount(), 0)) &&

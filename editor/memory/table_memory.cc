@@ -1,5 +1,7 @@
 #include "editor/memory/table_memory.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -31,14 +33,22 @@ std::string_view ValueOf(const RowStore& rows, RowId row, const std::optional<st
 
 bool Ready(const std::future<void>& work) { return work.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
 
+// A memory's room is many blocks allocated on a worker's thread; once they are free
+// the allocator is asked to give their pages back, or the room would stay taken
+// beside the next memory's (freed on one thread, allocated again on another).
+template <typename Held>
+void FreeAndGiveBack(Held& held) {
+  held = Held();
+  ::malloc_trim(0);
+}
+
 }  // namespace
 
 TableMemory::TableMemory(const TResourceTable& table) : table_(table) {}
 
 TableMemory::~TableMemory() {
-  if (pending_) pending_->stop->store(true);
-  pending_.reset();  // waits for the build, which stops soon
-  abandoned_.clear();
+  Release();
+  abandoned_.clear();  // waits for the build, which stops soon, and for the frees
 }
 
 TableMemory::Fields TableMemory::FieldsOf() const {
@@ -92,14 +102,19 @@ void TableMemory::Abandon() {
   std::erase_if(abandoned_, Ready);
   if (pending_) {
     pending_->stop->store(true);
-    abandoned_.push_back(std::async(std::launch::async, [built = std::move(pending_->built)]() mutable { built.get(); }));
+    abandoned_.push_back(std::async(std::launch::async, [built = std::move(pending_->built)]() mutable {
+      std::unique_ptr<Built> stopped = built.get();
+      FreeAndGiveBack(stopped);
+    }));
     pending_.reset();
   }
 }
 
 void TableMemory::Release() {
   Abandon();
-  if (built_) abandoned_.push_back(std::async(std::launch::async, [built = std::move(built_)]() mutable { built.reset(); }));
+  if (built_) {
+    abandoned_.push_back(std::async(std::launch::async, [built = std::move(built_)]() mutable { FreeAndGiveBack(built); }));
+  }
 }
 
 void TableMemory::Start(std::string_view original, std::string_view translated, const std::string& memoryFile) {
@@ -169,6 +184,7 @@ void TableMemory::Start(std::string_view original, std::string_view translated, 
         built->trouble = failure.what();
       }
     }
+    ::malloc_trim(0);  // what building took and gave up, given back
     return built;
   });
 }

@@ -1,5 +1,6 @@
 // The review's checks that need the whole table: "inconsistent" among a row's
-// findings (information, never a mark), following posted edits; and the unchanged
+// findings (information, never a mark), following posted edits, rows added and
+// deleted and Originals changed; and the unchanged
 // single word of a translation written in another script, decided from the table.
 #include <gtest/gtest.h>
 
@@ -56,6 +57,28 @@ TEST(TableWideReview, AnOriginalTranslatedTwoWaysIsInformationThatFollowsEdits) 
   EXPECT_EQ(FindingOf(review.CurrentFindings(), CheckKind::Inconsistent), nullptr);
   table.PostRow();
   EXPECT_EQ(FindingOf(review.FindingsAt(PositionOf(table, "insPropTop")), CheckKind::Inconsistent), nullptr);
+
+  // Another row's Original becoming the same, a row added, a row deleted: each
+  // counts at once, without the rows counted afresh.
+  auto othersOfTop = [&] {
+    const Findings findings = review.FindingsAt(PositionOf(table, "insPropTop"));
+    const Finding* finding = FindingOf(findings, CheckKind::Inconsistent);
+    return finding ? finding->message : std::string();
+  };
+  PositionOf(table, "insPropLeft");
+  table.BeginEdit();
+  table.SetFieldText("Original", "Top");
+  table.PostRow();
+  EXPECT_NE(othersOfTop().find("Izquierda"), std::string::npos) << othersOfTop();
+  Insert(table, "insNewTop", "Top", "Oben");
+  EXPECT_NE(othersOfTop().find("Oben"), std::string::npos) << othersOfTop();
+  PositionOf(table, "insPropLeft");
+  table.BeginEdit();
+  table.SetFieldText("Original", "Left");
+  table.PostRow();
+  PositionOf(table, "insNewTop");
+  table.DeleteRow();
+  EXPECT_EQ(othersOfTop(), "");
 }
 
 TEST(TableWideReview, ASingleWordLeftUnchangedCountsWhenTheTranslationsAreInAnotherScript) {

@@ -4,7 +4,8 @@
 // the cell as the pending edit (Esc, posting and undo as for typing); an adapted
 // suggestion is posted adapted; posted edits change what is offered; "&0.预翻译"
 // fills the untranslated rows as one step to undo, and its fuzzy variant leaves
-// its fills stale; an Original translated two ways says so in the pane.
+// its fills stale; an Original translated two ways says so in the pane; another
+// language is offered from its own memory, built while the window goes on.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -46,6 +47,8 @@ class SuggestionsTest : public ::testing::Test {
     // one "Yes" are left untranslated, one "Top" is translated otherwise, and the
     // workspace memory knows "Export to RTF".
     std::filesystem::copy(testing_support::SamplesDir() / "Spanish", folder_.Dir() / "Chinese");
+    std::filesystem::copy(testing_support::SamplesDir() / "Spanish", folder_.Dir() / "German");
+    Blank("German/vltrcExports.XML", "Text=\"Exportar a CSV\"", "Text=\"Nach CSV exportieren\"");
     Blank("Chinese/vltrcDesgn.XML", "Name=\"dsgMenuHelp\" Text=\"A&amp;yuda\"", "Name=\"dsgMenuHelp\" Text=\"\"");
     Blank("Chinese/vltrcInsp.XML", "Name=\"insBoolYes\" Text=\"S\u00ED\"", "Name=\"insBoolYes\" Text=\"\"");
     Blank("Chinese/vltrcInsp.XML", "Name=\"insVAlignTop\" Text=\"Arriba\"", "Name=\"insVAlignTop\" Text=\"Superior\"");
@@ -284,6 +287,29 @@ TEST_F(SuggestionsTest, AnOriginalTranslatedTwoWaysSaysSoInThePaneAndTheSuggesti
   EXPECT_EQ(Cell("insPropTop"), "Superior");
   EXPECT_EQ(form_->Pane().Pane().Findings->text().toStdString().find("inconsistent"), std::string::npos)
       << form_->Pane().Pane().Findings->text().toStdString();
+}
+
+TEST_F(SuggestionsTest, AnotherLanguageIsOfferedFromItsOwnMemory) {
+  GoTo("expRtfTitle");
+  EXPECT_NE(ListText().find("Exportar a CSV"), std::string::npos) << ListText();
+  testing_support::PickEntry(form_->cmbTranslated, QStringLiteral("German"));
+  GoTo("expRtfTitle");
+  // Built on a worker: the list says so until it is done, then shows German's pairs
+  // alone (the workspace memory's pair is Chinese).
+  EXPECT_TRUE(QTest::qWaitFor([this] { return ListText().find("Nach CSV exportieren") != std::string::npos; }))
+      << ListText();
+  EXPECT_EQ(ListText().find("Exportar a CSV"), std::string::npos) << ListText();
+  EXPECT_EQ(ListText().find(kTmxTranslation), std::string::npos) << ListText();
+  ASSERT_FALSE(Suggestions().Current().empty());
+  const std::string first = Suggestions().Current()[0].translation;
+  ClickCell(Row("expRtfTitle"), kTranslated);
+  ASSERT_EQ(Focus(), form_->DBGrid);
+  Key(Qt::Key_1, Qt::ControlModifier);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(Cell("expRtfTitle"), first);
+  // The post is offered at once to the row it now matches exactly elsewhere.
+  GoTo("expCsvTitle");
+  EXPECT_NE(ListText().find("(vltrcExports/expRtfTitle)"), std::string::npos) << ListText();
 }
 
 }  // namespace
