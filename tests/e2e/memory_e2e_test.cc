@@ -4,9 +4,7 @@
 // the resource files, and Ctrl+Z takes the whole fill back, which the next Ctrl+S
 // writes too.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -34,23 +32,14 @@ void Replace(const fs::path& path, const std::string& from, const std::string& t
   std::ofstream(path, std::ios::binary) << bytes.replace(at, from.size(), to);
 }
 
-std::atomic<int> folderCount{0};
-
 class MemoryE2E : public e2e::ParlivoFixture {
  protected:
   void SetUp() override {
-    if (!XSession::Available()) GTEST_SKIP() << "Xvfb is not installed: run scripts/setup";
-    root_ = fs::path(::testing::TempDir()) /
-            ("parlivo_memory_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(folderCount++));
-    fs::remove_all(root_);
-    for (const char* folder : {"program", "logs"}) fs::create_directories(root_ / folder);
-    const fs::path samples = fs::path(PK_SOURCE_DIR) / "samples";
-    fs::copy(samples / "English", Program() / "English", fs::copy_options::recursive);
-    fs::copy(samples / "Spanish", Program() / "Chinese", fs::copy_options::recursive);
+    if (!MakeCase("parlivo_memory_e2e")) return;
+    CopySample("English", Program());
+    CopySample("Spanish", Program(), "Chinese");
     Replace(Program() / "Chinese/vltrcDesgn.XML", "Name=\"dsgMenuHelp\" Text=\"A&amp;yuda\"", kHelpBlank);
     Replace(Program() / "Chinese/vltrcInsp.XML", "Name=\"insBoolYes\" Text=\"S\u00ED\"", kYesBlank);
-    fs::create_symlink(PARLIVO_PATH, Program() / "Parlivo");
-    x_ = std::make_unique<XSession>((root_ / "logs").string());
   }
 
   bool Holds(const char* file, const char* text) const {
