@@ -1,7 +1,5 @@
 #include "editor/memory/table_memory.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <chrono>
 
@@ -21,8 +19,8 @@ struct Stretch {
     RowId row;
     std::uint32_t originalSize, translationSize;
   };
-  std::string bytes;
-  std::vector<Entry> entries;
+  LargeBytes bytes;
+  LargeVector<Entry> entries;
 };
 
 std::string_view ValueOf(const RowStore& rows, RowId row, const std::optional<std::size_t>& field) {
@@ -32,15 +30,6 @@ std::string_view ValueOf(const RowStore& rows, RowId row, const std::optional<st
 }
 
 bool Ready(const std::future<void>& work) { return work.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
-
-// A memory's room is many blocks allocated on a worker's thread; once they are free
-// the allocator is asked to give their pages back, or the room would stay taken
-// beside the next memory's (freed on one thread, allocated again on another).
-template <typename Held>
-void FreeAndGiveBack(Held& held) {
-  held = Held();
-  ::malloc_trim(0);
-}
 
 }  // namespace
 
@@ -103,8 +92,7 @@ void TableMemory::Abandon() {
   if (pending_) {
     pending_->stop->store(true);
     abandoned_.push_back(std::async(std::launch::async, [built = std::move(pending_->built)]() mutable {
-      std::unique_ptr<Built> stopped = built.get();
-      FreeAndGiveBack(stopped);
+      built.get();  // freed here
     }));
     pending_.reset();
   }
@@ -113,7 +101,7 @@ void TableMemory::Abandon() {
 void TableMemory::Release() {
   Abandon();
   if (built_) {
-    abandoned_.push_back(std::async(std::launch::async, [built = std::move(built_)]() mutable { FreeAndGiveBack(built); }));
+    abandoned_.push_back(std::async(std::launch::async, [built = std::move(built_)]() mutable { built.reset(); }));
   }
 }
 
@@ -145,7 +133,8 @@ void TableMemory::Start(std::string_view original, std::string_view translated, 
             ++entries;
             continue;
           }
-          stretch.bytes.append(text).append(translation);
+          stretch.bytes.insert(stretch.bytes.end(), text.begin(), text.end());
+          stretch.bytes.insert(stretch.bytes.end(), translation.begin(), translation.end());
           stretch.entries.push_back(
               {row, static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(translation.size())});
         }
@@ -175,7 +164,7 @@ void TableMemory::Start(std::string_view original, std::string_view translated, 
         at += entry.originalSize + entry.translationSize;
         built->given[entry.row] = built->memory.AddRow(text, translation, static_cast<std::uint32_t>(entry.row));
       }
-      std::vector<Stretch::Entry>().swap(stretch.entries);
+      LargeVector<Stretch::Entry>().swap(stretch.entries);
     }
     if (!pairOriginal.empty() && !pairTranslated.empty()) {
       try {
@@ -184,7 +173,6 @@ void TableMemory::Start(std::string_view original, std::string_view translated, 
         built->trouble = failure.what();
       }
     }
-    ::malloc_trim(0);  // what building took and gave up, given back
     return built;
   });
 }
@@ -217,7 +205,7 @@ void TableMemory::Name(TranslationMemory& memory) {
 }
 
 void TableMemory::FollowOne(const RowStore& rows, const Fields& fields, RowId row) {
-  std::vector<std::uint32_t>& given = built_->given;
+  LargeVector<std::uint32_t>& given = built_->given;
   if (row >= given.size()) given.resize(row + 1, TranslationMemory::kNoPair);
   std::uint32_t& pair = given[row];
   std::string_view text, translation;

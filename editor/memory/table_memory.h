@@ -69,7 +69,7 @@ class TableMemory {
   };
   struct Built {
     TranslationMemory memory;
-    std::vector<std::uint32_t> given;  // by row id: the pair the row gave, or kNoPair
+    LargeVector<std::uint32_t> given;  // by row id: the pair the row gave, or kNoPair
     std::string trouble;
   };
   struct Pending {

@@ -68,15 +68,15 @@ void TranslationMemory::Reserve(std::size_t pairs) {
   origins_.reserve(pairs);
 }
 
-std::string_view TranslationMemory::Keep(std::string bytes) {
-  kept_.push_back(std::make_unique<std::string>(std::move(bytes)));
-  return *kept_.back();
+std::string_view TranslationMemory::Keep(LargeBytes bytes) {
+  kept_.push_back(std::move(bytes));  // a vector's move keeps its bytes where they are
+  return {kept_.back().data(), kept_.back().size()};
 }
 
 std::string_view TranslationMemory::Held(std::string_view text) {
   for (auto kept = kept_.rbegin(); kept != kept_.rend(); ++kept) {
-    const char* begin = (*kept)->data();
-    if (text.data() >= begin && text.data() + text.size() <= begin + (*kept)->size()) return text;
+    const char* begin = kept->data();
+    if (text.data() >= begin && text.data() + text.size() <= begin + kept->size()) return text;
   }
   if (blocks_.empty() || blocks_.back().size - blocks_.back().used < text.size()) {
     const std::size_t size = std::max(kBlockBytes, text.size());
@@ -101,7 +101,7 @@ std::uint32_t TranslationMemory::SourceOf(std::string_view original) const {
 std::uint32_t TranslationMemory::AddSource(std::string_view original) {
   const auto source = static_cast<std::uint32_t>(sources_.size());
   if (2 * (sources_.size() + 1) > sourceSlots_.size()) {
-    std::vector<std::uint32_t> slots(std::max<std::size_t>(kFirstSlots, 2 * sourceSlots_.size()), kNone);
+    LargeVector<std::uint32_t> slots(std::max<std::size_t>(kFirstSlots, 2 * sourceSlots_.size()), kNone);
     const std::size_t mask = slots.size() - 1;
     for (std::uint32_t held = 0; held < sources_.size(); ++held) {
       std::size_t slot = HashOf(sources_[held].text) & mask;
@@ -137,7 +137,7 @@ std::uint32_t TranslationMemory::AddSource(std::string_view original) {
   }
   // The core's chain: its head in coreSlots_, the others through nextOfCore.
   if (2 * (coreCount_ + 1) > coreSlots_.size()) {
-    std::vector<std::uint32_t> slots(std::max<std::size_t>(kFirstSlots, 2 * coreSlots_.size()), kNone);
+    LargeVector<std::uint32_t> slots(std::max<std::size_t>(kFirstSlots, 2 * coreSlots_.size()), kNone);
     const std::size_t mask = slots.size() - 1;
     for (std::uint32_t head : coreSlots_) {
       if (head == kNone) continue;

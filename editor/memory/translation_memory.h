@@ -33,6 +33,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "editor/memory/large_allocator.h"
 #include "editor/memory/similarity.h"
 
 namespace editor::memory {
@@ -110,9 +111,9 @@ class TranslationMemory {
   };
   PairView PairTexts(std::uint32_t pair) const;
   void SetRowNamer(RowNamer namer) { rowNamer_ = std::move(namer); }
-  // Keeps `bytes` as long as the memory lives and gives where they lie now: texts
-  // lying in them are held without a copy.
-  std::string_view Keep(std::string bytes);
+  // Keeps `bytes` as long as the memory lives and gives where they lie: texts lying
+  // in them are held without a copy.
+  std::string_view Keep(LargeBytes bytes);
 
   // Room for `pairs` pairs, added without growing the memory's lists on the way.
   void Reserve(std::size_t pairs);
@@ -173,20 +174,20 @@ class TranslationMemory {
   std::vector<Suggestion> Expand(const std::vector<Ranked>& ranked, const SuggestionQuery& query,
                                  const QueryUnits& units) const;
 
-  std::vector<Source> sources_;
-  std::vector<Translation> translations_;
-  std::vector<OriginNode> origins_;
+  LargeVector<Source> sources_;
+  LargeVector<Translation> translations_;
+  LargeVector<OriginNode> origins_;
   std::uint32_t freeOrigins_ = kNone;  // nodes given up, linked by next
   // Open addressing: sources by their text's hash, heads of core chains by the core's.
-  std::vector<std::uint32_t> sourceSlots_;
-  std::vector<std::uint32_t> coreSlots_;
+  LargeVector<std::uint32_t> sourceSlots_;
+  LargeVector<std::uint32_t> coreSlots_;
   std::size_t coreCount_ = 0;
   std::unordered_map<std::string, TokenId> tokenIds_;
-  std::vector<TokenId> units_;
+  LargeVector<TokenId> units_;
   // Per unit, the originals holding it and how often (255 for 255 times or more).
   struct Postings {
-    std::vector<std::uint32_t> sources;
-    std::vector<std::uint8_t> counts;
+    LargeVector<std::uint32_t> sources;
+    LargeVector<std::uint8_t> counts;
   };
   std::vector<Postings> postings_;
   // Origins that are no row, each once.
@@ -199,7 +200,7 @@ class TranslationMemory {
     std::size_t size = 0, used = 0;
   };
   std::vector<Block> blocks_;
-  std::vector<std::unique_ptr<std::string>> kept_;
+  std::vector<LargeBytes> kept_;
 };
 
 }  // namespace editor::memory

@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kShowSuggestionsCaption = "&9.翻译建议";  // translation suggestions
 constexpr int kMostSuggestions = 5;
 constexpr int kIdleMilliseconds = 120;
+constexpr const char* kBeingBuilt = "The translation memory is being built...";
 
 std::optional<std::size_t> FieldOf(const TResourceTable& table, const char* name) {
   try {
@@ -123,9 +124,14 @@ bool SuggestionsWiring::eventFilter(QObject* watched, QEvent* event) {
 }
 
 const memory::TranslationMemory& SuggestionsWiring::Memory() {
-  return memory_.For(form_.HeldLanguage("Original"), form_.HeldLanguage("Translated"),
-                     form_.AppDir() + std::string(memory::kMemoryFileName));
+  return memory_.For(form_.HeldLanguage("Original"), form_.HeldLanguage("Translated"), MemoryFile());
 }
+
+const memory::TranslationMemory* SuggestionsWiring::BuiltMemory() {
+  return memory_.IfBuilt(form_.HeldLanguage("Original"), form_.HeldLanguage("Translated"), MemoryFile());
+}
+
+std::string SuggestionsWiring::MemoryFile() const { return form_.AppDir() + std::string(memory::kMemoryFileName); }
 
 const std::vector<memory::Suggestion>& SuggestionsWiring::Current() {
   TResourceTable& table = form_.Table();
@@ -156,9 +162,8 @@ void SuggestionsWiring::Refresh() {
   idle_->stop();
   if (!shown_ || !form_.Pane().Shown()) return;
   // The memory of a pair is built on a worker thread; the list waits for it.
-  if (!memory_.IfBuilt(form_.HeldLanguage("Original"), form_.HeldLanguage("Translated"),
-                       form_.AppDir() + std::string(memory::kMemoryFileName))) {
-    list_->ShowNote(QStringLiteral("The translation memory is being built..."));
+  if (!BuiltMemory()) {
+    list_->ShowNote(QString::fromUtf8(kBeingBuilt));
     shownFor_.reset();
     idle_->start();
     return;
@@ -181,6 +186,12 @@ void SuggestionsWiring::Apply(int number) {
   if (!table.IsOpen() || table.ReadOnly()) return;
   // What is typed in the cell is handed over first; the suggestion replaces it.
   form_.DBGrid->CommitOpenEditor();
+  // The key never waits for a memory being built.
+  if (!BuiltMemory()) {
+    form_.StatusNote->setText(QString::fromUtf8(kBeingBuilt));
+    ScheduleRefresh();
+    return;
+  }
   const std::vector<memory::Suggestion>& suggestions = Current();
   if (number < 1 || static_cast<std::size_t>(number) > suggestions.size()) {
     form_.StatusNote->setText(QStringLiteral("No suggestion %1 for this row").arg(number));

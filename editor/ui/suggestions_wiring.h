@@ -43,10 +43,11 @@ class SuggestionsWiring : public QObject, public TableViewObserver {
 
   // The memory of the language pair the columns hold, in step with the rows.
   const memory::TranslationMemory& Memory();
-  // The current row's suggestions, best first.
+  // The current row's suggestions, best first (waiting for the memory's build).
   const std::vector<memory::Suggestion>& Current();
   // Puts suggestion `number` (1-based) into the current row's Translated cell as its
-  // pending edit; a number without a suggestion says so in the note panel.
+  // pending edit; a number without a suggestion, or a memory still being built, says
+  // so in the note panel.
   void Apply(int number);
 
   // The table's rows are about to be replaced by an import: the memory is let go.
@@ -68,6 +69,9 @@ class SuggestionsWiring : public QObject, public TableViewObserver {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The memory without waiting: none while it is being built.
+  const memory::TranslationMemory* BuiltMemory();
+  std::string MemoryFile() const;
   void BuildKeys();
   void BuildMenuItem();
   // Shows the current row's suggestions when the list is seen and they changed.

@@ -146,7 +146,8 @@ TEST_F(TableMemoryTest, FollowsToldPostsOneRowAtATimeWithoutBuildingAgain) {
     AddTableRows(fresh, table_);
     AddEntries(fresh, MemoryFile(memoryFile), "English", "Spanish");
     for (const char* original : originals) {
-      if (*original) ASSERT_EQ(Offers(*memory, original), Offers(fresh, original)) << original;
+      if (!*original) continue;
+      ASSERT_EQ(Offers(*memory, original), Offers(fresh, original)) << original;
     }
   }
   EXPECT_EQ(followed.Builds(), 1u);
