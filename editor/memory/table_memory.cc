@@ -1,5 +1,8 @@
 #include "editor/memory/table_memory.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -12,6 +15,7 @@ namespace {
 
 constexpr std::size_t kMostStretches = 16;
 constexpr std::size_t kRowsBetweenStops = 4096;  // how often a build looks whether it is still wanted
+constexpr int kBuildNiceness = 10;
 
 // The two texts of some rows, one after the other in `bytes`.
 struct Stretch {
@@ -28,6 +32,9 @@ std::string_view ValueOf(const RowStore& rows, RowId row, const std::optional<st
   const FieldValue held = rows.Get(row, *field);
   return held ? *held : std::string_view();
 }
+
+// A build gives way to the window's own threads: it runs at a lower priority.
+void GiveWay() { ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kBuildNiceness); }
 
 bool Ready(const std::future<void>& work) { return work.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
 
@@ -148,6 +155,7 @@ void TableMemory::Start(std::string_view original, std::string_view translated, 
                                                     pairOriginal = std::string(original),
                                                     pairTranslated = std::string(translated),
                                                     memoryFile]() mutable -> std::unique_ptr<Built> {
+    GiveWay();
     auto built = std::make_unique<Built>();
     built->given.assign(slots, TranslationMemory::kNoPair);
     std::size_t pairs = 0;

@@ -115,7 +115,8 @@ void SuggestionsWiring::SetShown(bool shown) {
   shown_ = shown;
   miShowSuggestions->setChecked(shown);
   form_.Pane().Pane().ShowBeside(shown);
-  Refresh();
+  // Once the window is idle: at start-up, the memory's build starts after the window is up.
+  ScheduleRefresh();
 }
 
 bool SuggestionsWiring::eventFilter(QObject* watched, QEvent* event) {

@@ -60,6 +60,11 @@ class SuggestionsTest : public ::testing::Test {
     form_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
     ClickCell(0, kTranslated);
+    // As a user waits for the list: the memory is built on a worker once the window is up.
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+      return !Suggestions().RefreshPending() &&
+             !Suggestions().List().toPlainText().contains(QStringLiteral("being built"));
+    }));
   }
   void Blank(const std::string& file, const std::string& from, const std::string& to) {
     std::string bytes = folder_.Read(file);
