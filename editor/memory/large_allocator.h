@@ -31,8 +31,14 @@ struct LargeAllocator {
   }
   void deallocate(T* at, std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
-    if (bytes < kMappedBlockBytes) ::operator delete(at);
-    else ::munmap(at, bytes);
+    if (bytes < kMappedBlockBytes) {
+      ::operator delete(at);
+      return;
+    }
+    // The pages first, which other threads' page faults need not wait for, then
+    // the mapping, which is quick once it is empty.
+    ::madvise(at, bytes, MADV_DONTNEED);
+    ::munmap(at, bytes);
   }
   template <typename U>
   bool operator==(const LargeAllocator<U>&) const {
