@@ -48,6 +48,11 @@ class TableMemory {
   // building started when it was not. A later For waits for it.
   const TranslationMemory* IfBuilt(std::string_view original, std::string_view translated,
                                    const std::string& memoryFile);
+  // True when the memory of the pair is built and in step, or being built: an
+  // IfBuilt would start no build.
+  bool Holds(std::string_view original, std::string_view translated, const std::string& memoryFile) const {
+    return Current(original, translated, memoryFile) || Wanted(original, translated, memoryFile);
+  }
   // The next call builds anew (the memory file changed).
   void Forget() { stale_ = true; }
   // Gives up what is built and being built, freed on a worker (the table's rows are

@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kShowSuggestionsCaption = "&9.翻译建议";  // translation suggestions
 constexpr int kMostSuggestions = 5;
 constexpr int kIdleMilliseconds = 120;
+constexpr int kSettledMilliseconds = 1000;
 constexpr const char* kBeingBuilt = "The translation memory is being built...";
 
 std::optional<std::size_t> FieldOf(const TResourceTable& table, const char* name) {
@@ -52,6 +53,7 @@ SuggestionsWiring::SuggestionsWiring(TMainForm& form) : form_(form), memory_(for
   BuildKeys();
   BuildMenuItem();
   form_.Table().AddObserver(this);
+  settled_.start();
   ScheduleRefresh();
 }
 
@@ -61,6 +63,7 @@ void SuggestionsWiring::ScheduleRefresh() { idle_->start(); }
 
 void SuggestionsWiring::ViewReset() {
   memory_.RowsReset();
+  settled_.restart();
   ScheduleRefresh();
 }
 
@@ -74,11 +77,13 @@ void SuggestionsWiring::RowChanged(std::size_t position) {
 
 void SuggestionsWiring::RowInserted(std::size_t) {
   memory_.RowsReset();
+  settled_.restart();
   ScheduleRefresh();
 }
 
 void SuggestionsWiring::RowRemoved(std::size_t) {
   memory_.RowsReset();
+  settled_.restart();
   ScheduleRefresh();
 }
 
@@ -129,6 +134,10 @@ const memory::TranslationMemory& SuggestionsWiring::Memory() {
 }
 
 const memory::TranslationMemory* SuggestionsWiring::BuiltMemory() {
+  if (!memory_.Holds(form_.HeldLanguage("Original"), form_.HeldLanguage("Translated"), MemoryFile()) &&
+      settled_.isValid() && settled_.elapsed() < kSettledMilliseconds) {
+    return nullptr;
+  }
   return memory_.IfBuilt(form_.HeldLanguage("Original"), form_.HeldLanguage("Translated"), MemoryFile());
 }
 

@@ -7,11 +7,13 @@
 //
 // The memory (editor/memory/table_memory.h) is the table's rows of the language
 // pair the columns hold plus the workspace memory's (Parlivo.TM) pairs of it,
-// built once per pair when first asked for and kept in step with posted edits. The
+// built on a worker once the rows have settled a second after a language's import
+// or a reset (the list says it is being built), and kept in step with posted edits. The
 // current row's own pair is never suggested to itself. While the list is hidden
 // nothing is searched, nor the memory built, until a key asks for a suggestion.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <cstdint>
 #include <optional>
@@ -51,7 +53,10 @@ class SuggestionsWiring : public QObject, public TableViewObserver {
   void Apply(int number);
 
   // The table's rows are about to be replaced by an import: the memory is let go.
-  void RowsReplacing() { memory_.Release(); }
+  void RowsReplacing() {
+    memory_.Release();
+    settled_.restart();
+  }
 
   // The list is brought up to date once the window has been idle a moment, so that
   // a walk of many rows or a burst of keys searches once, and the memory is built
@@ -81,6 +86,9 @@ class SuggestionsWiring : public QObject, public TableViewObserver {
   TMainForm& form_;
   SuggestionList* list_ = nullptr;
   QTimer* idle_ = nullptr;
+  // Since the rows were last replaced or reset: a build waits until they settle, so
+  // that it never runs beside the import or bulk step the user goes on with.
+  QElapsedTimer settled_;
   memory::TableMemory memory_;
   bool shown_ = true;
   // What the suggestions were found for: the row, the rows' changes, the pair.
