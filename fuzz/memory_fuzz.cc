@@ -2,9 +2,10 @@
 //   TMX       read as a TMX file: pairs or EMemoryFileError naming the file and a
 //             line, nothing else
 //   memory    read as the workspace memory file: entries or EMemoryFileError
-//   texts     lines as originals of a memory, the last as a new original: units lie
-//             inside their text in order, the search finds what the full scan
-//             finds, and adapting a near repeat never fails
+//   texts     lines as originals of a memory (from a file and as rows, some rows
+//             translated anew), the last as a new original: units lie inside
+//             their text in order, the search finds what the full scan finds, and
+//             adapting a near repeat never fails
 #include <string>
 #include <vector>
 
@@ -28,6 +29,15 @@ void Texts(std::string_view bytes) {
   }
   editor::memory::TranslationMemory memory;
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) memory.Add(lines[i], "t" + std::to_string(i % 3), {"f", lines[i]});
+  // The same lines as rows of a table, every third translated anew as a post does.
+  for (std::uint32_t row = 0; row + 1 < lines.size(); ++row) {
+    std::uint32_t pair = memory.AddRow(lines[row], "r" + std::to_string(row % 2), row);
+    if (row % 3 != 0 || pair == editor::memory::TranslationMemory::kNoPair) continue;
+    const editor::memory::TranslationMemory::PairView held = memory.PairTexts(pair);
+    FUZZ_CHECK(held.original == lines[row] && held.translation == "r" + std::to_string(row % 2));
+    memory.RemoveRow(pair, row);
+    memory.AddRow(lines[row], "t" + std::to_string(row % 3), row);
+  }
   const std::string& query = lines.back();
   const editor::memory::TokenizedText text = editor::memory::Tokenize(query);
   std::uint32_t last = 0;

@@ -14,11 +14,12 @@ namespace {
 // (an Original that is not the one recorded): the hash covers that alone, so a
 // record that takes in the Originals as they stand (a translation seen for the
 // first time) leaves every summary as it was, unchecked.
-std::uint64_t HashOf(StoredText original, StoredText translated, MadeAgainst madeAgainst) {
+std::uint64_t HashOf(StoredText original, StoredText translated, MadeAgainst madeAgainst, bool otherScript) {
   const std::hash<std::string_view> hash;
   std::uint64_t h = original ? hash(*original) * 0x9E3779B97F4A7C15ull + 1 : 2;
   h ^= (translated ? hash(*translated) + 3 : 4) + (h << 6) + (h >> 2);
   if (original && madeAgainst && *madeAgainst != *original) h ^= 0xC2B2AE3D27D4EB4Full + 5 + (h << 6) + (h >> 2);
+  if (otherScript) h ^= 0x165667B19E3779F9ull + 7 + (h << 6) + (h >> 2);
   return h == 0 ? 1 : h;
 }
 
@@ -60,7 +61,7 @@ void FindingsCache::Update(const RowReader& rows, RowId row, Entry& entry, Entry
   const StoredText original = Original(rows, row);
   const StoredText translated = Translated(rows, row);
   const MadeAgainst madeAgainst = MadeAgainstOf(rows, row);
-  const std::uint64_t hash = HashOf(original, translated, madeAgainst);
+  const std::uint64_t hash = HashOf(original, translated, madeAgainst, otherScript_);
   if (entry.hash == hash) return;
   std::swap(entry, before);
   if (entry.hash == hash) return;
@@ -71,6 +72,12 @@ void FindingsCache::Update(const RowReader& rows, RowId row, Entry& entry, Entry
 void FindingsCache::Grow(std::size_t slots) {
   if (entries_.size() < slots) entries_.resize(slots);
   if (before_.size() < slots) before_.resize(slots);
+}
+
+void FindingsCache::SetTranslationInOtherScript(bool other) {
+  if (other == otherScript_) return;
+  otherScript_ = other;
+  checker_.SetTranslationInOtherScript(other);
 }
 
 RowSummary FindingsCache::Summary(const RowReader& rows, RowId row) {
@@ -91,6 +98,7 @@ void FindingsCache::Refresh(const RowReader& rows) {
   std::atomic<std::size_t> next{0};
   platform::OnWorkers(platform::PiecesFor(rows.LiveCount(), 32768), [&](std::size_t) {
     TranslationChecker checker;
+    checker.SetTranslationInOtherScript(otherScript_);
     Findings scratch;
     for (std::size_t begin; (begin = next.fetch_add(kStretch, std::memory_order_relaxed)) < slots;) {
       const std::size_t end = std::min(slots, begin + kStretch);

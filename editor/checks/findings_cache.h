@@ -36,6 +36,11 @@ class FindingsCache {
   void SetSources(std::shared_ptr<RowSources> sources) { sources_ = std::move(sources); }
   RowSources* Sources() const { return sources_.get(); }
   MadeAgainst MadeAgainstOf(const RowReader& rows, RowId row) const;
+  // The translations are written in another script than the Latin originals
+  // (TranslationsInOtherScript): a single Latin word left unchanged counts. A row
+  // is checked again under a changed setting (it is part of what an entry was made
+  // against); entries made under either setting are kept.
+  void SetTranslationInOtherScript(bool other);
 
   // The row's summary, checking it when its texts changed since it was last asked.
   RowSummary Summary(const RowReader& rows, RowId row);
@@ -73,6 +78,7 @@ class FindingsCache {
   std::vector<Entry> before_;
   TranslationChecker checker_;
   Findings scratch_;
+  bool otherScript_ = false;
 };
 
 }  // namespace editor::checks

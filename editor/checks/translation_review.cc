@@ -104,7 +104,9 @@ void TranslationReview::Recount() {
   view_ = all_ = Progress();
   counted_.clear();
   countsValid_ = true;
+  sameOriginal_.Clear();
   if (!table_.IsOpen()) return;
+  cache_->SetTranslationInOtherScript(TranslationsInOtherScript(table_));
   const RowReader& rows = table_.Rows();
   const bool wholeTable = static_cast<std::size_t>(std::max(table_.RowCount(), 0)) == rows.LiveCount();
   std::vector<bool> inView;
@@ -161,10 +163,28 @@ Progress TranslationReview::TableProgress() {
 Findings TranslationReview::FindingsAt(std::size_t position) {
   if (!table_.IsOpen() || position >= static_cast<std::size_t>(std::max(table_.RowCount(), 0))) return {};
   const RowId row = table_.ViewRowId(position);
-  if (const std::optional<StoredText> shown = ShownTranslation(position)) {
-    return cache_->FindingsWith(table_.Rows(), row, *shown);
-  }
-  return cache_->FindingsOf(table_.Rows(), row);
+  const std::optional<StoredText> shown = ShownTranslation(position);
+  const StoredText translated = shown ? *shown : cache_->Translated(table_.Rows(), row);
+  Findings findings = cache_->FindingsWith(table_.Rows(), row, translated);
+  AddConsistency(row, translated, findings);
+  return findings;
+}
+
+void TranslationReview::AddConsistency(RowId row, StoredText translated, Findings& findings) {
+  const StoredText original = cache_->Original(table_.Rows(), row);
+  if (!original || original->empty() || !translated || translated->empty()) return;
+  const RowReader& rows = table_.Rows();
+  const CheckedFields& fields = cache_->Fields();
+  // Made at the first question after each count of the rows.
+  if (!sameOriginal_.BuiltFor(rows)) sameOriginal_.Build(rows, *fields.original);
+  ConsistencyIndex same;
+  same.Add(*original, *translated);
+  sameOriginal_.ForEachRowOf(rows, *original, [&](RowId other) {
+    if (other == row) return;
+    const FieldValue otherTranslated = rows.Get(other, *fields.translated);
+    if (otherTranslated && !otherTranslated->empty()) same.Add(*original, *otherTranslated);
+  });
+  if (std::optional<Finding> finding = same.FindingFor(*original, *translated)) findings.push_back(std::move(*finding));
 }
 
 RowSummary TranslationReview::SummaryAt(std::size_t position) {
@@ -238,6 +258,7 @@ bool TranslationReview::CountChange(RowId row) {
 void TranslationReview::RowChanged(std::size_t position) {
   if (table_.IsOpen() && position < static_cast<std::size_t>(std::max(table_.RowCount(), 0))) {
     if (RowSources* sources = cache_->Sources()) sources->RowChanged(table_.ViewRowId(position));
+    sameOriginal_.Follow(table_.Rows(), table_.ViewRowId(position));
     if (!CountChange(table_.ViewRowId(position))) countsValid_ = false;
   }
   Changed();
@@ -265,6 +286,9 @@ void TranslationReview::RowInserted(std::size_t position) {
   if (RowSources* sources = cache_->Sources();
       sources && table_.IsOpen() && position < static_cast<std::size_t>(std::max(table_.RowCount(), 0))) {
     sources->RowChanged(table_.ViewRowId(position));
+  }
+  if (table_.IsOpen() && position < static_cast<std::size_t>(std::max(table_.RowCount(), 0))) {
+    sameOriginal_.Follow(table_.Rows(), table_.ViewRowId(position));
   }
   // A posted row that moved was counted as it left; any other row is new here.
   const bool moved = table_.IsOpen() && position < static_cast<std::size_t>(std::max(table_.RowCount(), 0)) &&

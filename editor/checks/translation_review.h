@@ -18,8 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "editor/checks/consistency.h"
 #include "editor/checks/findings_cache.h"
 #include "editor/checks/progress.h"
+#include "editor/checks/same_original_rows.h"
 #include "editor/table/resource_table.h"
 
 namespace editor::checks {
@@ -52,7 +54,12 @@ class TranslationReview : public TableViewObserver {
   Progress ViewProgress();
   Progress TableProgress();
 
-  // The findings of the current row as it stands on screen; none without one.
+  // The findings of the current row as it stands on screen; none without one. The
+  // findings of a row (here and below, not its summary) end with "inconsistent"
+  // (information) when its Original is translated otherwise elsewhere in the
+  // table. Whether the translations are in another script than the originals (the
+  // `unchanged` check of a single word) is decided whenever the rows are counted
+  // afresh.
   Findings CurrentFindings();
   // The findings and the summary of the row at 0-based `position` of the view, as
   // it stands on screen; none outside the view.
@@ -95,8 +102,12 @@ class TranslationReview : public TableViewObserver {
   void Counted(RowId row, RowSummary summary);
   std::optional<RowSummary> CountedAs(RowId row) const;
 
+  // The row's "inconsistent" finding, from the other rows of its Original.
+  void AddConsistency(RowId row, StoredText translated, Findings& findings);
+
   TResourceTable& table_;
   std::shared_ptr<FindingsCache> cache_;
+  SameOriginalRows sameOriginal_;  // for "inconsistent", made again after each count
   Progress view_;
   Progress all_;
   bool countsValid_ = false;

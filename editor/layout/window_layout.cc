@@ -53,6 +53,9 @@ bool ReadLine(std::string_view key, std::string_view value, WindowLayout& layout
   } else if (key == "pane-shown") {
     if (value != "0" && value != "1") return false;
     layout.paneShown = value == "1";
+  } else if (key == "suggestions-shown") {
+    if (value != "0" && value != "1") return false;
+    layout.suggestionsShown = value == "1";
   }
   return true;  // a key of a later version: skipped
 }
@@ -114,6 +117,7 @@ void WriteLayout(const std::string& path, const WindowLayout& layout) {
   if (!layout.columnWidths.empty()) out += "columns=" + Joined(layout.columnWidths) + "\n";
   if (layout.paneHeight) out += "pane-height=" + std::to_string(*layout.paneHeight) + "\n";
   out += std::string("pane-shown=") + (layout.paneShown ? "1" : "0") + "\n";
+  out += std::string("suggestions-shown=") + (layout.suggestionsShown ? "1" : "0") + "\n";
   platform::ReplaceFileAtomically(path, out);
 }
 

@@ -1,7 +1,7 @@
 // The window's layout between runs, in a file of its own beside the settings file
 // (Parlivo.LAYOUT beside Parlivo.INI, whose two lines stay as they are): the
 // window's size and place, whether it was maximised, the grid's column widths, and
-// the text pane's height and whether it is shown.
+// the text pane's height and whether it and its suggestions are shown.
 //
 // The file is plain text, one "key=value" line each, written whole and atomically:
 //   window=120,80,1100,720
@@ -9,6 +9,7 @@
 //   columns=90,120,380,380
 //   pane-height=160
 //   pane-shown=1
+//   suggestions-shown=1
 // Reading is tolerant: a missing file gives the defaults quietly; a damaged one
 // (a value out of range, a line that is no "key=value", bytes that are no text, a
 // file far too large, no regular file) gives the defaults for what could not be
@@ -34,6 +35,7 @@ struct WindowLayout {
   std::vector<int> columnWidths;  // in the grid's column order; empty: the defaults
   std::optional<int> paneHeight;  // none: the pane's default height
   bool paneShown = true;
+  bool suggestionsShown = true;  // the translation memory's list beside the pane's texts
   bool operator==(const WindowLayout&) const = default;
 };
 

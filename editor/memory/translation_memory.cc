@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <tuple>
 
 #include "editor/memory/adaptation.h"
@@ -12,6 +13,14 @@ namespace {
 
 constexpr int kFuzzyCeiling = 99;  // only the same original is 100 % alike
 constexpr std::uint32_t kManyTimes = 255;  // how often a posting counts a unit at most
+constexpr std::size_t kBlockBytes = std::size_t{1} << 16;  // a block of the memory's own texts
+constexpr std::size_t kFirstSlots = 64;
+
+std::uint64_t HashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
+
+std::string CoreOfText(std::string_view text) { return CoreOf(text, Tokenize(text).accelerator); }
+
+std::string NameKey(const Origin& origin) { return origin.file + '\0' + origin.resId; }
 
 // The rank of a match: lower is better.
 auto RankKey(MatchKind kind, int percent, std::uint32_t source) {
@@ -27,6 +36,10 @@ struct TranslationMemory::QueryUnits {
   std::vector<TokenId> ids;
   std::string core;
 };
+
+TranslationMemory::~TranslationMemory() = default;
+TranslationMemory::TranslationMemory(TranslationMemory&&) = default;
+TranslationMemory& TranslationMemory::operator=(TranslationMemory&&) = default;
 
 TranslationMemory::QueryUnits TranslationMemory::UnitsOf(std::string_view original) const {
   QueryUnits units;
@@ -49,62 +62,211 @@ std::span<const TokenId> TranslationMemory::UnitsOfSource(std::uint32_t source) 
   return std::span<const TokenId>(units_).subspan(sources_[source].unitBegin, sources_[source].unitCount);
 }
 
-void TranslationMemory::Add(std::string_view original, std::string_view translation, Origin origin) {
-  if (original.empty() || translation.empty()) return;
-  auto [found, isNew] = sourceOfText_.try_emplace(std::string(original), static_cast<std::uint32_t>(sources_.size()));
-  const std::uint32_t source = found->second;
-  if (isNew) {
-    const TokenizedText text = Tokenize(original);
-    Source added{std::string(original), CoreOf(original, text.accelerator), static_cast<std::uint32_t>(units_.size()),
-                 static_cast<std::uint32_t>(text.tokens.size()), {}};
-    // How often each unit occurs, for the postings.
-    std::vector<std::pair<TokenId, std::uint32_t>> counts;
-    for (const Token& token : text.tokens) {
-      const auto [known, idIsNew] = tokenIds_.try_emplace(token.key, static_cast<TokenId>(tokenIds_.size()));
-      if (idIsNew) postings_.emplace_back();
-      const TokenId id = known->second;
-      units_.push_back(id);
-      auto counted = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == id; });
-      if (counted == counts.end()) counts.emplace_back(id, 1);
-      else ++counted->second;
-    }
-    for (const auto& [id, count] : counts) {
-      postings_[id].sources.push_back(source);
-      postings_[id].counts.push_back(static_cast<std::uint8_t>(std::min<std::uint32_t>(count, kManyTimes)));
-    }
-    sourcesOfCore_[added.core].push_back(source);
-    sources_.push_back(std::move(added));
+void TranslationMemory::Reserve(std::size_t pairs) {
+  sources_.reserve(pairs);
+  translations_.reserve(pairs);
+  origins_.reserve(pairs);
+}
+
+std::string_view TranslationMemory::Keep(LargeBytes bytes) {
+  kept_.push_back(std::move(bytes));  // a vector's move keeps its bytes where they are
+  return {kept_.back().data(), kept_.back().size()};
+}
+
+std::string_view TranslationMemory::Held(std::string_view text) {
+  for (auto kept = kept_.rbegin(); kept != kept_.rend(); ++kept) {
+    const char* begin = kept->data();
+    if (text.data() >= begin && text.data() + text.size() <= begin + kept->size()) return text;
   }
-  for (std::uint32_t index : sources_[source].translations) {
-    Translation& held = translations_[index];
-    if (held.text != translation) continue;
-    if (std::find(held.origins.begin(), held.origins.end(), origin) == held.origins.end()) {
-      held.origins.push_back(std::move(origin));
+  if (blocks_.empty() || blocks_.back().size - blocks_.back().used < text.size()) {
+    const std::size_t size = std::max(kBlockBytes, text.size());
+    blocks_.push_back(Block{std::make_unique<char[]>(size), size, 0});
+  }
+  Block& block = blocks_.back();
+  char* at = block.bytes.get() + block.used;
+  std::copy(text.begin(), text.end(), at);
+  block.used += text.size();
+  return {at, text.size()};
+}
+
+std::uint32_t TranslationMemory::SourceOf(std::string_view original) const {
+  if (sourceSlots_.empty()) return kNone;
+  const std::size_t mask = sourceSlots_.size() - 1;
+  for (std::size_t slot = HashOf(original) & mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t source = sourceSlots_[slot];
+    if (source == kNone || sources_[source].text == original) return source;
+  }
+}
+
+std::uint32_t TranslationMemory::AddSource(std::string_view original) {
+  const auto source = static_cast<std::uint32_t>(sources_.size());
+  if (2 * (sources_.size() + 1) > sourceSlots_.size()) {
+    LargeVector<std::uint32_t> slots(std::max<std::size_t>(kFirstSlots, 2 * sourceSlots_.size()), kNone);
+    const std::size_t mask = slots.size() - 1;
+    for (std::uint32_t held = 0; held < sources_.size(); ++held) {
+      std::size_t slot = HashOf(sources_[held].text) & mask;
+      while (slots[slot] != kNone) slot = (slot + 1) & mask;
+      slots[slot] = held;
     }
+    sourceSlots_ = std::move(slots);
+  }
+  const TokenizedText text = Tokenize(original);
+  const std::uint64_t coreHash = HashOf(CoreOf(original, text.accelerator));
+  Source added{Held(original), coreHash, static_cast<std::uint32_t>(units_.size()),
+               static_cast<std::uint32_t>(text.tokens.size()), kNone, kNone};
+  {
+    const std::size_t mask = sourceSlots_.size() - 1;
+    std::size_t slot = HashOf(original) & mask;
+    while (sourceSlots_[slot] != kNone) slot = (slot + 1) & mask;
+    sourceSlots_[slot] = source;
+  }
+  // How often each unit occurs, for the postings.
+  std::vector<std::pair<TokenId, std::uint32_t>> counts;
+  for (const Token& token : text.tokens) {
+    const auto [known, idIsNew] = tokenIds_.try_emplace(token.key, static_cast<TokenId>(tokenIds_.size()));
+    if (idIsNew) postings_.emplace_back();
+    const TokenId id = known->second;
+    units_.push_back(id);
+    auto counted = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == id; });
+    if (counted == counts.end()) counts.emplace_back(id, 1);
+    else ++counted->second;
+  }
+  for (const auto& [id, count] : counts) {
+    postings_[id].sources.push_back(source);
+    postings_[id].counts.push_back(static_cast<std::uint8_t>(std::min<std::uint32_t>(count, kManyTimes)));
+  }
+  // The core's chain: its head in coreSlots_, the others through nextOfCore.
+  if (2 * (coreCount_ + 1) > coreSlots_.size()) {
+    LargeVector<std::uint32_t> slots(std::max<std::size_t>(kFirstSlots, 2 * coreSlots_.size()), kNone);
+    const std::size_t mask = slots.size() - 1;
+    for (std::uint32_t head : coreSlots_) {
+      if (head == kNone) continue;
+      std::size_t slot = sources_[head].coreHash & mask;
+      while (slots[slot] != kNone) slot = (slot + 1) & mask;
+      slots[slot] = head;
+    }
+    coreSlots_ = std::move(slots);
+  }
+  const std::size_t mask = coreSlots_.size() - 1;
+  std::size_t slot = coreHash & mask;
+  while (coreSlots_[slot] != kNone && sources_[coreSlots_[slot]].coreHash != coreHash) slot = (slot + 1) & mask;
+  if (coreSlots_[slot] == kNone) ++coreCount_;
+  added.nextOfCore = coreSlots_[slot];
+  coreSlots_[slot] = source;
+  sources_.push_back(added);
+  return source;
+}
+
+std::uint32_t TranslationMemory::AddCode(std::string_view original, std::string_view translation, std::uint32_t code) {
+  std::uint32_t source = SourceOf(original);
+  if (source == kNone) source = AddSource(original);
+  std::uint32_t* link = &sources_[source].firstTranslation;
+  for (; *link != kNone; link = &translations_[*link].nextOfSource) {
+    Translation& held = translations_[*link];
+    if (held.text != translation) continue;
+    // A name already there is not added twice; a row is added once by its caller.
+    if (!(code & kRowBit)) {
+      for (std::uint32_t node = held.firstOrigin; node != kNone; node = origins_[node].next) {
+        if (origins_[node].code == code) return *link;
+      }
+    }
+    break;
+  }
+  // `link` may lie in translations_, which a new translation moves.
+  std::uint32_t index = *link;
+  if (index == kNone) {
+    index = *link = static_cast<std::uint32_t>(translations_.size());
+    translations_.push_back(Translation{Held(translation), source, kNone, kNone, kNone, 0});
+  }
+  Translation& held = translations_[index];
+  std::uint32_t node = freeOrigins_;
+  if (node != kNone) {
+    freeOrigins_ = origins_[node].next;
+    origins_[node] = {code, kNone};
+  } else {
+    node = static_cast<std::uint32_t>(origins_.size());
+    origins_.push_back({code, kNone});
+  }
+  if (held.lastOrigin == kNone) held.firstOrigin = node;
+  else origins_[held.lastOrigin].next = node;
+  held.lastOrigin = node;
+  ++held.originCount;
+  return index;
+}
+
+void TranslationMemory::RemoveCode(std::string_view original, std::string_view translation, std::uint32_t code) {
+  const std::uint32_t source = SourceOf(original);
+  if (source == kNone) return;
+  for (std::uint32_t index = sources_[source].firstTranslation; index != kNone;
+       index = translations_[index].nextOfSource) {
+    if (translations_[index].text == translation) return RemoveFrom(index, code);
+  }
+}
+
+void TranslationMemory::RemoveFrom(std::uint32_t translation, std::uint32_t code) {
+  Translation& held = translations_[translation];
+  for (std::uint32_t node = held.firstOrigin, before = kNone; node != kNone; before = node, node = origins_[node].next) {
+    if (origins_[node].code != code) continue;
+    (before == kNone ? held.firstOrigin : origins_[before].next) = origins_[node].next;
+    if (held.lastOrigin == node) held.lastOrigin = before;
+    --held.originCount;
+    origins_[node].next = freeOrigins_;
+    freeOrigins_ = node;
     return;
   }
-  sources_[source].translations.push_back(static_cast<std::uint32_t>(translations_.size()));
-  translations_.push_back(Translation{std::string(translation), {std::move(origin)}});
+}
+
+std::optional<std::uint32_t> TranslationMemory::CodeOf(const Origin& origin) const {
+  const auto found = nameIndex_.find(NameKey(origin));
+  if (found == nameIndex_.end()) return std::nullopt;
+  return found->second;
+}
+
+Origin TranslationMemory::OriginOf(std::uint32_t code) const {
+  if (!(code & kRowBit)) return names_[code];
+  return rowNamer_ ? rowNamer_(code & ~kRowBit) : Origin{};
+}
+
+void TranslationMemory::Add(std::string_view original, std::string_view translation, Origin origin) {
+  if (original.empty() || translation.empty()) return;
+  const auto [found, isNew] = nameIndex_.try_emplace(NameKey(origin), static_cast<std::uint32_t>(names_.size()));
+  if (isNew) names_.push_back(std::move(origin));
+  AddCode(original, translation, found->second);
 }
 
 void TranslationMemory::Remove(std::string_view original, std::string_view translation, const Origin& origin) {
-  const auto found = sourceOfText_.find(std::string(original));
-  if (found == sourceOfText_.end()) return;
-  for (std::uint32_t index : sources_[found->second].translations) {
-    std::vector<Origin>& origins = translations_[index].origins;
-    if (translations_[index].text == translation) std::erase(origins, origin);
-  }
+  if (const std::optional<std::uint32_t> code = CodeOf(origin)) RemoveCode(original, translation, *code);
 }
 
-std::vector<std::uint32_t> TranslationMemory::Offered(std::uint32_t source, const Origin* skip) const {
+std::uint32_t TranslationMemory::AddRow(std::string_view original, std::string_view translation, std::uint32_t row) {
+  if (original.empty() || translation.empty()) return kNoPair;
+  return AddCode(original, translation, row | kRowBit);
+}
+
+void TranslationMemory::RemoveRow(std::uint32_t pair, std::uint32_t row) {
+  if (pair < translations_.size()) RemoveFrom(pair, row | kRowBit);
+}
+
+TranslationMemory::PairView TranslationMemory::PairTexts(std::uint32_t pair) const {
+  if (pair >= translations_.size()) return {};
+  return {sources_[translations_[pair].source].text, translations_[pair].text};
+}
+
+std::vector<std::uint32_t> TranslationMemory::Offered(std::uint32_t source, const SuggestionQuery& query) const {
+  std::optional<std::uint32_t> skip;
+  if (query.skipRow) skip = *query.skipRow | kRowBit;
+  else if (query.skip) skip = CodeOf(*query.skip);
   std::vector<std::uint32_t> offered;
-  for (std::uint32_t index : sources_[source].translations) {
-    const std::vector<Origin>& origins = translations_[index].origins;
-    if (origins.empty() || (skip && origins.size() == 1 && origins.front() == *skip)) continue;
+  for (std::uint32_t index = sources_[source].firstTranslation; index != kNone;
+       index = translations_[index].nextOfSource) {
+    const Translation& held = translations_[index];
+    if (held.originCount == 0 || (skip && held.originCount == 1 && origins_[held.firstOrigin].code == *skip)) {
+      continue;
+    }
     offered.push_back(index);
   }
   std::stable_sort(offered.begin(), offered.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return translations_[a].origins.size() > translations_[b].origins.size();
+    return translations_[a].originCount > translations_[b].originCount;
   });
   return offered;
 }
@@ -123,7 +285,7 @@ std::vector<Suggestion> TranslationMemory::Suggestions(const SuggestionQuery& qu
       const Ranked& worst = ranked.back();
       if (key > RankKey(worst.kind, worst.percent, worst.source)) return;
     }
-    const std::size_t offered = Offered(source, query.skip).size();
+    const std::size_t offered = Offered(source, query).size();
     if (offered == 0) return;
     auto at = std::find_if(ranked.begin(), ranked.end(),
                            [&](const Ranked& r) { return key < RankKey(r.kind, r.percent, r.source); });
@@ -140,13 +302,18 @@ std::vector<Suggestion> TranslationMemory::Suggestions(const SuggestionQuery& qu
   };
 
   std::vector<std::uint32_t> taken;  // exact and adapted originals
-  if (const auto exact = sourceOfText_.find(std::string(query.original)); exact != sourceOfText_.end()) {
-    consider(exact->second, MatchKind::Exact, 100);
-    taken.push_back(exact->second);
+  if (const std::uint32_t exact = SourceOf(query.original); exact != kNone) {
+    consider(exact, MatchKind::Exact, 100);
+    taken.push_back(exact);
   }
-  if (const auto near = sourcesOfCore_.find(units.core); near != sourcesOfCore_.end()) {
-    for (std::uint32_t source : near->second) {
+  if (!coreSlots_.empty()) {
+    const std::uint64_t coreHash = HashOf(units.core);
+    const std::size_t mask = coreSlots_.size() - 1;
+    std::size_t slot = coreHash & mask;
+    while (coreSlots_[slot] != kNone && sources_[coreSlots_[slot]].coreHash != coreHash) slot = (slot + 1) & mask;
+    for (std::uint32_t source = coreSlots_[slot]; source != kNone; source = sources_[source].nextOfCore) {
       if (std::find(taken.begin(), taken.end(), source) != taken.end()) continue;
+      if (CoreOfText(sources_[source].text) != units.core) continue;  // another core of the same hash
       consider(source, MatchKind::Adapted, kFuzzyCeiling);
       taken.push_back(source);
     }
@@ -204,7 +371,7 @@ std::vector<Suggestion> TranslationMemory::FullScanSuggestions(const SuggestionQ
   for (std::uint32_t source = 0; source < sources_.size(); ++source) {
     if (sources_[source].text == query.original) {
       ranked.push_back({source, MatchKind::Exact, 100});
-    } else if (sources_[source].core == units.core) {
+    } else if (CoreOfText(sources_[source].text) == units.core) {
       ranked.push_back({source, MatchKind::Adapted, kFuzzyCeiling});
     } else {
       const std::span<const TokenId> other = UnitsOfSource(source);
@@ -225,7 +392,7 @@ std::vector<Suggestion> TranslationMemory::Expand(const std::vector<Ranked>& ran
   for (const Ranked& match : ranked) {
     if (suggestions.size() >= query.limit) break;
     const Source& source = sources_[match.source];
-    const std::vector<std::uint32_t> offered = Offered(match.source, query.skip);
+    const std::vector<std::uint32_t> offered = Offered(match.source, query);
     if (offered.empty()) continue;
     // The spans of the units that differ, on both sides.
     const TokenizedText sourceText = Tokenize(source.text);
@@ -236,10 +403,19 @@ std::vector<Suggestion> TranslationMemory::Expand(const std::vector<Ranked>& ran
     for (std::uint32_t index : offered) {
       if (suggestions.size() >= query.limit) break;
       const Translation& translation = translations_[index];
-      Suggestion suggestion{match.kind, match.percent, source.text,
+      std::vector<Origin> origins;
+      for (std::uint32_t node = translation.firstOrigin; node != kNone; node = origins_[node].next) {
+        origins.push_back(OriginOf(origins_[node].code));
+      }
+      Suggestion suggestion{match.kind,
+                            match.percent,
+                            std::string(source.text),
                             match.kind == MatchKind::Adapted ? Adapt(query.original, source.text, translation.text)
-                                                             : translation.text,
-                            translation.text, inOriginal, inQuery, translation.origins};
+                                                             : std::string(translation.text),
+                            std::string(translation.text),
+                            inOriginal,
+                            inQuery,
+                            std::move(origins)};
       suggestions.push_back(std::move(suggestion));
     }
   }

@@ -15,15 +15,25 @@
 //
 // Texts are UTF-8 in the form the resource files store ("&amp;File"). Not safe to
 // Add while another thread searches; searches may run on several threads at once.
+//
+// Each distinct original and each distinct translation of it is held once, in
+// blocks of bytes of the memory's own (or handed over by Keep), and an origin
+// that is a row of the caller's table is held as the row's number alone, named
+// only when a suggestion shows it (SetRowNamer): a memory of a million rows costs
+// about a third of a kilobyte a distinct pair.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "editor/memory/large_allocator.h"
 #include "editor/memory/similarity.h"
 
 namespace editor::memory {
@@ -67,15 +77,21 @@ struct SuggestionQuery {
   // A place whose own pair is no suggestion for it (the current row of the window);
   // a translation met elsewhere too is still offered.
   const Origin* skip = nullptr;
+  // The same for a row added by AddRow.
+  std::optional<std::uint32_t> skipRow = std::nullopt;
 };
 
 class TranslationMemory {
  public:
+  // Names a row added by AddRow (its file and identifier) for the suggestions.
+  using RowNamer = std::function<Origin(std::uint32_t row)>;
+
   TranslationMemory() = default;
+  ~TranslationMemory();
   TranslationMemory(const TranslationMemory&) = delete;
   TranslationMemory& operator=(const TranslationMemory&) = delete;
-  TranslationMemory(TranslationMemory&&) = default;
-  TranslationMemory& operator=(TranslationMemory&&) = default;
+  TranslationMemory(TranslationMemory&&);
+  TranslationMemory& operator=(TranslationMemory&&);
 
   // Adds a pair; a pair already held gains the origin. Empty originals and empty
   // translations carry nothing and are left out.
@@ -83,6 +99,24 @@ class TranslationMemory {
   // Takes `origin` off the pair, as when the string it came from is translated
   // anew; a pair left without origins is offered no more.
   void Remove(std::string_view original, std::string_view translation, const Origin& origin);
+
+  // The same with a row of the caller's table as the origin (row < 2^31), which the
+  // caller adds once and removes before adding it again. AddRow gives the pair's
+  // number (kNoPair for none), which RemoveRow and PairTexts take.
+  static constexpr std::uint32_t kNoPair = UINT32_MAX;
+  std::uint32_t AddRow(std::string_view original, std::string_view translation, std::uint32_t row);
+  void RemoveRow(std::uint32_t pair, std::uint32_t row);
+  struct PairView {
+    std::string_view original, translation;
+  };
+  PairView PairTexts(std::uint32_t pair) const;
+  void SetRowNamer(RowNamer namer) { rowNamer_ = std::move(namer); }
+  // Keeps `bytes` as long as the memory lives and gives where they lie: texts lying
+  // in them are held without a copy.
+  std::string_view Keep(LargeBytes bytes);
+
+  // Room for `pairs` pairs, added without growing the memory's lists on the way.
+  void Reserve(std::size_t pairs);
 
   std::size_t OriginalCount() const { return sources_.size(); }
   std::size_t PairCount() const { return translations_.size(); }
@@ -95,17 +129,29 @@ class TranslationMemory {
   std::vector<Suggestion> FullScanSuggestions(const SuggestionQuery& query) const;
 
  private:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
   struct Source {
-    std::string text;
-    std::string core;
+    std::string_view text;
+    std::uint64_t coreHash;
     std::uint32_t unitBegin;
     std::uint32_t unitCount;
-    std::vector<std::uint32_t> translations;  // into translations_, in the order added
+    std::uint32_t firstTranslation;  // into translations_, then nextOfSource, in the order added
+    std::uint32_t nextOfCore;        // the next original with the same core's hash
   };
   struct Translation {
-    std::string text;
-    std::vector<Origin> origins;
+    std::string_view text;
+    std::uint32_t source;
+    std::uint32_t nextOfSource;
+    std::uint32_t firstOrigin;  // into origins_, then next, first first
+    std::uint32_t lastOrigin;
+    std::uint32_t originCount;
   };
+  // A row (kRowBit set) or an index into names_.
+  struct OriginNode {
+    std::uint32_t code;
+    std::uint32_t next;
+  };
+  static constexpr std::uint32_t kRowBit = 0x80000000u;
   struct Ranked {
     std::uint32_t source;
     MatchKind kind;
@@ -113,25 +159,48 @@ class TranslationMemory {
   };
   struct QueryUnits;
 
+  std::string_view Held(std::string_view text);
+  std::uint32_t SourceOf(std::string_view original) const;
+  std::uint32_t AddSource(std::string_view original);
+  std::uint32_t AddCode(std::string_view original, std::string_view translation, std::uint32_t code);
+  void RemoveCode(std::string_view original, std::string_view translation, std::uint32_t code);
+  void RemoveFrom(std::uint32_t translation, std::uint32_t code);
+  std::optional<std::uint32_t> CodeOf(const Origin& origin) const;
+  Origin OriginOf(std::uint32_t code) const;
   QueryUnits UnitsOf(std::string_view original) const;
   std::span<const TokenId> UnitsOfSource(std::uint32_t source) const;
   // The translations of `source` to offer, best first.
-  std::vector<std::uint32_t> Offered(std::uint32_t source, const Origin* skip) const;
+  std::vector<std::uint32_t> Offered(std::uint32_t source, const SuggestionQuery& query) const;
   std::vector<Suggestion> Expand(const std::vector<Ranked>& ranked, const SuggestionQuery& query,
                                  const QueryUnits& units) const;
 
-  std::vector<Source> sources_;
-  std::vector<Translation> translations_;
-  std::unordered_map<std::string, std::uint32_t> sourceOfText_;
-  std::unordered_map<std::string, std::vector<std::uint32_t>> sourcesOfCore_;
+  LargeVector<Source> sources_;
+  LargeVector<Translation> translations_;
+  LargeVector<OriginNode> origins_;
+  std::uint32_t freeOrigins_ = kNone;  // nodes given up, linked by next
+  // Open addressing: sources by their text's hash, heads of core chains by the core's.
+  LargeVector<std::uint32_t> sourceSlots_;
+  LargeVector<std::uint32_t> coreSlots_;
+  std::size_t coreCount_ = 0;
   std::unordered_map<std::string, TokenId> tokenIds_;
-  std::vector<TokenId> units_;
+  LargeVector<TokenId> units_;
   // Per unit, the originals holding it and how often (255 for 255 times or more).
   struct Postings {
-    std::vector<std::uint32_t> sources;
-    std::vector<std::uint8_t> counts;
+    LargeVector<std::uint32_t> sources;
+    LargeVector<std::uint8_t> counts;
   };
   std::vector<Postings> postings_;
+  // Origins that are no row, each once.
+  std::vector<Origin> names_;
+  std::unordered_map<std::string, std::uint32_t> nameIndex_;
+  RowNamer rowNamer_;
+  // The bytes the texts lie in: blocks of the memory's own and kept ones.
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0, used = 0;
+  };
+  std::vector<Block> blocks_;
+  std::vector<LargeBytes> kept_;
 };
 
 }  // namespace editor::memory

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "editor/checks/table_checks.h"
 #include "editor/source_record/source_follow.h"
@@ -137,7 +138,9 @@ void SourceSession::RowEdited(RowImage before, RowImage after) {
                       *fields.translated < after.size() && before.size() == after.size() &&
                       before[*fields.translated] != after[*fields.translated] && after[*fields.translated] &&
                       !after[*fields.translated]->empty();
-  const FieldValue original = edited ? table_.Rows().Get(*row, *fields.original) : std::nullopt;
+  const std::optional<std::string> against = std::exchange(nextAgainst_, std::nullopt);
+  const FieldValue original =
+      !edited ? std::nullopt : against ? FieldValue(*against) : table_.Rows().Get(*row, *fields.original);
   if (!original) {
     if (next_) next_->RowEdited(std::move(before), std::move(after));
     return;

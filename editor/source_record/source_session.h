@@ -62,6 +62,12 @@ class SourceSession : public TableChangeRecorder, public journal::ExtraField {
   // as one undoable step; false when there is nothing to accept (no translation, no
   // Original, not stale). The table must hold no pending edit.
   bool AcceptCurrent();
+  // The next posted edit of the current row's translation is recorded as made
+  // against `original` (stored form) instead of the row's present Original: a fill
+  // from a memory's fuzzy match, which reads as stale until it is reviewed. Undo
+  // and redo bring the record back with the text, as for any edit.
+  void RecordNextEditAgainst(std::string_view original) { nextAgainst_ = std::string(original); }
+
   // The current row's record: what it was made against; none when not recorded.
   checks::MadeAgainst CurrentMadeAgainst();
 
@@ -95,6 +101,7 @@ class SourceSession : public TableChangeRecorder, public journal::ExtraField {
     std::optional<std::string> value;
   };
   std::vector<Replayed> replayed_;  // before the first load
+  std::optional<std::string> nextAgainst_;  // for the next edit of a translation
   std::function<void(std::optional<RowId>)> onChange_;
   std::future<void> retiring_;  // the record Retire frees; waited for before the next and at the end
 };

@@ -29,6 +29,7 @@
 #include "editor/ui/inline_completion.h"
 #include "editor/ui/language_box.h"
 #include "editor/ui/parlivo_application.h"
+#include "editor/ui/pretranslate_ui.h"
 #include "editor/ui/find_dialog.h"
 #include "editor/ui/layout_wiring.h"
 #include "editor/ui/replace_wiring.h"
@@ -37,6 +38,7 @@
 #include "editor/ui/resource_grid_model.h"
 #include "editor/ui/review_ui.h"
 #include "editor/ui/source_review_ui.h"
+#include "editor/ui/suggestions_wiring.h"
 #include "editor/ui/text_pane_wiring.h"
 #include "platform/files.h"
 #include "platform/program_path.h"
@@ -85,6 +87,8 @@ TMainForm::TMainForm(const std::string& programPath, platform::MessageBoxes& box
     BuildWindow();
     StartUp();
     replace_ = std::make_unique<ReplaceWiring>(*this);
+    suggestions_ = std::make_unique<SuggestionsWiring>(*this);
+    pretranslate_ = std::make_unique<PretranslateUi>(*this, *suggestions_);
     layout_ = std::make_unique<LayoutWiring>(*this, platform::WithExtension(programPath_, ".LAYOUT"));
     layout_->Restore();
     layout_->ConnectPane({[this] { return textPane_->Height(); }, [this] { return textPane_->Shown(); },
@@ -92,6 +96,8 @@ TMainForm::TMainForm(const std::string& programPath, platform::MessageBoxes& box
                             if (height) textPane_->SetHeight(*height);
                             textPane_->SetShown(shown);
                           }});
+    layout_->ConnectSuggestions([this] { return suggestions_->Shown(); },
+                                [this](bool shown) { suggestions_->SetShown(shown); });
   } catch (...) {
     // What was built so far is saved as a normal close would save it.
     try {
@@ -442,6 +448,7 @@ void TMainForm::cmbLanguageChange(QComboBox* sender) {
       if (!finished) form.ShowHeldLanguage(sender, column);
     }
   } noted{*this, sender, column, language, report};
+  if (suggestions_) suggestions_->RowsReplacing();
   auto import = [&] {
     WithHourglass([&] { ImportLanguage(tblResource, FAppDir, language, column, options, report); });
   };

@@ -32,11 +32,13 @@ class FilterRowFollower;
 class InlineCompletion;
 class LanguageBox;
 class LayoutWiring;
+class PretranslateUi;
 class ReplaceWiring;
 class ResourceGrid;
 class ResourceGridModel;
 class ReviewUi;
 class SourceReviewUi;
+class SuggestionsWiring;
 class TextPaneWiring;
 
 class TMainForm : public QMainWindow {
@@ -97,6 +99,12 @@ class TMainForm : public QMainWindow {
   LayoutWiring& Layout() { return *layout_; }
   // The text pane under the grid, its keys and its menu item.
   TextPaneWiring& Pane() { return *textPane_; }
+  // The translation memory's suggestions beside the text pane's texts, Ctrl+1 .. Ctrl+5.
+  SuggestionsWiring& Suggestions() { return *suggestions_; }
+  // "&0.预翻译": the untranslated rows filled from the memory.
+  PretranslateUi& Pretranslation() { return *pretranslate_; }
+  // The language a column ("Original", "Translated") holds; empty when none.
+  std::string HeldLanguage(const char* column) const { return columnLanguages_.Held(column); }
 
   // The widgets, for the handlers' wiring and for tests that drive the window.
   QWidget* pnlHead = nullptr;
@@ -159,6 +167,8 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<ReplaceWiring> replace_;
   std::unique_ptr<LayoutWiring> layout_;
   std::unique_ptr<TextPaneWiring> textPane_;
+  std::unique_ptr<SuggestionsWiring> suggestions_;
+  std::unique_ptr<PretranslateUi> pretranslate_;
   FindHistory findHistory_;  // the find dialog's remembered texts, for the whole run
   ColumnLanguages columnLanguages_;  // which language Original and Translated hold
   // The head bar's typing: children of their boxes, gone before the boxes are.

@@ -88,6 +88,11 @@ void LayoutWiring::ConnectPane(PaneLayoutHooks pane) {
   pane_->restore(read_.paneHeight, read_.paneShown);
 }
 
+void LayoutWiring::ConnectSuggestions(std::function<bool()> shown, std::function<void(bool)> restore) {
+  suggestionsShown_ = std::move(shown);
+  restore(read_.suggestionsShown);
+}
+
 bool LayoutWiring::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &form_ && event->type() == QEvent::Resize) {
     const int width = static_cast<QResizeEvent*>(event)->size().width();
@@ -122,6 +127,7 @@ layout::WindowLayout LayoutWiring::Current() const {
     now.paneHeight = read_.paneHeight;
     now.paneShown = read_.paneShown;
   }
+  now.suggestionsShown = suggestionsShown_ ? suggestionsShown_() : read_.suggestionsShown;
   return now;
 }
 

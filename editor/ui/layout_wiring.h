@@ -44,6 +44,8 @@ class LayoutWiring : public QObject {
   // The pane's side; restored at once from what Restore() read. Until it is connected,
   // Save() writes back the pane's values as they were read.
   void ConnectPane(PaneLayoutHooks pane);
+  // The same for whether the suggestions beside the pane's texts are shown.
+  void ConnectSuggestions(std::function<bool()> shown, std::function<void(bool)> restore);
 
   // The layout as it would be saved now.
   layout::WindowLayout Current() const;
@@ -60,6 +62,7 @@ class LayoutWiring : public QObject {
   std::string path_;
   layout::WindowLayout read_;
   std::optional<PaneLayoutHooks> pane_;
+  std::function<bool()> suggestionsShown_;
   int laidForWidth_ = 0;  // the window width the column widths are laid out for
 };
 

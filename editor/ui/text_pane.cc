@@ -63,7 +63,7 @@ TextPane::TextPane(QWidget* parent) : QWidget(parent) {
   Width->setObjectName(QStringLiteral("paneWidth"));
   Width->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
-  auto* layout = new QGridLayout(this);
+  auto* layout = grid_ = new QGridLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->setSpacing(2);
   layout->addWidget(Original, 0, 0);
@@ -80,6 +80,18 @@ void TextPane::ShowWidth(const QString& caption, bool fits) {
   QPalette colours = palette();
   if (!fits) colours.setColor(QPalette::WindowText, Qt::red);
   Width->setPalette(colours);
+}
+
+void TextPane::PlaceBeside(QWidget* side) {
+  side_ = side;
+  grid_->addWidget(side, 0, 2, 2, 1);
+  ShowBeside(true);
+}
+
+void TextPane::ShowBeside(bool shown) {
+  if (!side_) return;
+  side_->setVisible(shown);
+  grid_->setColumnStretch(2, shown ? 1 : 0);
 }
 
 void TextPane::ShowFindings(const QString& lines) {

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+class QGridLayout;
 class QLabel;
 
 namespace editor {
@@ -56,6 +57,15 @@ class TextPane : public QWidget {
   // The width caption, marked when the text does not fit.
   void ShowWidth(const QString& caption, bool fits);
   void ShowFindings(const QString& lines);
+
+  // A widget beside the two texts (the suggestions), in a column of its own that
+  // takes no room while the widget is hidden.
+  void PlaceBeside(QWidget* side);
+  void ShowBeside(bool shown);
+
+ private:
+  QGridLayout* grid_ = nullptr;
+  QWidget* side_ = nullptr;
 };
 
 }  // namespace editor

@@ -112,7 +112,8 @@ void TextPaneWiring::BuildMenuItem() {
   miShowPane->setCheckable(true);
   auto* separator = new QAction(this);
   separator->setSeparator(true);
-  // Always the last item, whatever was added to the menu after the pane.
+  // After the window's items, whatever was added to the menu after the pane;
+  // only the translation memory's items, which move themselves the same way, follow it.
   connect(form_.pmContext, &QMenu::aboutToShow, this, [this, separator] {
     for (QAction* action : {separator, miShowPane}) {
       form_.pmContext->removeAction(action);

@@ -116,6 +116,22 @@ TEST_F(TableChecksTest, TextsThatComeBackAreSummedUpAsThemselves) {
   }
 }
 
+// "Delete" left as "Delete" is a warning only where the translation is written in
+// another script; an entry made under one setting (the present one or the one kept
+// from before) is never taken for the other.
+TEST_F(TableChecksTest, AnEntryCountsOnlyUnderTheScriptSettingItWasMadeUnder) {
+  Insert(table, "vltrcDesgn", "dsgDelete", "Delete", "Delete");
+  ASSERT_TRUE(table.FindRow("vltrcDesgn", "dsgDelete"));
+  const RowId row = table.ViewRowId(*table.CurrentPosition());
+  for (bool otherScript : {true, false, true, false, false, true}) {
+    SCOPED_TRACE(otherScript);
+    cache.SetTranslationInOtherScript(otherScript);
+    EXPECT_EQ(cache.Summary(table.Rows(), row).warnings, otherScript);
+    cache.Refresh(table.Rows());
+    EXPECT_EQ(cache.Known(row).value_or(RowSummary()).warnings, otherScript);
+  }
+}
+
 TEST_F(TableChecksTest, ATableWithoutTheTextFieldsHasNoFindings) {
   TResourceTable closed;
   EXPECT_TRUE(CheckTable(closed).empty());

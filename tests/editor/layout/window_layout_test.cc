@@ -19,6 +19,7 @@ TEST(WindowLayout, WhatIsWrittenReadsBack) {
       {Rect{120, -40, 1100, 720}, true, {90, 120, 380, 380}, 160, false},
       {std::nullopt, false, {}, std::nullopt, true},
       {std::nullopt, false, {}, std::nullopt, false},
+      {std::nullopt, false, {}, std::nullopt, true, false},
   };
   for (const WindowLayout& layout : layouts) {
     WriteLayout(path, layout);
@@ -46,6 +47,8 @@ TEST(WindowLayout, ADamagedFileGivesDefaultsForWhatItSpoilsAndSaysWhere) {
       {"columns=99999999999999999999\n", {}, 1},
       {"pane-shown=2\n", {}, 1},
       {"pane-height=-5\npane-shown=0\n", {std::nullopt, false, {}, std::nullopt, false}, 1},
+      {"suggestions-shown=0\n", {std::nullopt, false, {}, std::nullopt, true, false}, 0},
+      {"suggestions-shown=no\n", {}, 1},
       {"just some text\n", {}, 1},
       {"maximized=\xFF\n", {}, 1},
       {"\x01\x02", {}, 1},

@@ -143,6 +143,7 @@ TEST(Pretranslation, ExactAndAdaptedAlwaysFuzzyOnlyAtTheThreshold) {
 }  // namespace editor::memory
 
 #include "editor/memory/pair_memory.h"
+#include "table_rows.h"
 
 namespace editor::memory {
 namespace {
@@ -151,12 +152,7 @@ TEST(PairMemory, TheTablesTranslatedRowsWithTheirPlaces) {
   TResourceTable table;
   table.CreateEmpty();
   const auto insert = [&](const char* file, const char* id, const char* original, const char* translated) {
-    table.BeginInsert();
-    table.SetFieldText("ResFile", file);
-    table.SetFieldText("ResID", id);
-    if (original) table.SetFieldText("Original", original);
-    if (translated) table.SetFieldText("Translated", translated);
-    table.PostRow();
+    InsertRow(table, file, id, original, translated);
   };
   insert("vltrcClass", "clsOK", "OK", "确定");
   insert("vltrcClass", "clsNew", "New", nullptr);

@@ -24,7 +24,9 @@
 
 #include "editor/ui/ParlivoMainForm.h"
 #include "editor/ui/resource_grid.h"
+#include "editor/ui/pretranslate_ui.h"
 #include "editor/ui/review_ui.h"
+#include "editor/ui/suggestions_wiring.h"
 #include "editor/ui/text_pane.h"
 #include "editor/ui/text_pane_wiring.h"
 #include "ui_test_support.h"
@@ -311,7 +313,11 @@ TEST_F(TextPaneTest, ThePaneHidesAndShowsByKeyAndMenu) {
   EXPECT_FALSE(Pane().isVisible());
   testing_support::ContextMenuItem(form_->DBGrid, 0, kTranslated, form_->pmContext, Qt::Key_8);
   EXPECT_TRUE(form_->Pane().Shown());
-  EXPECT_EQ(form_->pmContext->actions().back(), form_->Pane().miShowPane);  // after the window's items
+  // After the window's items, followed only by the memory's "&9." and "&0.".
+  const QList<QAction*> items = form_->pmContext->actions();
+  ASSERT_GE(items.size(), 3);
+  EXPECT_EQ(items.mid(items.size() - 3), (QList<QAction*>{form_->Pane().miShowPane, form_->Suggestions().miShowSuggestions,
+                                                          form_->Pretranslation().mnPretranslate->menuAction()}));
   ClickPane();
   Key(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);  // the focus goes back to the grid
   EXPECT_FALSE(Pane().isVisible());

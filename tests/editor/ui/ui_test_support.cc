@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <QAbstractItemView>
+
 namespace editor::testing_support {
 namespace fs = std::filesystem;
 
@@ -51,6 +53,19 @@ void ProgramFolder::Write(const std::string& relative, const std::string& bytes)
 
 std::unique_ptr<TMainForm> ProgramFolder::Start(platform::MessageBoxes& boxes) const {
   return std::make_unique<TMainForm>(ProgramPath(), boxes);
+}
+
+int GridRowOf(QAbstractItemView* grid, const std::string& id) {
+  QAbstractItemModel* model = grid->model();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    if (model->index(row, 1).data().toString().toStdString() == id) return row;
+  }
+  ADD_FAILURE() << "no row " << id << " in the grid";
+  return 0;
+}
+
+std::string GridTranslated(QAbstractItemView* grid, const std::string& id) {
+  return grid->model()->index(GridRowOf(grid, id), 3).data().toString().toStdString();
 }
 
 }  // namespace editor::testing_support

@@ -9,6 +9,8 @@
 #include "editor/ui/ParlivoMainForm.h"
 #include "platform/recording_message_boxes.h"
 
+class QAbstractItemView;
+
 namespace editor::testing_support {
 
 // The boxes the application object shows failures in.
@@ -35,6 +37,12 @@ class ProgramFolder {
  private:
   std::filesystem::path dir_;
 };
+
+// The grid row that shows the string `id` in its ResID column (a test failure, and
+// 0, when none does), and what its Translated column shows there (the current row's
+// pending edit included).
+int GridRowOf(QAbstractItemView* grid, const std::string& id);
+std::string GridTranslated(QAbstractItemView* grid, const std::string& id);
 
 // The samples folder of the source tree.
 std::filesystem::path SamplesDir();
