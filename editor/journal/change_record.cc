@@ -292,7 +292,11 @@ void StepReader::Read(std::size_t index, RowChange& change) const {
 }
 
 std::string EncodeImport(const ImportRecord& import) {
+  // Sized once: growing a string of a language's files would hold each size before.
+  std::size_t size = import.language.size() + import.column.size() + 16;
+  for (const ImportedFile& file : import.files) size += file.name.size() + (file.bytes ? file.bytes->size() : 0) + 8;
   std::string out;
+  out.reserve(size);
   PutBytes(out, import.language);
   PutBytes(out, import.column);
   PutLe(out, import.files.size(), 4);
