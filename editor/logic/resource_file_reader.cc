@@ -138,25 +138,6 @@ std::string_view ReadInto(const std::string& path, SystemRoomPtr& room) {
   return std::string_view(room.get(), filled);
 }
 
-void Parse(ResourceFileStrings& file, std::string_view bytes);
-
-}  // namespace
-
-std::unique_ptr<ResourceFileStrings> ReadResourceStrings(const std::string& path) {
-  auto file = std::make_unique<ResourceFileStrings>();
-  Parse(*file, ReadInto(path, file->read));
-  return file;
-}
-
-std::unique_ptr<ResourceFileStrings> ParseResourceStrings(std::string read) {
-  auto file = std::make_unique<ResourceFileStrings>();
-  file->bytes = std::move(read);
-  Parse(*file, file->bytes);
-  return file;
-}
-
-namespace {
-
 void Parse(ResourceFileStrings& owner, std::string_view bytes) {
   ResourceFileStrings* const file = &owner;
 
@@ -224,5 +205,18 @@ void Parse(ResourceFileStrings& owner, std::string_view bytes) {
 }
 
 }  // namespace
+
+std::unique_ptr<ResourceFileStrings> ReadResourceStrings(const std::string& path) {
+  auto file = std::make_unique<ResourceFileStrings>();
+  Parse(*file, ReadInto(path, file->read));
+  return file;
+}
+
+std::unique_ptr<ResourceFileStrings> ParseResourceStrings(std::string read) {
+  auto file = std::make_unique<ResourceFileStrings>();
+  file->bytes = std::move(read);
+  Parse(*file, file->bytes);
+  return file;
+}
 
 }  // namespace editor
