@@ -1,11 +1,16 @@
-// Room for large buffers taken straight from the system's pages, and given back to
-// the system the moment it is freed. The heap keeps what it is given back in the
-// arena of the thread that freed it, for that thread alone: buffers of megabytes
-// made on worker threads (files read for an import, blocks of rows) stayed there
-// long after their import, each worker's arena holding its own.
+// Room for large buffers taken straight from the system's pages. The heap keeps
+// what it is given back in the arena of the thread that freed it, for that arena
+// alone: buffers of megabytes made on worker threads (files read for an import,
+// blocks of rows) stayed there long after their import, each worker's arena holding
+// its own.
+//
+// Room given back is kept for the next taker, on any thread, up to
+// kMostKeptSystemRoom bytes in all (fresh pages cost more to clear than a file costs
+// to read); the rest goes back to the system at once. That much may stay at rest
+// after an import, for the life of the process.
 //
 // Smaller room (under kSystemRoomFrom bytes) comes from the heap, as it is cheaper
-// to find there than to map. The size freed must be the size taken.
+// to find there than to map. The size given back must be the size taken.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +18,14 @@
 
 namespace editor {
 
-inline constexpr std::size_t kSystemRoomFrom = std::size_t{1} << 20;
+inline constexpr std::size_t kSystemRoomFrom = std::size_t{4} << 20;
+inline constexpr std::size_t kMostKeptSystemRoom = std::size_t{256} << 20;
 
 // At least `bytes` of uninitialised room; throws std::bad_alloc when there is none.
 char* TakeSystemRoom(std::size_t bytes);
 void GiveBackSystemRoom(char* room, std::size_t bytes);
+// The room kept for the next takers.
+std::size_t KeptSystemRoom();
 
 struct SystemRoomDeleter {
   std::size_t size = 0;
