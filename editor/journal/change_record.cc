@@ -94,6 +94,11 @@ void PutLe(std::string& out, std::uint64_t v, int n) {
   out.append(bytes, static_cast<std::size_t>(n));
 }
 
+// Writes over the four bytes at `at` that PutLe(out, ..., 4) put there.
+void SetLe32(std::string& out, std::size_t at, std::uint64_t v) {
+  for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
 void PutBytes(std::string& out, std::string_view s) {
   PutLe(out, s.size(), 4);
   out.append(s);
@@ -291,17 +296,51 @@ void StepReader::Read(std::size_t index, RowChange& change) const {
   DecodeChange(r, change);  // checked whole by Open
 }
 
-std::string EncodeImport(const ImportRecord& import) {
-  std::string out;
-  PutBytes(out, import.language);
-  PutBytes(out, import.column);
-  PutLe(out, import.files.size(), 4);
-  for (const ImportedFile& file : import.files) {
-    PutBytes(out, file.name);
-    PutText(out, file.bytes);
+ImportEncoder::ImportEncoder(const ImportRecord& import, std::size_t fileBytes)
+    : emptyColumnFirst_(import.emptyColumnFirst) {
+  // Sized once: growing a string of a language's files would hold each size before.
+  out_.reserve(import.language.size() + import.column.size() + fileBytes + 64);
+  PutBytes(out_, import.language);
+  PutBytes(out_, import.column);
+  countAt_ = out_.size();
+  PutLe(out_, 0, 4);
+}
+
+void ImportEncoder::Add(std::string_view name, std::optional<std::string_view> bytes) {
+  PutBytes(out_, name);
+  PutText(out_, bytes);
+  ++count_;
+}
+
+bool ImportEncoder::AddRead(std::string_view name, const std::function<void(std::string&)>& read) {
+  PutBytes(out_, name);
+  ++count_;
+  const std::size_t sizeAt = out_.size();
+  PutLe(out_, 0, 4);
+  try {
+    read(out_);
+  } catch (const std::exception&) {
+    out_.resize(sizeAt);
+    PutLe(out_, kNull, 4);
+    return false;
   }
-  out.push_back(static_cast<char>(import.emptyColumnFirst ? 1 : 0));
-  return out;
+  const std::size_t size = out_.size() - sizeAt - 4;
+  SetLe32(out_, sizeAt, size);
+  return true;
+}
+
+std::string ImportEncoder::Finish() {
+  SetLe32(out_, countAt_, count_);
+  out_.push_back(static_cast<char>(emptyColumnFirst_ ? 1 : 0));
+  return std::move(out_);
+}
+
+std::string EncodeImport(const ImportRecord& import) {
+  std::size_t fileBytes = 0;
+  for (const ImportedFile& file : import.files) fileBytes += file.name.size() + (file.bytes ? file.bytes->size() : 0) + 8;
+  ImportEncoder encoder(import, fileBytes);
+  for (const ImportedFile& file : import.files) encoder.Add(file.name, file.bytes);
+  return encoder.Finish();
 }
 
 std::optional<ImportRecord> DecodeImport(std::string_view bytes) {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -113,6 +114,25 @@ class StepEncoder {
 std::string EncodeStep(const Step& step);
 std::optional<Step> DecodeStep(std::string_view bytes);
 std::string EncodeImport(const ImportRecord& import);
+// EncodeImport's bytes made file by file, each file's bytes read straight into the
+// record: a language's files are not held twice while it is made.
+class ImportEncoder {
+ public:
+  // The record's language, column and emptyColumnFirst (its files are added here);
+  // `fileBytes` the room the files are expected to take.
+  ImportEncoder(const ImportRecord& import, std::size_t fileBytes);
+  void Add(std::string_view name, std::optional<std::string_view> bytes);
+  // A file whose bytes `read` appends to the string it is given. One that `read`
+  // fails for (it throws) is added as unread, whatever it appended: false then.
+  bool AddRead(std::string_view name, const std::function<void(std::string&)>& read);
+  std::string Finish();
+
+ private:
+  std::string out_;
+  std::size_t countAt_ = 0;
+  std::uint32_t count_ = 0;
+  bool emptyColumnFirst_ = false;
+};
 std::optional<ImportRecord> DecodeImport(std::string_view bytes);
 
 // Reads a step's byte form one change at a time, with the memory of one change:

@@ -231,26 +231,52 @@ std::string JournalSession::Move(Direction direction, const std::function<void()
 
 namespace {
 
-// The bytes of the language's files an import reads, in catalogue order, up to and
-// with the first that cannot be read: a replay imports these very bytes, so that
-// resource files saved or changed later do not alter what it gives.
-std::vector<ImportedFile> ReadImportedFiles(const std::string& appDir, const std::string& language) {
-  std::vector<ImportedFile> files;
-  if (!IsPlainPathPart(language)) return files;
-  for (std::string_view name : ResourceFiles) {
-    ImportedFile file{std::string(name), std::nullopt};
-    try {
-      // Only plain files: something else (a FIFO) would not give the same bytes twice.
-      const std::string path = ResourceFilePath(appDir, language, name);
-      if (std::filesystem::is_regular_file(path)) file.bytes = platform::ReadWholeFile(path);
-    } catch (const std::exception&) {
-      // The import stops at this file too.
-    }
-    const bool stop = !file.bytes;
-    files.push_back(std::move(file));
-    if (stop) break;
+// Appends the whole file to `out`, as platform::ReadWholeFile reads it.
+void AppendWholeFile(const std::string& path, std::string& out) {
+  platform::InputFile file(path);
+  const std::size_t start = out.size();
+  // The extra byte lets the final read see the end.
+  std::size_t filled = start;
+  out.resize(start + (file.SizeHint() > 0 ? file.SizeHint() + 1 : 65536));
+  for (;;) {
+    if (filled == out.size()) out.resize(start + 2 * (out.size() - start));
+    std::size_t got = file.Read(out.data() + filled, out.size() - filled);
+    if (got == 0) break;
+    filled += got;
   }
-  return files;
+  out.resize(filled);
+}
+
+// The import record, with the bytes of the language's files the import reads, in
+// catalogue order, up to and with the first that cannot be read: a replay imports
+// these very bytes, so that resource files saved or changed later do not alter what
+// it gives. None when the first cannot be read: such an import changes nothing.
+std::optional<std::string> ReadImportRecord(const std::string& appDir, const ImportRecord& import) {
+  if (!IsPlainPathPart(import.language)) return std::nullopt;
+  namespace fs = std::filesystem;
+  // Only plain files: something else (a FIFO) would not give the same bytes twice.
+  std::vector<std::string> paths;
+  std::size_t expected = 0;
+  for (std::string_view name : ResourceFiles) {
+    paths.push_back(ResourceFilePath(appDir, import.language, name));
+    std::error_code error;
+    const bool plain = fs::is_regular_file(paths.back(), error);
+    if (!plain) break;
+    const std::uintmax_t size = fs::file_size(paths.back(), error);
+    if (!error) expected += static_cast<std::size_t>(size) + 64;
+  }
+  ImportEncoder encoder(import, expected);
+  for (std::size_t k = 0; k < paths.size(); ++k) {
+    std::error_code error;
+    const bool read = fs::is_regular_file(paths[k], error) &&
+                      encoder.AddRead(ResourceFiles[k], [&](std::string& out) { AppendWholeFile(paths[k], out); });
+    if (!read) {
+      if (k == 0) return std::nullopt;
+      encoder.Add(ResourceFiles[k], std::nullopt);  // the import stops at this file too
+      break;
+    }
+  }
+  return encoder.Finish();
 }
 
 }  // namespace
@@ -261,9 +287,9 @@ void JournalSession::Import(std::string_view appDir, std::string_view language, 
   // What the import reads is read for the record on another thread while the import
   // runs, which reads the same files.
   ImportRecord record{std::string(language), std::string(column), {}, options.emptyColumnFirst};
-  std::future<std::vector<ImportedFile>> reading;
+  std::future<std::optional<std::string>> reading;
   try {
-    reading = std::async(std::launch::async, ReadImportedFiles, std::string(appDir), std::string(language));
+    reading = std::async(std::launch::async, ReadImportRecord, std::string(appDir), record);
   } catch (const std::system_error&) {
     // No thread to be had: read here, after the import.
   }
@@ -272,26 +298,26 @@ void JournalSession::Import(std::string_view appDir, std::string_view language, 
   struct JournalAfter {
     JournalSession& session;
     ImportRecord& record;
-    std::future<std::vector<ImportedFile>>& reading;
+    std::future<std::optional<std::string>>& reading;
     std::string_view appDir;
     ~JournalAfter() {
+      std::optional<std::string> payload;
       try {
-        record.files = reading.valid() ? reading.get() : ReadImportedFiles(std::string(appDir), record.language);
+        payload = reading.valid() ? reading.get() : ReadImportRecord(std::string(appDir), record);
       } catch (const std::exception&) {
         try {
-          record.files = ReadImportedFiles(std::string(appDir), record.language);
+          payload = ReadImportRecord(std::string(appDir), record);
         } catch (const std::exception&) {
-          record.files.clear();  // out of memory: nothing to replay this import from
+          payload.reset();  // out of memory: nothing to replay this import from
         }
       }
       // An import that fails before its first file changes nothing.
-      const bool changes = !record.files.empty() && record.files.front().bytes;
-      if (!changes) return;
+      if (!payload) return;
       // Records land in the order they were made: this one after the one under way,
       // which the worker waits for, not the window. A failure of that one is told
       // as it would have been, once this one is written too.
       std::future<void> before = std::move(session.worker_);
-      session.worker_ = std::async(std::launch::async, [&session = session, record = std::move(record),
+      session.worker_ = std::async(std::launch::async, [&session = session, payload = std::move(*payload),
                                                         before = std::move(before)]() mutable {
         std::optional<std::string> failed;
         if (before.valid()) {
@@ -301,7 +327,7 @@ void JournalSession::Import(std::string_view appDir, std::string_view language, 
             failed = failure.what();
           }
         }
-        session.Record(RecordType::Import, EncodeImport(record));
+        session.Record(RecordType::Import, payload);
         if (failed) throw std::runtime_error(*failed);
       });
     }

@@ -114,16 +114,32 @@ std::string WideToUtf8(std::string_view bytes, std::string_view encoding) {
   return out;
 }
 
-std::unique_ptr<ResourceFileStrings> ReadResourceStrings(const std::string& path) {
-  std::string bytes;
-  platform::ReadWholeFile(path, bytes);
-  return ParseResourceStrings(std::move(bytes));
+namespace {
+
+// The whole file, as platform::ReadWholeFile reads it, in system room.
+std::string_view ReadInto(const std::string& path, SystemRoomPtr& room) {
+  platform::InputFile file(path);
+  // The extra byte lets the final read see the end.
+  std::size_t expected = file.SizeHint();
+  std::size_t size = expected > 0 ? expected + 1 : 65536;
+  room = MakeSystemRoom(size);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == size) {
+      SystemRoomPtr grown = MakeSystemRoom(2 * size);
+      std::memcpy(grown.get(), room.get(), filled);
+      room = std::move(grown);
+      size *= 2;
+    }
+    std::size_t got = file.Read(room.get() + filled, size - filled);
+    if (got == 0) break;
+    filled += got;
+  }
+  return std::string_view(room.get(), filled);
 }
 
-std::unique_ptr<ResourceFileStrings> ParseResourceStrings(std::string read) {
-  auto file = std::make_unique<ResourceFileStrings>();
-  file->bytes = std::move(read);
-  const std::string_view bytes(file->bytes);
+void Parse(ResourceFileStrings& owner, std::string_view bytes) {
+  ResourceFileStrings* const file = &owner;
 
   // A marked text is converted as a whole; without one, each value on its own.
   std::string_view text;
@@ -157,7 +173,7 @@ std::unique_ptr<ResourceFileStrings> ParseResourceStrings(std::string read) {
     text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
   }
   const std::size_t found = text.find("Resources");
-  if (found == std::string_view::npos) return file;
+  if (found == std::string_view::npos) return;
   const std::size_t lineStart = text.find_last_of("\r\n", found) + 1;  // npos + 1 is 0
   const char* const lineEnd = FindLineEnd(text.data() + found, text.data() + text.size());
   file->codePage = CodePageOf(text.substr(lineStart, static_cast<std::size_t>(lineEnd - text.data()) - lineStart));
@@ -186,6 +202,20 @@ std::unique_ptr<ResourceFileStrings> ParseResourceStrings(std::string read) {
     }
     file->strings.push_back({id, value, strict});
   });
+}
+
+}  // namespace
+
+std::unique_ptr<ResourceFileStrings> ReadResourceStrings(const std::string& path) {
+  auto file = std::make_unique<ResourceFileStrings>();
+  Parse(*file, ReadInto(path, file->read));
+  return file;
+}
+
+std::unique_ptr<ResourceFileStrings> ParseResourceStrings(std::string read) {
+  auto file = std::make_unique<ResourceFileStrings>();
+  file->bytes = std::move(read);
+  Parse(*file, file->bytes);
   return file;
 }
 

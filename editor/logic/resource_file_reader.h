@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "editor/table/resource_table.h"
+#include "editor/table/system_room.h"
 
 namespace editor {
 
@@ -30,7 +31,7 @@ struct ResourceFileStrings {
   ResourceFileStrings& operator=(const ResourceFileStrings&) = delete;
 
   // In file order, duplicates included; the views point into the storage below.
-  std::vector<TResourceTable::MergedString> strings;
+  std::vector<TResourceTable::MergedString, SystemRoomAllocator<TResourceTable::MergedString>> strings;
   // The encoding a byte-order mark named ("UTF-16LE", "UTF-32BE", ...); empty for
   // UTF-8 and for files without a mark.
   std::string markedEncoding;
@@ -41,7 +42,8 @@ struct ResourceFileStrings {
   std::size_t readInCodePage = 0;
   std::size_t dropped = 0;
 
-  // Storage.
+  // Storage: a file read from disk lies in `read`, one handed over in `bytes`.
+  SystemRoomPtr read;
   std::string bytes;
   std::string decoded;
   std::deque<std::string> converted;

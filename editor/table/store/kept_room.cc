@@ -21,7 +21,7 @@ KeptRoom::Room KeptRoom::Take(std::size_t bytes, std::size_t most) {
       return room;
     }
   }
-  return Room{std::make_unique_for_overwrite<char[]>(bytes), bytes};
+  return Room{MakeSystemRoom(bytes), bytes};
 }
 
 void KeptRoom::Keep(Room room) {

@@ -13,12 +13,14 @@
 #include <mutex>
 #include <vector>
 
+#include "editor/table/system_room.h"
+
 namespace editor {
 
 class KeptRoom {
  public:
   struct Room {
-    std::unique_ptr<char[]> bytes;
+    SystemRoomPtr bytes;
     std::size_t size = 0;
   };
 

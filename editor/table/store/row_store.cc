@@ -46,7 +46,7 @@ RowStore& RowStore::operator=(RowStore&& other) noexcept {
 }
 
 RowStore::~RowStore() {
-  for (Slab& slab : slabs_) delete[] slab.bytes;
+  for (Slab& slab : slabs_) GiveBackSystemRoom(slab.bytes, slab.size);
 }
 
 // A freed slab's entry, else a new one; its bytes are the caller's to set.
@@ -127,7 +127,7 @@ const std::shared_ptr<KeptRoom>& RowStore::SharedRoom() {
 }
 
 void RowStore::KeepRoom(Slab& slab) {
-  KeptRoom::Room room{std::unique_ptr<char[]>(slab.bytes), slab.size};
+  KeptRoom::Room room{SystemRoomPtr(slab.bytes, SystemRoomDeleter{slab.size}), slab.size};
   slab.bytes = nullptr;
   if (SharedRoom()->Held() + room.size <= mostBlockBytes_) room_->Keep(std::move(room));
 }

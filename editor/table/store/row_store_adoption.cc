@@ -7,7 +7,7 @@
 
 namespace editor {
 
-std::uint32_t RowStoreAdoption::AdoptBlocks(std::unique_ptr<char[]> bytes, std::size_t size, std::size_t used) {
+std::uint32_t RowStoreAdoption::AdoptBlocks(SystemRoomPtr bytes, std::size_t size, std::size_t used) {
   const std::uint32_t index = rows_.UnusedSlab();
   RowStore::Slab& slab = rows_.slabs_[index];
   slab.bytes = bytes.release();

@@ -40,11 +40,11 @@ class RowStoreAdoption {
   // another thread may take from it while the store works.
   const std::shared_ptr<KeptRoom>& Room() { return rows_.SharedRoom(); }
 
-  std::uint32_t AdoptBlocks(std::unique_ptr<char[]> bytes, std::size_t size) {
+  std::uint32_t AdoptBlocks(SystemRoomPtr bytes, std::size_t size) {
     return AdoptBlocks(std::move(bytes), size, size);
   }
   // For a buffer of `size` bytes whose first `used` hold the blocks.
-  std::uint32_t AdoptBlocks(std::unique_ptr<char[]> bytes, std::size_t size, std::size_t used);
+  std::uint32_t AdoptBlocks(SystemRoomPtr bytes, std::size_t size, std::size_t used);
   RowId AddAdopted(std::uint32_t slab, std::size_t offset);
   // Returns the first new row; the others follow it.
   RowId AddAdoptedRun(std::uint32_t slab, std::span<const std::size_t> offsets, std::size_t blockBytes,

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "editor/journal/crc32c.h"
 #include "editor/journal/undo_history.h"
 
@@ -47,6 +50,29 @@ TEST(ChangeRecordTest, StepsAndImportsComeBackAsTheyWere) {
   EXPECT_EQ(imported->files[0].bytes, "<?xml?>\r\n");
   EXPECT_FALSE(imported->files[1].bytes);
   EXPECT_TRUE(imported->emptyColumnFirst);
+}
+
+// A record made file by file, each read into it as it goes, is the record of those
+// bytes; a read that fails part-way leaves no trace of what it appended, and the
+// file reads as unread.
+TEST(ChangeRecordTest, AnImportReadFileByFileIsTheRecordOfWhatWasRead) {
+  ImportRecord import{"German", "Translated", {}, true};
+  ImportEncoder encoder(import, 0);  // no room foreseen: the record grows
+  encoder.Add("vltrcClass", std::string_view("<?xml?>\r\n"));
+  EXPECT_TRUE(encoder.AddRead("vltrcDesgn", [](std::string& out) { out += std::string(5000, 'd'); }));
+  EXPECT_FALSE(encoder.AddRead("vltrcInsp", [](std::string& out) {
+    out += "half a file";
+    throw std::runtime_error("cannot read on");
+  }));
+  import.files = {{"vltrcClass", "<?xml?>\r\n"}, {"vltrcDesgn", std::string(5000, 'd')}, {"vltrcInsp", std::nullopt}};
+  const std::string made = encoder.Finish();
+  EXPECT_EQ(made, EncodeImport(import));
+  const std::optional<ImportRecord> back = DecodeImport(made);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->files.size(), 3u);
+  EXPECT_EQ(back->files[1].bytes, std::string(5000, 'd'));
+  EXPECT_FALSE(back->files[2].bytes);
+  EXPECT_TRUE(back->emptyColumnFirst);
 }
 
 // The reader gives the changes DecodeStep gives, in any order, through one reused

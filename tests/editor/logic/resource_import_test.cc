@@ -286,7 +286,8 @@ TEST(ResourceImportTest, AMergeSplitOverThreadsGivesWhatStringByStringGives) {
   }
 }
 
-// Files read one after another, and several at once, in the room earlier ones left:
+// Files read one after another, and several at once, in the room earlier ones left
+// (files of megabytes in room from the system, cut to the file when it was larger):
 // each reads as itself, whatever the file before held or however long it was.
 TEST(ResourceImportTest, FilesReadInTheRoomOfEarlierOnesReadAsThemselves) {
   auto file = [](int strings, const std::string& tag) {
@@ -296,9 +297,9 @@ TEST(ResourceImportTest, FilesReadInTheRoomOfEarlierOnesReadAsThemselves) {
   };
   Folder folder;
   const std::vector<std::string> paths = {
-      folder.Write("English/long.XML", file(30000, "long")), folder.Write("English/short.XML", file(12000, "short")),
+      folder.Write("English/long.XML", file(80000, "long")), folder.Write("English/short.XML", file(12000, "short")),
       folder.Write("English/tiny.XML", kHead + StrRes("only", "one")),
-      folder.Write("English/other.XML", file(20000, "other"))};
+      folder.Write("English/other.XML", file(50000, "other"))};
   auto expected = [](const std::string& path) {
     std::vector<std::pair<std::string, std::string>> out;
     const std::unique_ptr<ResourceFileStrings> fresh = ParseResourceStrings(platform::ReadWholeFile(path));

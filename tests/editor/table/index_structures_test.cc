@@ -310,7 +310,7 @@ TEST(RowStoreTest, AdoptedBlocksSurviveCompactionsWhileAndAfterTheyAreTaken) {
     offsets.push_back(size);
     size += row_codec::EncodedSize(store(encoded.back()));
   }
-  auto bytes = std::make_unique<char[]>(size);
+  auto bytes = editor::MakeSystemRoom(size);
   for (std::size_t i = 0; i < encoded.size(); ++i) row_codec::EncodeAt(bytes.get() + offsets[i], store(encoded[i]));
   RowStoreAdoption adoption(rows);
   const std::uint32_t slab = adoption.AdoptBlocks(std::move(bytes), size);
@@ -369,7 +369,7 @@ TEST(RowStoreTest, BlocksMadeApartGiveWhatSetFieldAndAddAdoptedGive) {
     }
   }
   ASSERT_GT(replacements.size(), 1000u);
-  auto bytes = std::make_unique<char[]>(size + 100);  // room to spare after the blocks
+  auto bytes = editor::MakeSystemRoom(size + 100);  // room to spare after the blocks
   for (RowStoreAdoption::Replacement& r : replacements) {
     adoption.EncodeReplaced(r.row, field, given[r.row], bytes.get() + r.offset);
   }
@@ -397,7 +397,7 @@ TEST(RowStoreTest, BlocksMadeApartGiveWhatSetFieldAndAddAdoptedGive) {
     runText += end - runOffsets[k] - (1 + 4 * 2);
   }
   auto copy = [&] {
-    auto out = std::make_unique<char[]>(encoded.size());
+    auto out = editor::MakeSystemRoom(encoded.size());
     std::memcpy(out.get(), encoded.data(), encoded.size());
     return out;
   };
