@@ -109,9 +109,8 @@ TEST(SourceRecordInStretches, AdoptionLookupsAndSaveMatchRowByRowRules) {
       for (RowId id = 0; id < store.SlotCount(); ++id) {
         const std::map<Key, std::string>& rule = whole || taken[id] || before.empty() ? expected : before;
         const auto found = rule.find(rows[id].key);
-        const std::optional<std::string_view> want =
-            found == rule.end() ? std::nullopt : std::optional<std::string_view>(found->second);
-        if (over.MadeAgainstOf(store, id) != want) ++wrong;
+        const std::optional<std::string_view> got = over.MadeAgainstOf(store, id);
+        if (found == rule.end() ? got.has_value() : !got || *got != found->second) ++wrong;
       }
       EXPECT_EQ(wrong, 0u);
     };
