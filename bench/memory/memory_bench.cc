@@ -9,7 +9,8 @@
 //               of their size into room not written before (all a load must do at
 //               the least); each into room the allocator used before, and into
 //               fresh pages as a process's first load takes them; then the index
-//               for matching built from the entries (TranslationMemory::Add)
+//               for matching built from the entries (TranslationMemory::Add);
+//               printed last, as it is measured last
 //   pretranslate  100,000 new originals filled (exact, adapted and fuzzy at 75 %)
 //               on every core
 //   translate-toolkit  its matcher (translate.search.match, as pot2po --tm uses
@@ -86,29 +87,11 @@ std::string SamplesDir() {
   return std::string(dir ? dir : PK_SOURCE_DIR_DEFAULT) + "/samples/";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::size_t memorySize = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100000;
-  const std::size_t queryCount = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1000;
-  memory_bench::SyntheticStrings strings(SamplesDir(), 7);
-  const std::vector<memory_bench::SyntheticPair> pairs = strings.Pairs(memorySize);
-  std::vector<std::string> queries;
-  for (std::size_t i = 0; i < queryCount; ++i) queries.push_back(strings.Next());
-  std::size_t characters = 0;
-  for (const auto& pair : pairs) characters += pair.original.size();
-  std::printf("memory: %zu pairs, %.1f bytes an original on average; %zu queries\n", pairs.size(),
-              static_cast<double>(characters) / static_cast<double>(pairs.size()), queries.size());
-
-  // The workspace file of the pairs, loaded against reading its bytes.
-  const std::string folder = std::filesystem::temp_directory_path() / ("memory_bench_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string path = folder + "/Parlivo.TM";
-  {
-    std::vector<editor::memory::MemoryEntry> entries;
-    for (const auto& pair : pairs) entries.push_back({"en", "de", "bench.tmx", pair.original, pair.translation});
-    platform::ReplaceFileAtomically(path, editor::memory::FormatMemoryFile(editor::memory::MemoryFile(""), entries));
-  }
+// Loading the memory file against reading its bytes. Last of the figures: the
+// allocator settings its rounds need stay set (a threshold set by hand turns off
+// the allocator's own, which would make every larger scratch list of a search a
+// mapping of its own), and they must not fall on the search or the pretranslation.
+void LoadFigures(const std::string& path) {
   // Rounds that take turns, so that the machine's other work falls on every figure
   // alike; medians. Each round measures with the allocator told to hand out room
   // used before (no large block returned to the system), then to take fresh pages
@@ -142,9 +125,7 @@ int main(int argc, char** argv) {
     time(onceFresh, readOnce);
     time(loadFresh, loadOnce);
   }
-  ::mallopt(M_MMAP_THRESHOLD, 128 << 10);  // the allocator's defaults again
-  ::mallopt(M_TRIM_THRESHOLD, 128 << 10);
-  std::printf("load: %zu bytes, %zu entries, medians of %d rounds; into room used before, then into fresh room:\n",
+    std::printf("load: %zu bytes, %zu entries, medians of %d rounds; into room used before, then into fresh room:\n",
               bytes, loaded, kRounds);
   const auto figure = [&](const char* what, const std::vector<double>& usedTimes, const std::vector<double>& freshTimes) {
     const double u = Median(usedTimes), f = Median(freshTimes);
@@ -154,6 +135,32 @@ int main(int argc, char** argv) {
   figure("reading the bytes (ReadWholeFile): the floor", readUsed, readFresh);
   figure("one read of their size into room not written", onceUsed, onceFresh);
   figure("loaded: entries ready for matching", loadUsed, loadFresh);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::size_t memorySize = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100000;
+  const std::size_t queryCount = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1000;
+  memory_bench::SyntheticStrings strings(SamplesDir(), 7);
+  const std::vector<memory_bench::SyntheticPair> pairs = strings.Pairs(memorySize);
+  std::vector<std::string> queries;
+  for (std::size_t i = 0; i < queryCount; ++i) queries.push_back(strings.Next());
+  std::size_t characters = 0;
+  for (const auto& pair : pairs) characters += pair.original.size();
+  std::printf("memory: %zu pairs, %.1f bytes an original on average; %zu queries\n", pairs.size(),
+              static_cast<double>(characters) / static_cast<double>(pairs.size()), queries.size());
+
+  // The workspace file of the pairs, loaded against reading its bytes.
+  const std::string folder = std::filesystem::temp_directory_path() / ("memory_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/Parlivo.TM";
+  {
+    std::vector<editor::memory::MemoryEntry> entries;
+    for (const auto& pair : pairs) entries.push_back({"en", "de", "bench.tmx", pair.original, pair.translation});
+    platform::ReplaceFileAtomically(path, editor::memory::FormatMemoryFile(editor::memory::MemoryFile(""), entries));
+  }
+  const double readBytes = BestOf3([&] { (void)platform::ReadWholeFile(path); });
   editor::memory::TranslationMemory memory;
   const double index = BestOf3([&] {
     editor::memory::MemoryFile file(path);
@@ -162,8 +169,9 @@ int main(int argc, char** argv) {
     memory = std::move(built);
   });
   std::printf("load: loaded and indexed for matching (TranslationMemory::Add) in %.1f ms, %.0fx reading the bytes\n",
-              index * 1e3, index / Median(readUsed));
+              index * 1e3, index / readBytes);
   if (queries.empty()) {
+    LoadFigures(path);
     std::filesystem::remove_all(folder);
     return 0;
   }
@@ -247,6 +255,7 @@ int main(int argc, char** argv) {
     std::printf("translate-toolkit's matcher: not run (/usr/bin/python3 with translate.search.match is missing)\n");
   }
   if (python) ::pclose(python);
+  LoadFigures(path);
   if (!std::getenv("MEMORY_BENCH_KEEP")) std::filesystem::remove_all(folder);
   return 0;
 }
