@@ -70,4 +70,23 @@ void ParlivoFixture::Close() {
   ASSERT_TRUE(x_->WaitForNoWindow(kParlivoTitle));
 }
 
+void ParlivoFixture::Activate(const std::string& window) {
+  x_->Xdotool({"windowactivate", "--sync", window});
+  ASSERT_TRUE(x_->WaitForActive(window)) << "the window did not take the focus";
+}
+
+void ParlivoFixture::ReplaceAll(const std::string& find, const std::string& replacement) {
+  x_->Click(window_, kTranslatedX, kFirstRowY);
+  x_->Key("ctrl+h");
+  const std::string dialog = x_->WaitForWindow(kReplaceTitle);
+  ASSERT_FALSE(dialog.empty()) << "Ctrl+H did not open the dialog";
+  ASSERT_TRUE(x_->WaitForActive(dialog));
+  x_->Type(find);
+  x_->Key("Tab");
+  x_->Type(replacement);
+  x_->Key("Return alt+a Escape");
+  ASSERT_TRUE(x_->WaitForNoWindow(kReplaceTitle));
+  Activate(window_);
+}
+
 }  // namespace e2e

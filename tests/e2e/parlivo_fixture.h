@@ -41,6 +41,11 @@ class ParlivoFixture : public ::testing::Test {
   void Start() { StartIn(Program()); }
   // Closes the window as a user does (Alt+F4) and expects the program to end with 0.
   void Close();
+  // Activates `window` through the window manager and waits for it to take the focus.
+  void Activate(const std::string& window);
+  // Ctrl+H from the first row's Translated cell, `find` replaced by `replacement` in
+  // every row ("全部替换&A"), the dialog closed and the main window active again.
+  void ReplaceAll(const std::string& find, const std::string& replacement);
 
   std::filesystem::path root_;
   std::unique_ptr<XSession> x_;

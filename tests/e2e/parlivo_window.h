@@ -14,6 +14,10 @@ namespace e2e {
 
 // The main window's title, as a pattern of XSession::WaitForWindow.
 inline constexpr const char* kParlivoTitle = "^Vellumtide Resource Tanslating$";
+// The replace dialog's title.
+inline constexpr const char* kReplaceTitle = "^替换字符$";
+// Places in the main window at its first size (778x480), in its own coordinates.
+inline constexpr int kResFileX = 58, kTranslatedX = 576, kFirstRowY = 85, kSaveX = 689, kHeadY = 14;
 // How long a close may take on a loaded machine with a sanitized build.
 inline constexpr std::chrono::milliseconds kParlivoExitTimeout(90000);
 

@@ -18,31 +18,14 @@ using e2e::ReadAll;
 using e2e::XSession;
 using std::chrono::milliseconds;
 
-constexpr const char* kReplaceTitle = "^替换字符$";
-constexpr int kResFileX = 58, kTranslatedX = 576, kFirstRowY = 85;
+using e2e::kFirstRowY;
+using e2e::kResFileX;
 
 class ReplaceJournalE2E : public e2e::ParlivoFixture {
  protected:
   void SetUp() override {
     if (!MakeCase("parlivo_replace_journal_e2e")) return;
     for (const char* language : {"English", "Chinese"}) CopySample(language, Program());
-  }
-
-  // Ctrl+H from the grid, "(&C)" replaced by "(&K)" everywhere, the dialog closed and
-  // the main window active again.
-  void ReplaceAll() {
-    x_->Click(window_, kTranslatedX, kFirstRowY);
-    x_->Key("ctrl+h");
-    const std::string dialog = x_->WaitForWindow(kReplaceTitle);
-    ASSERT_FALSE(dialog.empty()) << "Ctrl+H did not open the dialog";
-    ASSERT_TRUE(x_->WaitForActive(dialog));
-    x_->Type("(&C)");
-    x_->Key("Tab");
-    x_->Type("(&K)");
-    x_->Key("Return alt+a Escape");
-    ASSERT_TRUE(x_->WaitForNoWindow(kReplaceTitle));
-    x_->Xdotool({"windowactivate", "--sync", window_});
-    ASSERT_TRUE(x_->WaitForActive(window_));
   }
 
   // Ends the program with SIGKILL once it has handled every key given so far: the
@@ -68,13 +51,13 @@ TEST_F(ReplaceJournalE2E, AKillAfterAReplaceAllAndARestartLeaveWhatANormalCloseL
   fs::copy(Program(), closed, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
 
   StartIn(closed);
-  ReplaceAll();
+  ReplaceAll("(&C)", "(&K)");
   Close();
   const std::string expected = ReadAll(closed / "Parlivo.XML");
   ASSERT_FALSE(expected == before) << "the replace-all did not reach the table file";
 
   Start();
-  ReplaceAll();
+  ReplaceAll("(&C)", "(&K)");
   Kill();
   ASSERT_TRUE(fs::exists(Program() / "Parlivo.XML.journal"));
   Start();  // replays the journal

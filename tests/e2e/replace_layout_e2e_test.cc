@@ -23,8 +23,8 @@ using e2e::ChildProcess;
 using e2e::XSession;
 using std::chrono::milliseconds;
 
-constexpr const char* kReplaceTitle = "^替换字符$";
-constexpr int kTranslatedX = 576, kFirstRowY = 85, kSaveX = 689, kHeadY = 14;
+using e2e::kHeadY;
+using e2e::kSaveX;
 const char* const kFiles[] = {"vltrcClass.XML", "vltrcDesgn.XML", "vltrcExports.XML", "vltrcInsp.XML"};
 
 std::string ReplacedEverywhere(std::string text, const std::string& from, const std::string& to) {
@@ -41,10 +41,6 @@ class ReplaceLayoutE2E : public e2e::ParlivoFixture {
     for (const char* language : {"English", "Chinese"}) CopySample(language, Program());
   }
 
-  void Activate(const std::string& window) {
-    x_->Xdotool({"windowactivate", "--sync", window});
-    ASSERT_TRUE(x_->WaitForActive(window)) << "the window did not take the focus";
-  }
   // The client area's size and the window's place, as xdotool reads them.
   struct Geometry {
     int x = -1, y = -1, width = -1, height = -1;
@@ -80,18 +76,8 @@ TEST_F(ReplaceLayoutE2E, AReplaceAllTypedIntoTheDialogReachesTheFilesThroughSave
   ASSERT_NE(saved[1].find("(&amp;C)"), std::string::npos);
 
   Start();
-  x_->Click(window_, kTranslatedX, kFirstRowY);
-  x_->Key("ctrl+h");
-  const std::string dialog = x_->WaitForWindow(kReplaceTitle);
-  ASSERT_FALSE(dialog.empty()) << "Ctrl+H did not open the dialog";
-  ASSERT_TRUE(x_->WaitForActive(dialog));
   // Texts compared in their plain form: "(&C)" is stored "(&amp;C)".
-  x_->Type("(&C)");
-  x_->Key("Tab");
-  x_->Type("(&K)");
-  x_->Key("Return alt+a Escape");
-  ASSERT_TRUE(x_->WaitForNoWindow(kReplaceTitle));
-  Activate(window_);
+  ASSERT_NO_FATAL_FAILURE(ReplaceAll("(&C)", "(&K)"));
   x_->Click(window_, kSaveX, kHeadY);
   Close();
   for (std::size_t i = 0; i < std::size(kFiles); ++i) {
