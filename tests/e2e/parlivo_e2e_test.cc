@@ -90,20 +90,9 @@ class ParlivoE2E : public e2e::ParlivoFixture {
     return dialog;
   }
   // Right-clicks a cell and picks the context menu's item by its accelerator, once the
-  // menu (a second window of the program's, untitled) is up. A click that comes while
-  // the menu before is still letting go of the pointer is lost, as a hasty user's
-  // would be: the user clicks again.
+  // menu is up.
   void ContextMenu(int screenRow, Column column, const char* accelerator) {
-    auto menuShown = [this] { return x_->ShownWindowsOfClass("^Parlivo$").size() > 1; };
-    bool shown = false;
-    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
-      ClickCell(screenRow, column, 3);
-      shown = XSession::PollUntil(menuShown, milliseconds(3000));
-    }
-    ASSERT_TRUE(shown) << "the context menu did not open";
-    x_->Key(accelerator);
-    ASSERT_TRUE(XSession::PollUntil([&] { return !menuShown(); }, milliseconds(30000)))
-        << "the context menu did not close";
+    UseContextMenu(kColumnX[column], kFirstRowY + kRowHeight * screenRow, accelerator);
   }
 
   // Sets the reference's current row's Translated.

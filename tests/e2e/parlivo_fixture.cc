@@ -70,6 +70,27 @@ void ParlivoFixture::Close() {
   ASSERT_TRUE(x_->WaitForNoWindow(kParlivoTitle));
 }
 
+namespace {
+
+bool MenuShown(const XSession& x) { return x.ShownWindowsOfClass("^Parlivo$").size() > 1; }
+
+}  // namespace
+
+bool ParlivoFixture::OpenContextMenu(int x, int y) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    x_->Click(window_, x, y, 3);
+    if (XSession::PollUntil([this] { return MenuShown(*x_); }, std::chrono::milliseconds(3000))) return true;
+  }
+  return false;
+}
+
+void ParlivoFixture::UseContextMenu(int x, int y, const char* keys) {
+  ASSERT_TRUE(OpenContextMenu(x, y)) << "the context menu did not open";
+  x_->Key(keys);
+  ASSERT_TRUE(XSession::PollUntil([this] { return !MenuShown(*x_); }, std::chrono::milliseconds(30000)))
+      << "the context menu did not close";
+}
+
 void ParlivoFixture::Activate(const std::string& window) {
   x_->Xdotool({"windowactivate", "--sync", window});
   ASSERT_TRUE(x_->WaitForActive(window)) << "the window did not take the focus";

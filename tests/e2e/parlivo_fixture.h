@@ -41,6 +41,12 @@ class ParlivoFixture : public ::testing::Test {
   void Start() { StartIn(Program()); }
   // Closes the window as a user does (Alt+F4) and expects the program to end with 0.
   void Close();
+  // Right-clicks the main window at (x, y) until its context menu (a second window of
+  // the program's) is up: a click that comes while a menu before is still letting go
+  // of the pointer is lost, and a user clicks again. False when it did not open.
+  bool OpenContextMenu(int x, int y);
+  // Opens the context menu at (x, y), gives it `keys` and waits for it to close.
+  void UseContextMenu(int x, int y, const char* keys);
   // Activates `window` through the window manager and waits for it to take the focus.
   void Activate(const std::string& window);
   // Ctrl+H from the first row's Translated cell, `find` replaced by `replacement` in

@@ -31,13 +31,7 @@ class ReplaceJournalE2E : public e2e::ParlivoFixture {
   // Ends the program with SIGKILL once it has handled every key given so far: the
   // grid's context menu, opened after them, shows it.
   void Kill() {
-    auto menuShown = [this] { return x_->ShownWindowsOfClass("^Parlivo$").size() > 1; };
-    bool shown = false;
-    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
-      x_->Click(window_, kResFileX, kFirstRowY, 3);
-      shown = XSession::PollUntil(menuShown, milliseconds(3000));
-    }
-    ASSERT_TRUE(shown) << "the context menu did not open";
+    ASSERT_TRUE(OpenContextMenu(kResFileX, kFirstRowY)) << "the context menu did not open";
     parlivo_.reset();
     ASSERT_TRUE(x_->WaitForNoWindow(e2e::kParlivoTitle));
   }

@@ -69,19 +69,9 @@ class UndoE2E : public e2e::ParlivoFixture {
     x_->Key("ctrl+Home");
     ClickCell(row, kTranslatedX);
   }
-  // Right-clicks a cell and gives the context menu (a second window of the program's)
-  // the keys, once it is up; clicks again where the click came too early.
+  // Right-clicks a cell and gives the context menu the keys, once it is up.
   void ContextMenu(int screenRow, int x, const char* keys) {
-    auto menuShown = [this] { return x_->ShownWindowsOfClass("^Parlivo$").size() > 1; };
-    bool shown = false;
-    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
-      ClickCell(screenRow, x, 3);
-      shown = XSession::PollUntil(menuShown, milliseconds(3000));
-    }
-    ASSERT_TRUE(shown) << "the context menu did not open";
-    x_->Key(keys);
-    ASSERT_TRUE(XSession::PollUntil([&] { return !menuShown(); }, milliseconds(30000)))
-        << "the context menu did not close";
+    UseContextMenu(x, kFirstRowY + kRowHeight * screenRow, keys);
   }
   void FindingsFilter() { ContextMenu(0, kTranslatedX, "3"); }
 
